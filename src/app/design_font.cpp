@@ -1,0 +1,67 @@
+#include "app/design_font.h"
+
+#include "app/design.h"
+
+#include <QFontMetrics>
+
+namespace tarsiko {
+
+namespace {
+
+// Room the styles take round a caption: button bevel and padding, the check
+// box's indicator and spacing, a line edit's frame.
+constexpr int kButtonPadding = 12;
+constexpr int kCheckIndicator = 20;
+constexpr int kTextBoxFrame = 6;
+
+} // namespace
+
+bool designTextsFit(const QFont &font)
+{
+    const QFontMetrics fm(font);
+    for (const design::Control &c : design::mainWindowControls()) {
+        const QRect r = design::toPixels(c);
+        const QString text = QString::fromUtf8(c.text);
+        switch (c.kind) {
+        case design::Kind::Label:
+            if (fm.height() > r.height() + 1 || fm.horizontalAdvance(text) > r.width())
+                return false;
+            break;
+        case design::Kind::Button:
+            if (fm.horizontalAdvance(text) + kButtonPadding > r.width() || fm.height() > r.height())
+                return false;
+            break;
+        case design::Kind::TextBox:
+            if (fm.height() + kTextBoxFrame > r.height() + 2)
+                return false;
+            break;
+        case design::Kind::CheckBox: {
+            const QRect room(0, 0, r.width() - kCheckIndicator, 1000);
+            const QRect used = fm.boundingRect(room, Qt::TextWordWrap, text);
+            const int lines = (r.height() >= 2 * fm.height()) ? 2 : 1;
+            if (used.width() > room.width() || used.height() > lines * fm.lineSpacing() + 1 ||
+                used.height() > r.height() + 2)
+                return false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+QFont fitDesignFont(const QFont &base)
+{
+    QFont font = base;
+    font.setStyleHint(QFont::SansSerif);
+    for (int px = 13; px >= 8; --px) {
+        font.setPixelSize(px);
+        if (designTextsFit(font))
+            return font;
+    }
+    font.setPixelSize(8);
+    return font;
+}
+
+} // namespace tarsiko

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "fs/file_system.h"
+
+#include <QRegion>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tarsiko {
+class DirListBox;
+class DriveListBox;
+class FileListBox;
+class ProgressDisplay;
+class SettingsStore;
+} // namespace tarsiko
+
+// The main window. It owns its controls and its working fields; its handlers
+// keep the names of the controls and events that raise them, and each is a few
+// lines over the rules and subsystems below it.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(tarsiko::FileSystem &fs = tarsiko::FileSystem::real(),
+                   QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // --- Start-up and shutdown
+    void Form_Load();
+    void Form_Unload(int &cancel);
+    void Command3_Click();
+
+    // --- Name parts and progress
+    void ExtractExtension(const QString &name);
+    void ShowProgress(double position, double maximum, const QString &caption);
+
+    // --- Rename job
+    void Command2_Click();
+    void Text2_KeyPress(int &keyAscii);
+
+    // --- Folder navigation
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_KeyPress(int &keyAscii);
+    void Text1_Change();
+    void Check2_Click();
+    void Command1_Click();
+    void Command5_Click();
+
+    // --- Size measurement
+    // Returns the failure that ended the measurement, if any.
+    std::optional<tarsiko::FsError> MeasureListedFiles();
+    void ShowFileSummary();
+    void Check4_Click();
+
+    // --- Window outline, drag and hover
+    void Form_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void Label1_MouseMove(Qt::MouseButtons button);
+    void Label2_MouseMove(Qt::MouseButtons button);
+    void Label3_MouseMove(Qt::MouseButtons button);
+    void Label4_MouseMove(Qt::MouseButtons button);
+
+    // --- About box
+    void Command4_Click();
+
+    // --- Controls, named as designed
+    QCheckBox *Check4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    tarsiko::FileListBox *File1 = nullptr;
+    tarsiko::DirListBox *Dir1 = nullptr;
+    tarsiko::DriveListBox *Drive1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr;
+
+    // --- Working fields
+    std::array<QString, 4> SizeUnits;
+    QString ras;     // extension of the entry being renamed, dot included
+    double flsize = 0; // measured total; bytes, then the number shown in unit s
+    int s = 0;         // unit index into SizeUnits
+    QString drprev;  // drive shown at the last mouse movement over the background
+    QString dirprev; // folder shown at that moment
+    QString tempp;   // folder-list entry current after the last Enter there
+
+    // The outline applied at start-up (empty before).
+    const QRegion &outline() const { return outline_; }
+    // Settings file in use (tests read it).
+    QString settingsFile() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    // The status and summary lines grow in height to fit their text.
+    void fitLineHeights();
+    void connectEvents();
+    void loadSettings();
+    void saveSettings();
+    void runFileSummary();
+    // Restores drive and folder after a device that is not ready; one attempt.
+    void restoreLocation();
+    void jumpTo(const QString &folder);
+    void applyWindowOutline();
+    void startDrag();
+    // Mouse events of the four labels; true when the event was handled.
+    bool labelMouseEvent(QObject *watched, QEvent *event);
+
+    tarsiko::FileSystem &fs_;
+    std::unique_ptr<tarsiko::SettingsStore> settings_;
+    std::unique_ptr<tarsiko::ProgressDisplay> progress_;
+    QWidget *frame_ = nullptr; // paints the blue frame above the controls
+    QRegion outline_;
+    bool unloaded_ = false;
+    bool restoring_ = false;
+    // Hand-made drag where the window system cannot move the window itself.
+    bool manualDrag_ = false;
+    QPoint dragOffset_;
+};

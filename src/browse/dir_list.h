@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fs/file_system.h"
+
+#include <QListView>
+#include <QStandardItemModel>
+
+#include <optional>
+
+namespace tarsiko {
+
+// The folder list control: the current folder's ancestors from the root down
+// (indexes -k .. -1, -1 being the current folder itself) and its subfolders
+// (indexes 0 .. listCount()-1). Every entry's text is that folder's full path.
+class DirListBox final : public QListView {
+    Q_OBJECT
+public:
+    explicit DirListBox(FileSystem &fs, QWidget *parent = nullptr);
+
+    // "/" for the root; no other path ends in "/".
+    QString path() const { return QString::fromUtf8(path_); }
+    const QByteArray &pathBytes() const { return path_; }
+    // Shows the folder and emits pathChanged() before returning, when the path
+    // really changes. A folder that cannot be opened leaves everything as it
+    // was and returns the error. "\" stands for the root.
+    std::optional<FsError> setPath(const QString &path) { return setPathBytes(path.toUtf8()); }
+    std::optional<FsError> setPathBytes(const QByteArray &path);
+
+    // Index of the highlighted entry; back on -1 after every change of path.
+    int listIndex() const;
+    void setListIndex(int index);
+    // Number of subfolders (entries 0 and up).
+    int listCount() const;
+    // Full path of entry `index` (see above); empty outside the range.
+    QString list(int index) const;
+    QByteArray listBytes(int index) const;
+
+Q_SIGNALS:
+    void pathChanged();
+
+private:
+    void rebuild();
+
+    FileSystem &fs_;
+    QStandardItemModel *model_;
+    QByteArray path_;
+    std::vector<QByteArray> ancestors_; // root first, current folder last
+    std::vector<QByteArray> subfolders_;
+};
+
+} // namespace tarsiko

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace tarsiko {
+
+// The full path of a name inside a folder, with exactly one separator between
+// them: the root "/" already ends in one.
+inline QByteArray joinPath(const QByteArray &folder, const QByteArray &name)
+{
+    if (folder.endsWith('/'))
+        return folder + name;
+    QByteArray out;
+    out.reserve(folder.size() + 1 + name.size());
+    out.append(folder).append('/').append(name);
+    return out;
+}
+
+// The prefix every name of a folder is appended to (see joinPath).
+inline QByteArray folderPrefix(const QByteArray &folder)
+{
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+} // namespace tarsiko

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+
+namespace tarsiko {
+
+// The percentage shown for a position of a maximum: position * 100 / maximum
+// rounded to the nearest whole number, halves to the even one. A maximum of 0
+// counts as 1.
+long long progressPercent(double position, double maximum);
+// "45% готово".
+QString percentText(long long percent);
+
+// Drives the three progress controls during long work on the UI thread. The
+// controls take every value at once, but they are repainted at most about
+// every 16 ms and at least every 100 ms while values keep coming, without
+// running the event loop (so no user input is handled meanwhile).
+class ProgressDisplay {
+public:
+    ProgressDisplay(QProgressBar *bar, QLabel *status, QLabel *percent);
+
+    // One step, exactly as the window's progress procedure shows it.
+    void show(double position, double maximum, const QString &caption);
+    // Paints now whatever changed since the last paint.
+    void flush();
+
+private:
+    void paintIfDue();
+
+    QProgressBar *bar_;
+    QLabel *status_;
+    QLabel *percent_;
+    QElapsedTimer sincePaint_;
+    long long shownPercent_ = -1;
+    bool dirty_ = false;
+};
+
+} // namespace tarsiko
