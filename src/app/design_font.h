@@ -10,6 +10,13 @@ namespace tarsiko {
 // captions within two lines, a text line within the status line's height.
 QFont fitDesignFont(const QFont &base);
 
+namespace design {
+struct Control;
+}
+// The width a control's caption may take: its own, or for a caption sized to
+// its text, the room beside it.
+int captionRoom(const design::Control &c);
+
 // True when every design text fits with this font.
 bool designTextsFit(const QFont &font);
 

@@ -160,6 +160,13 @@ void Form1::createControls()
     Command1->setIcon(pictureFor(":/app/images/desktop.png", QStyle::SP_DesktopIcon, style()));
     Command5->setIcon(pictureFor(":/app/images/documents.png", QStyle::SP_DirHomeIcon, style()));
 
+    // The captions of the two text boxes are sized to their text.
+    for (QLabel *l : {Label1, Label2}) {
+        const int wanted = std::min(l->fontMetrics().horizontalAdvance(l->text()) + 1,
+                                    captionRoom(design::mainWindowControl(
+                                        l->objectName().toLatin1().constData())));
+        l->resize(std::max(l->width(), wanted), l->height());
+    }
     // The status and summary lines are centred, wrap, and grow downwards.
     for (QLabel *l : {Label3, Label4}) {
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

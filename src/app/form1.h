@@ -139,4 +139,9 @@ private:
     // Hand-made drag where the window system cannot move the window itself.
     bool manualDrag_ = false;
     QPoint dragOffset_;
+    // The window manager is moving the window for the button held now.
+    bool systemDrag_ = false;
+    // The button held now was pressed on the window's own background, so the
+    // movements it makes belong to the background wherever they go.
+    bool pressedOnBackground_ = false;
 };

@@ -29,10 +29,10 @@ QString SettingsStore::ReadSetting(const QString &section, const QString &key,
     if (!v.isValid())
         return defaultValue;
     // Text is what the store holds; a value someone wrote as a list or as
-    // binary data does not convert and reads as empty text.
+    // another kind that has no text does not convert, and the default applies.
     if (v.canConvert<QString>() && v.typeId() != QMetaType::QStringList)
         return v.toString();
-    return QString();
+    return defaultValue;
 }
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)

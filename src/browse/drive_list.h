@@ -15,6 +15,11 @@ struct Volume {
 // The volumes a user would call drives, out of everything mounted: no pseudo
 // or system-internal file systems; "/" always first.
 std::vector<Volume> userVolumes();
+// The rule userVolumes() applies to each mount: its mount folder and file
+// system type (as the mount table names it).
+bool isUserVolume(const QString &root, const QByteArray &fileSystemType);
+// The text the drive list shows for a volume: folder first, label after it.
+QString volumeText(const Volume &volume);
 
 // The drive list control. Its value is a mount folder; each drive remembers the
 // last folder shown on it during the run.

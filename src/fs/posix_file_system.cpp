@@ -106,43 +106,31 @@ std::optional<FsError> PosixFileSystem::fileLength(const QByteArray &path, std::
     return std::nullopt;
 }
 
-std::optional<FsError> PosixFileSystem::renameNoReplace(const QByteArray &from,
-                                                        const QByteArray &to)
+namespace {
+
+// Moves an entry to a new name in the same folder without ever replacing an
+// entry that bears the new name. Returns 0 or the errno.
+int moveNoReplace(const char *src, const char *dst)
 {
-    const char *src = from.constData();
-    const char *dst = to.constData();
     if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
-        return std::nullopt;
+        return 0;
     const int err = errno;
-    if (err == EEXIST) {
-        // On a file system that ignores letter case the new name may be the
-        // file itself under other case: that is no collision.
-        struct stat a, b;
-        if (::lstat(src, &a) == 0 && ::lstat(dst, &b) == 0 && a.st_dev == b.st_dev &&
-            a.st_ino == b.st_ino && a.st_nlink == 1) {
-            if (::rename(src, dst) == 0)
-                return std::nullopt;
-            return errorFor(to);
-        }
-        return FsError{err, to};
-    }
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
-        return FsError{err, from};
+        return err;
 
     // The file system cannot rename without replacing. A hard link is just as
-    // atomic: it fails when the new name is taken.
+    // safe: it fails when the new name is taken. link() does not follow a
+    // symbolic link, so a link is moved as itself.
     if (::link(src, dst) == 0) {
         if (::unlink(src) == 0)
-            return std::nullopt;
+            return 0;
         const int unlinkErr = errno;
         ::unlink(dst); // both names are the same file; keep the old one
-        return FsError{unlinkErr, from};
+        return unlinkErr;
     }
     const int linkErr = errno;
-    if (linkErr == EEXIST)
-        return FsError{linkErr, to};
     if (linkErr != EPERM && linkErr != EOPNOTSUPP && linkErr != ENOSYS)
-        return FsError{linkErr, from};
+        return linkErr;
 
     // Neither renameat2 nor link is possible here (FAT-like file systems).
     // Check, then rename: another process that creates the new name in the
@@ -151,12 +139,71 @@ std::optional<FsError> PosixFileSystem::renameNoReplace(const QByteArray &from,
     // worse.
     struct stat st;
     if (::lstat(dst, &st) == 0)
-        return FsError{EEXIST, to};
+        return EEXIST;
     if (errno != ENOENT)
-        return errorFor(to);
+        return errno;
     if (::rename(src, dst) != 0)
-        return errorFor(from);
-    return std::nullopt;
+        return errno;
+    return 0;
+}
+
+// True when two different names lead to one and the same folder entry, as a
+// name and its other-case spelling do on a file system that ignores case.
+// Two hard links of one file are not one entry: a single link is required.
+bool sameEntry(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return ::lstat(a, &sa) == 0 && ::lstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino && sa.st_nlink == 1;
+}
+
+// Changes the spelling of a name on a file system that ignores case. The
+// kernel treats a rename between two spellings of one entry as a rename of a
+// file onto itself and does nothing, so the file goes through a fresh name of
+// its own in the same folder. Each step refuses to replace anything; should
+// the second fail, the file goes back to its old name.
+int respellThroughFreshName(const QByteArray &from, const QByteArray &to)
+{
+    static unsigned counter = 0;
+    const QByteArray folder = to.left(to.lastIndexOf('/') + 1);
+    int err = EEXIST;
+    QByteArray fresh;
+    for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
+        fresh = folder + ".tarsiko-respell-" + QByteArray::number(qint64(::getpid())) + '-' +
+                QByteArray::number(++counter);
+        err = moveNoReplace(from.constData(), fresh.constData());
+    }
+    if (err != 0)
+        return err;
+    err = moveNoReplace(fresh.constData(), to.constData());
+    if (err != 0)
+        moveNoReplace(fresh.constData(), from.constData());
+    return err;
+}
+
+} // namespace
+
+std::optional<FsError> PosixFileSystem::renameNoReplace(const QByteArray &from,
+                                                        const QByteArray &to)
+{
+    const char *src = from.constData();
+    const char *dst = to.constData();
+    if (from == to) {
+        // Nothing to do, provided the file is there.
+        struct stat st;
+        if (::lstat(src, &st) != 0)
+            return errorFor(from);
+        return std::nullopt;
+    }
+    int err = moveNoReplace(src, dst);
+    if (err == EEXIST && sameEntry(src, dst))
+        err = respellThroughFreshName(from, to);
+    if (err == 0)
+        return std::nullopt;
+    // A taken or overlong name is about the new path; anything else (a
+    // vanished file, a protected or read-only folder) about the old one.
+    const bool aboutNewName = err == EEXIST || err == ENOTEMPTY || err == ENAMETOOLONG;
+    return FsError{err, aboutNewName ? to : from};
 }
 
 } // namespace tarsiko

@@ -25,18 +25,21 @@ public:
 
     // One step, exactly as the window's progress procedure shows it.
     void show(double position, double maximum, const QString &caption);
-    // Paints now whatever changed since the last paint.
+    // Paints the three controls now (at the end of the work, so that the
+    // last values are on the screen before anything else happens).
     void flush();
 
 private:
-    void paintIfDue();
+    // True when the last paint is at least one paint interval ago.
+    bool paintDue() const;
 
     QProgressBar *bar_;
     QLabel *status_;
     QLabel *percent_;
     QElapsedTimer sincePaint_;
     long long shownPercent_ = -1;
-    bool dirty_ = false;
+    QString percentString_; // percentText(shownPercent_)
+    bool dirty_ = false;    // a control took a new value since the last paint
 };
 
 } // namespace tarsiko

@@ -1,0 +1,106 @@
+#include "figures.h"
+
+#include "plain.h"
+
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "browse/file_list.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace bench {
+
+Form1 &mainWindow()
+{
+    static Form1 *form = [] {
+        auto *f = new Form1;
+        f->Form_Load();
+        f->show();
+        // Let the window be exposed once, so that its repaints really draw.
+        QElapsedTimer wait;
+        wait.start();
+        while ((!f->windowHandle() || !f->windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        return f;
+    }();
+    return *form;
+}
+
+double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count)
+{
+    Form1 &f = mainWindow();
+    f.File1->setPathBytes(QByteArray()); // start from an empty list
+    f.File1->viewport()->repaint();
+
+    const std::int64_t start = nowNs();
+    f.File1->setPattern(pattern);
+    f.File1->setIncludeHidden(hidden);
+    f.File1->setPathBytes(folder);
+    count = f.File1->model()->rowCount();
+    f.File1->viewport()->repaint(); // the names on screen
+    return secondsSince(start);
+}
+
+double timeMeasure(const QByteArray &folder, long expected)
+{
+    Form1 &f = mainWindow();
+    if (f.Dir1->pathBytes() != folder)
+        f.Dir1->setPathBytes(folder);
+    if (!f.Check4->isChecked())
+        f.Check4->setChecked(true);
+    if (f.File1->listCount() != expected) {
+        std::fprintf(stderr, "measure: %lld files listed, %ld expected\n",
+                     (long long)f.File1->listCount(), expected);
+        return -1;
+    }
+
+    const std::int64_t start = nowNs();
+    const auto error = f.MeasureListedFiles();
+    const double t = secondsSince(start);
+    if (error || f.flsize <= 0) {
+        std::fprintf(stderr, "measure failed%s\n",
+                     error ? qPrintable(QStringLiteral(": ") + error->message()) : "");
+        return -1;
+    }
+    return t;
+}
+
+double timeRenameJob(const QByteArray &folder, long n)
+{
+    Form1 &f = mainWindow();
+    if (f.Check4->isChecked())
+        f.Check4->setChecked(false);
+    if (f.Text1->text() != QLatin1String("dat"))
+        f.Text1->setText(QStringLiteral("dat"));
+    f.Text2->setText(QStringLiteral("Photo"));
+    f.Dir1->setPathBytes(folder);
+    if (f.File1->listCount() != n) {
+        std::fprintf(stderr, "rename_job: %lld files listed, %ld expected\n",
+                     (long long)f.File1->listCount(), n);
+        return -1;
+    }
+
+    const std::int64_t start = nowNs();
+    f.Command2_Click();
+    const double t = secondsSince(start);
+
+    const QString summary = QString::number(n) + QStringLiteral(" файл(-ов) *.dat");
+    const long renamed = countNames(folder.toStdString(), "Photo");
+    if (renamed != n || f.Label3->text() != summary || f.File1->listCount() != n ||
+        f.File1->list(0) != QLatin1String("Photo0.dat")) {
+        std::fprintf(stderr, "rename_job: %ld of %ld renamed, summary \"%s\"\n", renamed, n,
+                     qPrintable(f.Label3->text()));
+        return -1;
+    }
+    return t;
+}
+
+} // namespace bench

@@ -1,0 +1,31 @@
+#pragma once
+
+// The program's side of the benchmark: each figure timed on the real main
+// window, shown on the offscreen platform, exactly as a user's action runs it.
+
+#include <QByteArray>
+#include <QString>
+
+class Form1;
+
+namespace bench {
+
+// The main window, loaded with a private settings store and shown.
+Form1 &mainWindow();
+
+// Points File1 at `folder` with `pattern` and the include-hidden flag, up to
+// the list view having painted the names. Returns seconds; `count` receives
+// the number of listed names.
+double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count);
+
+// MeasureListedFiles with Check4 checked, over `folder` listed with the
+// window's current pattern. Returns seconds, negative when it failed.
+double timeMeasure(const QByteArray &folder, long expected);
+
+// Command2_Click on `folder` (a fresh folder of f<i>.dat), extension text
+// "dat", template "Photo": from the click to the summary line. Returns
+// seconds, negative when the job did not rename every file or left another
+// summary.
+double timeRenameJob(const QByteArray &folder, long n);
+
+} // namespace bench

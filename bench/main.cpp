@@ -1,0 +1,238 @@
+// tarsiko-bench [--files N] [--dir PATH] [--reps K]
+//
+// Makes its own folders of N files inside PATH (default: the system's
+// temporary folder) and times, K times each (default 5), every figure of the
+// program against its limit, the same work done straight over the system
+// calls, taking turns between figure and limit. Prints the median of each,
+// one line per figure:
+//
+//   NAME files=N us_per_file=X ratio=R
+//
+// R being the figure over its limit, then the peak resident memory and the
+// rows of the peer programs (over the rename limit).
+
+#include "figures.h"
+#include "peers.h"
+#include "plain.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    long files = 100000;
+    std::string dir;
+    int reps = 5;
+};
+
+[[noreturn]] void usage(const char *why)
+{
+    std::fprintf(stderr,
+                 "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--reps K]\n",
+                 why);
+    std::exit(2);
+}
+
+Options parse(int argc, char **argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            usage(("missing value after " + a).c_str());
+        const char *v = argv[++i];
+        char *end = nullptr;
+        if (a == "--files") {
+            o.files = std::strtol(v, &end, 10);
+            if (*end || o.files < 1)
+                usage("--files takes a number of at least 1");
+        } else if (a == "--reps") {
+            o.reps = int(std::strtol(v, &end, 10));
+            if (*end || o.reps < 1)
+                usage("--reps takes a number of at least 1");
+        } else if (a == "--dir") {
+            o.dir = v;
+        } else {
+            usage(("unknown option " + a).c_str());
+        }
+    }
+    return o;
+}
+
+[[noreturn]] void failed(const char *figure)
+{
+    std::fprintf(stderr, "tarsiko-bench: %s did not do its work; no figures\n", figure);
+    std::exit(1);
+}
+
+void row(const char *name, long files, double seconds, double limitSeconds)
+{
+    std::printf("%s files=%ld us_per_file=%.3f ratio=%.3f\n", name, files,
+                seconds * 1e6 / double(files), seconds / limitSeconds);
+    std::fflush(stdout);
+}
+
+// A private settings store, so the benchmark neither reads nor changes the
+// user's own settings.
+std::string privateConfig()
+{
+    char home[] = "/tmp/tarsiko-bench-config-XXXXXX";
+    if (!::mkdtemp(home)) {
+        std::perror("tarsiko-bench: settings folder");
+        std::exit(2);
+    }
+    ::setenv("XDG_CONFIG_HOME", home, 1);
+    return home;
+}
+
+void removeConfig(const std::string &home)
+{
+    const std::string cmd = "rm -rf -- '" + home + "'";
+    [[maybe_unused]] const int rc = std::system(cmd.c_str());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options opt = parse(argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string config = privateConfig();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarsiko"));
+    QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
+    std::setlocale(LC_NUMERIC, "C"); // the report is for scripts
+
+    const std::string where = opt.dir.empty() ? QDir::tempPath().toStdString() : opt.dir;
+    std::string baseTemplate = where + "/tarsiko-bench-XXXXXX";
+    if (!::mkdtemp(baseTemplate.data())) {
+        std::perror(("tarsiko-bench: " + where).c_str());
+        return 2;
+    }
+    const std::string base = baseTemplate;
+    const long n = opt.files;
+    const int reps = opt.reps;
+    if (reps < 5)
+        std::fprintf(stderr, "note: %d repetitions; the figures want at least 5\n", reps);
+
+    std::printf("# dir=%s fs=%s files=%ld reps=%d cpus=%ld cpu=\"%s\"\n", where.c_str(),
+                bench::fileSystemType(base).c_str(), n, reps, ::sysconf(_SC_NPROCESSORS_ONLN),
+                bench::cpuModel().c_str());
+    std::fflush(stdout);
+
+    bench::mainWindow();
+
+    // --- The list and the measurement read one folder that stays as it is.
+    const std::string shared = bench::makeFolder(base, "listed");
+    bench::makeFiles(shared, n, "f", ".dat");
+    bench::settle(shared);
+    const QByteArray sharedBytes = QByteArray::fromStdString(shared);
+    {
+        long count = 0;
+        long long total = 0;
+        bench::limitList(shared, count); // warm both sides once
+        bench::timeList(sharedBytes, QStringLiteral("*.dat"), true, count);
+        bench::limitMeasure(shared, total);
+    }
+
+    std::vector<double> limitList, list, limitMeasure, measure;
+    for (int k = 0; k < reps; ++k) {
+        long plainCount = 0, count = 0;
+        limitList.push_back(bench::limitList(shared, plainCount));
+        list.push_back(bench::timeList(sharedBytes, QStringLiteral("*.dat"), true, count));
+        if (count != n || plainCount != n)
+            failed("list");
+    }
+    if (bench::timeMeasure(sharedBytes, n) < 0) // warm the measured side too
+        failed("measure");
+    for (int k = 0; k < reps; ++k) {
+        long long total = 0;
+        limitMeasure.push_back(bench::limitMeasure(shared, total));
+        const double t = bench::timeMeasure(sharedBytes, n);
+        if (t < 0)
+            failed("measure");
+        measure.push_back(t);
+    }
+
+    // --- Renaming takes a fresh folder for every run of every side.
+    const std::vector<bench::Peer> peers = bench::findPeers();
+    for (const bench::Peer &p : peers)
+        if (p.program.empty())
+            std::fprintf(stderr,
+                         "note: %s is not installed (Debian package %s); its row is skipped\n",
+                         p.name.c_str(), p.package.c_str());
+    std::vector<double> limitRename, job;
+    std::vector<std::vector<double>> peerTimes(peers.size());
+    int folderNumber = 0;
+    const auto freshFolder = [&] {
+        const std::string name = "run" + std::to_string(folderNumber++);
+        const std::string folder = bench::makeFolder(base, name.c_str());
+        bench::makeFiles(folder, n, "f", ".dat");
+        bench::settle(folder);
+        return folder;
+    };
+    for (int k = 0; k < reps; ++k) {
+        std::string folder = freshFolder();
+        limitRename.push_back(bench::limitRename(folder, n, "f", "Photo", ".dat"));
+        bench::removeFolder(folder);
+
+        folder = freshFolder();
+        const double t = bench::timeRenameJob(QByteArray::fromStdString(folder), n);
+        if (t < 0)
+            failed("rename_job");
+        job.push_back(t);
+        bench::removeFolder(folder);
+
+        for (size_t p = 0; p < peers.size(); ++p) {
+            if (peers[p].program.empty())
+                continue;
+            folder = freshFolder();
+            const double pt = bench::runPeer(peers[p], folder, base, n);
+            bench::removeFolder(folder);
+            if (pt < 0) {
+                std::fprintf(stderr, "note: %s failed; its row is skipped\n",
+                             peers[p].name.c_str());
+                peerTimes[p].clear();
+                continue;
+            }
+            peerTimes[p].push_back(pt);
+        }
+    }
+
+    const double limRename = bench::median(limitRename);
+    const double limList = bench::median(limitList);
+    const double limMeasure = bench::median(limitMeasure);
+    const double jobTime = bench::median(job);
+    const double listTime = bench::median(list);
+    row("limit_rename", n, limRename, limRename);
+    row("rename_job", n, jobTime, limRename);
+    row("limit_list", n, limList, limList);
+    row("list", n, listTime, limList);
+    row("limit_measure", n, limMeasure, limMeasure);
+    row("measure", n, bench::median(measure), limMeasure);
+    // What the job costs beyond the renames themselves, its 20 ms pause and
+    // one reading of the list: at 1,000 files this should be close to 0.
+    std::printf("rename_job_extra files=%ld us=%.0f\n", n,
+                (jobTime - limRename - 0.020 - listTime) * 1e6);
+    std::printf("peak_rss_mb=%.1f\n", bench::peakRssMb());
+    for (size_t p = 0; p < peers.size(); ++p)
+        if (peerTimes[p].size() == size_t(reps))
+            row(peers[p].name.c_str(), n, bench::median(peerTimes[p]), limRename);
+    std::fflush(stdout);
+
+    // Leave nothing behind.
+    bench::removeFolder(shared);
+    ::rmdir(base.c_str());
+    removeConfig(config);
+    return 0;
+}

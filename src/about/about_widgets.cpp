@@ -1,0 +1,86 @@
+#include "about/about_widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tarsiko::about {
+
+void ClickableLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed_ = true;
+    QLabel::mousePressEvent(event);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = event->button() == Qt::LeftButton && pressed_ &&
+                       rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        Q_EMIT clicked();
+}
+
+QStringList TextPictureLabel::lines() const
+{
+    QString t = text();
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return t.split(QLatin1Char('\n'));
+}
+
+QSize TextPictureLabel::textSize() const
+{
+    const QFontMetrics fm(font());
+    const QStringList rows = lines();
+    int width = 0;
+    for (const QString &row : rows)
+        width = std::max(width, fm.horizontalAdvance(row));
+    return {width, int(rows.size()) * fm.lineSpacing()};
+}
+
+void TextPictureLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    const QFontMetrics fm(font());
+    int y = 0;
+    for (const QString &row : lines()) {
+        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignHCenter | Qt::AlignTop, row);
+        y += fm.lineSpacing();
+    }
+}
+
+void EtchedRule::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 1), QColor(128, 128, 128));
+    p.fillRect(QRect(0, 1, width(), 2), Qt::white);
+}
+
+SlideOverlay::SlideOverlay(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void SlideOverlay::setFrame(const SlideFrame &frame)
+{
+    frame_ = frame;
+    update();
+}
+
+void SlideOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (frame_.visible.isEmpty())
+        return;
+    p.setClipRect(frame_.visible);
+    p.drawPixmap(frame_.offset, content_);
+}
+
+} // namespace tarsiko::about

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "about/slide_rules.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace tarsiko::about {
+
+// A label that reports a click: the left button pressed and released on it.
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A label for a picture made of text lines. The text is kept as given, line
+// breaks "\r\n" included; each line is drawn on its own row, centred, and the
+// label is as large as all its rows, so a text that ends with a line break
+// has one empty row at the bottom.
+class TextPictureLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    QStringList lines() const;
+    // Room all rows take in the current font.
+    QSize textSize() const;
+    QSize sizeHint() const override { return textSize(); }
+    QSize minimumSizeHint() const override { return textSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// An etched horizontal rule: a grey line with a white one of two pixels
+// under it.
+class EtchedRule : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Covers the dialog while it slides: the dialog's look, taken just before,
+// painted at the frame's offset and seen only through its visible part, over
+// the plain dialog background.
+class SlideOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit SlideOverlay(QWidget *parent);
+
+    void setContent(const QPixmap &content) { content_ = content; }
+    void setFrame(const SlideFrame &frame);
+    const SlideFrame &frame() const { return frame_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap content_;
+    SlideFrame frame_;
+};
+
+} // namespace tarsiko::about

@@ -1,0 +1,8 @@
+#include "about/frm_about.h"
+#include "app/form1.h"
+
+// "About и Help": opens the About box, or brings the open one forward.
+void Form1::Command4_Click()
+{
+    frmAbout::showInstance();
+}

@@ -1,0 +1,101 @@
+// Folder navigation: the drive, folder and file lists kept in step, the
+// extension filter, hidden files, the quick jumps and the recovery from a
+// drive that is not ready.
+#include "app/form1.h"
+
+#include "browse/dir_list.h"
+#include "browse/drive_list.h"
+#include "browse/file_list.h"
+#include "browse/known_folders.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using namespace tarsiko;
+
+void Form1::Drive1_Change()
+{
+    const QString root = Drive1->drive();
+    const QString folder = Drive1->folderFor(root);
+    std::optional<FsError> error = Dir1->setPath(folder);
+    // The folder last shown on that drive may have gone since: the drive's
+    // root is the next best place.
+    if (error && !error->deviceUnavailable() && folder != root)
+        error = Dir1->setPath(root);
+    if (error && error->deviceUnavailable())
+        restoreLocation();
+}
+
+void Form1::Dir1_Change()
+{
+    std::optional<FsError> error = File1->setPathBytes(Dir1->pathBytes());
+    if (!error) {
+        Drive1->rememberFolder(Dir1->path());
+        error = MeasureListedFiles();
+        if (!error)
+            ShowFileSummary();
+    }
+    if (error && error->deviceUnavailable())
+        restoreLocation();
+}
+
+void Form1::Dir1_KeyPress(int &keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    const int at = Dir1->listIndex();
+    // The first Enter opens the highlighted folder; Enter again on the folder
+    // just reached goes one level up. The root has no parent: it stays.
+    const QByteArray target =
+        Dir1->list(at) != tempp ? Dir1->listBytes(at) : Dir1->listBytes(at - 1);
+    if (!target.isEmpty() && Dir1->setPathBytes(target))
+        return; // nothing was opened: the list and tempp stay as they were
+    tempp = Dir1->list(Dir1->listIndex());
+}
+
+void Form1::Text1_Change()
+{
+    File1->setPattern(QStringLiteral("*.") + Text1->text());
+    runFileSummary();
+}
+
+void Form1::Check2_Click()
+{
+    File1->setIncludeHidden(Check2->isChecked());
+    runFileSummary();
+}
+
+void Form1::Command1_Click()
+{
+    jumpTo(desktopFolder(windirValue()));
+}
+
+void Form1::Command5_Click()
+{
+    jumpTo(documentsFolder(windirValue()));
+}
+
+void Form1::jumpTo(const QString &folder)
+{
+    // Only a full path names a place to jump to; a Windows-style path, or a
+    // folder that does not exist, keeps the current folder and shows nothing.
+    if (!folder.startsWith(QLatin1Char('/')))
+        return;
+    Dir1->setPath(folder);
+}
+
+void Form1::restoreLocation()
+{
+    // One attempt: a recorded drive or folder that is itself unavailable
+    // fails again inside the handlers below, and that failure must not start
+    // another restore.
+    if (restoring_)
+        return;
+    restoring_ = true;
+    // Before anything was recorded the lists stay where they stand.
+    if (!drprev.isEmpty())
+        Drive1->setDrive(drprev);
+    if (!dirprev.isEmpty())
+        Dir1->setPath(dirprev);
+    restoring_ = false;
+}

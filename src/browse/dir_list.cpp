@@ -1,0 +1,176 @@
+#include "browse/dir_list.h"
+
+#include "browse/folder_path.h"
+#include "browse/natural_order.h"
+#include "fs/path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace tarsiko {
+
+namespace {
+
+constexpr int pathRole = Qt::UserRole + 1;  // full path, bytes
+constexpr int depthRole = Qt::UserRole + 2; // indentation steps
+constexpr int indentStep = 9;               // pixels per step
+
+// Draws each entry shifted right by its depth, so the ancestors form a
+// staircase from the root down and the subfolders stand one step further in.
+class IndentDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shifted = option;
+        shifted.rect.setLeft(option.rect.left() + indentOf(index));
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += indentOf(index);
+        return size;
+    }
+
+private:
+    static int indentOf(const QModelIndex &index)
+    {
+        return index.data(depthRole).toInt() * indentStep;
+    }
+};
+
+// The last step of a folder path, as shown in the list; the root shows "/".
+QString shownName(const QByteArray &folder)
+{
+    if (folder == "/")
+        return QStringLiteral("/");
+    return QString::fromUtf8(folder.mid(folder.lastIndexOf('/') + 1));
+}
+
+} // namespace
+
+DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
+    : QListView(parent), fs_(fs), model_(new QStandardItemModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The classic folder list stands on the grey of an active window border.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(212, 208, 200));
+    setPalette(pal);
+
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const QByteArray target = index.data(pathRole).toByteArray();
+        if (!target.isEmpty())
+            setPathBytes(target); // a folder that cannot be opened keeps the list as it is
+    });
+}
+
+std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
+{
+    const QByteArray base = path_.isEmpty() ? QFile::encodeName(QDir::currentPath()) : path_;
+    const QByteArray target = resolveFolderPath(base, path);
+
+    std::vector<DirEntry> entries;
+    if (auto error = fs_.listFolder(target, entries))
+        return error;
+
+    const QByteArray prefix = folderPrefix(target);
+    std::vector<QByteArray> subfolders;
+    for (DirEntry &e : entries) {
+        if (e.name.startsWith('.'))
+            continue; // hidden folders stay out of the list
+        bool folder = e.kind == DirEntry::Kind::Folder;
+        if (e.kind == DirEntry::Kind::Link || e.kind == DirEntry::Kind::Unknown) {
+            if (fs_.isFolder(prefix + e.name, folder))
+                folder = false;
+        }
+        if (folder)
+            subfolders.push_back(std::move(e.name));
+    }
+    sortNaturally(
+        subfolders, [](const QByteArray &n) { return QString::fromUtf8(n); },
+        [](const QByteArray &n) -> const QByteArray & { return n; });
+
+    const bool changed = target != path_;
+    path_ = target;
+    ancestors_ = folderChain(path_);
+    subfolders_ = std::move(subfolders);
+    rebuild();
+    if (changed)
+        Q_EMIT pathChanged();
+    return std::nullopt;
+}
+
+void DirListBox::rebuild()
+{
+    model_->clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const auto add = [this](const QIcon &icon, const QByteArray &full, int depth) {
+        auto *item = new QStandardItem(icon, shownName(full));
+        item->setData(full, pathRole);
+        item->setData(depth, depthRole);
+        item->setToolTip(QString::fromUtf8(full));
+        item->setEditable(false);
+        model_->appendRow(item);
+    };
+    int depth = 0;
+    for (const QByteArray &a : ancestors_)
+        add(open, a, depth++);
+    const QByteArray prefix = folderPrefix(path_);
+    for (const QByteArray &name : subfolders_)
+        add(closed, prefix + name, depth);
+    setListIndex(-1);
+}
+
+int DirListBox::listIndex() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return -1;
+    return current.row() - int(ancestors_.size());
+}
+
+void DirListBox::setListIndex(int index)
+{
+    const int row = index + int(ancestors_.size());
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex at = model_->index(row, 0);
+    setCurrentIndex(at);
+    scrollTo(at);
+}
+
+int DirListBox::listCount() const
+{
+    return int(subfolders_.size());
+}
+
+QByteArray DirListBox::listBytes(int index) const
+{
+    if (index < 0) {
+        const qsizetype k = qsizetype(ancestors_.size()) + index;
+        return k >= 0 ? ancestors_[size_t(k)] : QByteArray();
+    }
+    if (size_t(index) >= subfolders_.size())
+        return {};
+    return joinPath(path_, subfolders_[size_t(index)]);
+}
+
+QString DirListBox::list(int index) const
+{
+    return QString::fromUtf8(listBytes(index));
+}
+
+} // namespace tarsiko

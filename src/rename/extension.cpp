@@ -1,0 +1,19 @@
+#include "rename/extension.h"
+
+namespace tarsiko {
+
+QString extensionOf(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// A dot is one byte in UTF-8 and never part of a longer character, so the
+// byte form finds the same extension.
+QByteArray extensionOf(const QByteArray &name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? QByteArray() : name.mid(dot);
+}
+
+} // namespace tarsiko

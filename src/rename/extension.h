@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarsiko {
+
+// The extension of a bare file name: from its last dot to the end, the dot
+// included (photo.jpg: ".jpg"; archive.tar.gz: ".gz"; .profile: ".profile";
+// notes.: "."). A name without any dot has none: the result is empty.
+QString extensionOf(const QString &name);
+QByteArray extensionOf(const QByteArray &name);
+
+} // namespace tarsiko

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tarsiko {
+
+// Everything the new name of one listed file depends on.
+struct NameInputs {
+    QByteArray entry;          // the file's name, exact bytes
+    QString templateText;      // text of the template box
+    QString extensionText;     // text of the extension box ("*": any extension)
+    std::int64_t number = 0;   // the entry's position in the list, from 0
+    QByteArray entryExtension; // the entry's own extension, dot included; empty
+                               // for a name without a dot
+};
+
+// True when a name can stand in a folder as one entry: not empty, not "." or
+// "..", and holding neither '/' nor NUL.
+bool isPlainName(const QByteArray &name);
+
+// The naming rule of a rename job, prepared once for one template and one
+// extension text and then applied to every entry.
+//
+// "upper%0" and "lower%0" (exact, case-sensitive) give the entry's own name in
+// upper or lower case, with full Unicode case mapping under a fixed neutral
+// locale (never the user's: no Turkish dotless i); a name that is not valid
+// UTF-8 is left as it is. Any other template gives the template, the running
+// number in plain decimal and then either the entry's own extension ("*") or
+// "." and the extension text as typed.
+class NameRule {
+public:
+    enum class Kind { Upper, Lower, Numbered };
+
+    NameRule(const QString &templateText, const QString &extensionText);
+
+    Kind kind() const { return kind_; }
+    // In any-extension mode numbered names keep each entry's own extension.
+    bool anyExtension() const { return anyExtension_; }
+
+    // Appends the new name of an entry to `out`. Returns false, with `out`
+    // as it was, when the name would not be a plain file name.
+    bool appendName(QByteArray &out, const QByteArray &entry, std::int64_t number,
+                    const QByteArray &entryExtension) const;
+
+private:
+    Kind kind_;
+    bool anyExtension_;
+    bool stemUsable_ = true; // false when the template itself cannot be in a name
+    QByteArray stem_;        // the template as UTF-8
+    QByteArray suffix_;      // "." + extension text as UTF-8 (given-extension mode)
+};
+
+// The new name bytes of one entry, or nothing when the result would not be a
+// plain file name (such an entry is left as it is).
+std::optional<QByteArray> newName(const NameInputs &in);
+
+} // namespace tarsiko

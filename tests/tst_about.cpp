@@ -1,0 +1,577 @@
+#include "about/about_widgets.h"
+#include "about/frm_about.h"
+#include "about/slide_rules.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <deque>
+
+using namespace tarsiko::about;
+
+namespace {
+
+// Hands out scripted values and counts how often it was seeded.
+class ScriptedSource final : public UniformSource {
+public:
+    explicit ScriptedSource(std::deque<double> values) : values_(std::move(values)) {}
+    void seedFromClock() override { ++seeds; }
+    double next() override
+    {
+        ++draws;
+        if (values_.empty())
+            return 0.0;
+        const double v = values_.front();
+        values_.pop_front();
+        return v;
+    }
+    int seeds = 0;
+    int draws = 0;
+
+private:
+    std::deque<double> values_;
+};
+
+struct SlideRecord {
+    int flags = 0;
+    SlideWay way = SlideWay::In;
+    double firstT = -1;
+    double lastT = -1;
+    int frames = 0;
+};
+
+// Collects the slides played, one record per slide.
+class SlideLog {
+public:
+    SlideLog()
+    {
+        frmAbout::setSlideObserver([this](const frmAbout::SlideStep &s) {
+            if (s.t == 0.0 || slides.isEmpty() || slides.last().way != s.way ||
+                slides.last().lastT == 1.0)
+                slides.append({s.flags, s.way, s.t, s.t, 0});
+            SlideRecord &r = slides.last();
+            r.lastT = s.t;
+            ++r.frames;
+        });
+    }
+    ~SlideLog() { frmAbout::setSlideObserver({}); }
+    QList<SlideRecord> slides;
+};
+
+const QString kPicture = QStringLiteral("      _                         _      \r\n"
+                                        "     |_|                       |_|     \r\n"
+                                        "     | |         /^^^\\         | |     \r\n"
+                                        "    _| |_      (| %o% |)      _| |_    \r\n"
+                                        "  _| | | | _    (_---_)    _ | | | |_  \r\n"
+                                        " | | | | |' |    _| |_    | `| | | | | \r\n"
+                                        " |          |   /     \\   |          | \r\n"
+                                        "  \\        /  / /(. .)\\ \\  \\        /  \r\n"
+                                        "    \\    /  / /  | . |  \\ \\  \\    /    \r\n"
+                                        "      \\  \\/ /    ||Y||    \\ \\/  /      \r\n"
+                                        "       \\__/      || ||      \\__/       \r\n"
+                                        "                 () ()                 \r\n"
+                                        "                 || ||                 \r\n"
+                                        "                ooO Ooo                \r\n");
+
+} // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    // Rules
+    void animationTable();
+    void indexFromUniform_data();
+    void indexFromUniform();
+    void drawRedrawsAboveNine();
+    void clockSourceStaysBelowOne();
+    void slideFrame_data();
+    void slideFrame();
+    void centring();
+
+    // Dialog
+    void designLook();
+    void texts();
+    void textPictureFitsFreeSpace();
+    void openRunsLoadSequence();
+    void secondOpenKeepsInstance();
+    void closePaths_data();
+    void closePaths();
+    void reopenCreatesNewInstance();
+    void closeWhileSlidingIn();
+    void mailLink();
+    void realDurationBlocksUntilShown();
+    void keepsProgramRunningAfterMainWindow();
+
+private:
+    std::shared_ptr<ScriptedSource> source_;
+    void closeAndWait();
+};
+
+void TestAbout::init()
+{
+    frmAbout::setSlideDuration(40);
+    source_ = std::make_shared<ScriptedSource>(std::deque<double>{});
+    frmAbout::setRandomSource(source_);
+}
+
+void TestAbout::cleanup()
+{
+    if (frmAbout::instance())
+        closeAndWait();
+    frmAbout::setRandomSource(nullptr);
+    frmAbout::setSlideDuration(-1);
+    frmAbout::setMailOpener({});
+}
+
+void TestAbout::closeAndWait()
+{
+    QPointer<frmAbout> box = frmAbout::instance();
+    box->close();
+    QTRY_VERIFY(box.isNull());
+}
+
+void TestAbout::animationTable()
+{
+    const std::array<int, 10> expected = {1, 2, 4, 5, 6, 8, 9, 16, 5, 16};
+    QCOMPARE(tarsiko::about::animationTable(), expected);
+    const auto t = tarsiko::about::animationTable();
+    QCOMPARE(std::count(t.begin(), t.end(), 5), 2);
+    QCOMPARE(std::count(t.begin(), t.end(), 16), 2);
+    QCOMPARE(std::count(t.begin(), t.end(), 10), 0);
+}
+
+void TestAbout::indexFromUniform_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("index"); // -1: drawn again
+
+    QTest::newRow("zero gives the first entry") << 0.0 << 0;
+    QTest::newRow("just below a tenth stays at 0") << std::nextafter(0.1, 0.0) << 0;
+    QTest::newRow("0.35 gives 3") << 0.35 << 3;
+    QTest::newRow("0.7 gives 7") << 0.7 << 7;
+    QTest::newRow("just below one gives the last entry") << std::nextafter(1.0, 0.0) << 9;
+    QTest::newRow("one would be 10: drawn again") << 1.0 << -1;
+    QTest::newRow("above one: drawn again") << 1.5 << -1;
+    QTest::newRow("negative: drawn again") << -0.01 << -1;
+    QTest::newRow("not a number: drawn again") << std::nan("") << -1;
+}
+
+void TestAbout::indexFromUniform()
+{
+    QFETCH(double, value);
+    QFETCH(int, index);
+    QCOMPARE(tarsiko::about::indexFromUniform(value).value_or(-1), index);
+}
+
+void TestAbout::drawRedrawsAboveNine()
+{
+    std::deque<double> values = {1.0, 1.0, 0.95};
+    int calls = 0;
+    const int index = drawIndex([&] {
+        ++calls;
+        const double v = values.front();
+        values.pop_front();
+        return v;
+    });
+    QCOMPARE(index, 9);
+    QCOMPARE(calls, 3);
+
+    // Every tenth of [0, 1) reaches its own index, and every index reached
+    // names a direction of the table other than up-left.
+    QSet<int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const int drawn = drawIndex([i] { return i / 1000.0; });
+        QVERIFY(drawn >= 0 && drawn <= 9);
+        QVERIFY(tarsiko::about::animationTable()[std::size_t(drawn)] != 10);
+        seen.insert(drawn);
+    }
+    QCOMPARE(seen.size(), 10);
+}
+
+void TestAbout::clockSourceStaysBelowOne()
+{
+    const auto source = makeClockSeededSource();
+    source->seedFromClock();
+    QSet<int> seen;
+    for (int i = 0; i < 5000; ++i) {
+        const double v = source->next();
+        QVERIFY(v >= 0.0 && v < 1.0);
+        seen.insert(*tarsiko::about::indexFromUniform(v));
+    }
+    QCOMPARE(seen.size(), 10);
+}
+
+void TestAbout::slideFrame_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<QRect>("visible");
+    QTest::addColumn<QPoint>("offset");
+
+    const QRect all(0, 0, 100, 60);
+    QTest::newRow("right, in, start: nothing shown")
+        << 1 << true << 0.0 << QRect() << QPoint(-100, 0);
+    QTest::newRow("right, in, half: right half at the left")
+        << 1 << true << 0.5 << QRect(0, 0, 50, 60) << QPoint(-50, 0);
+    QTest::newRow("right, in, end: in place") << 1 << true << 1.0 << all << QPoint(0, 0);
+    QTest::newRow("right, out, half: moved right")
+        << 1 << false << 0.5 << QRect(50, 0, 50, 60) << QPoint(50, 0);
+    QTest::newRow("right, out, end: gone") << 1 << false << 1.0 << QRect() << QPoint(100, 0);
+    QTest::newRow("left, in, quarter: enters at the right")
+        << 2 << true << 0.25 << QRect(75, 0, 25, 60) << QPoint(75, 0);
+    QTest::newRow("left, out, quarter: moved left")
+        << 2 << false << 0.25 << QRect(0, 0, 75, 60) << QPoint(-25, 0);
+    QTest::newRow("down, in, half") << 4 << true << 0.5 << QRect(0, 0, 100, 30) << QPoint(0, -30);
+    QTest::newRow("up, in, half") << 8 << true << 0.5 << QRect(0, 30, 100, 30) << QPoint(0, 30);
+    QTest::newRow("up, out, half") << 8 << false << 0.5 << QRect(0, 0, 100, 30) << QPoint(0, -30);
+    QTest::newRow("down-right, in, half: from the top-left corner")
+        << 5 << true << 0.5 << QRect(0, 0, 50, 30) << QPoint(-50, -30);
+    QTest::newRow("down-left, in, half: from the top-right corner")
+        << 6 << true << 0.5 << QRect(50, 0, 50, 30) << QPoint(50, -30);
+    QTest::newRow("up-right, out, half: towards the top-right")
+        << 9 << false << 0.5 << QRect(50, 0, 50, 30) << QPoint(50, -30);
+    QTest::newRow("centre, in, start: nothing") << 16 << true << 0.0 << QRect() << QPoint(0, 0);
+    QTest::newRow("centre, in, half: middle half")
+        << 16 << true << 0.5 << QRect(25, 15, 50, 30) << QPoint(0, 0);
+    QTest::newRow("centre, in, end: all") << 16 << true << 1.0 << all << QPoint(0, 0);
+    QTest::newRow("centre, out, start: all") << 16 << false << 0.0 << all << QPoint(0, 0);
+    QTest::newRow("centre, out, three quarters: middle quarter")
+        << 16 << false << 0.75 << QRect(37, 22, 25, 15) << QPoint(0, 0);
+    QTest::newRow("centre, out, end: nothing") << 16 << false << 1.0 << QRect() << QPoint(0, 0);
+    QTest::newRow("progress beyond the end is the end") << 1 << true << 1.5 << all << QPoint(0, 0);
+}
+
+void TestAbout::slideFrame()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, in);
+    QFETCH(double, t);
+    QFETCH(QRect, visible);
+    QFETCH(QPoint, offset);
+    const SlideFrame f =
+        tarsiko::about::slideFrame(flags, in ? SlideWay::In : SlideWay::Out, t, QSize(100, 60));
+    QCOMPARE(f.visible.isEmpty(), visible.isEmpty());
+    if (!visible.isEmpty())
+        QCOMPARE(f.visible, visible);
+    QCOMPARE(f.offset, offset);
+}
+
+void TestAbout::centring()
+{
+    QCOMPARE(centredTopLeft(QRect(0, 0, 1024, 768), QSize(497, 367)), QPoint(512 - 248, 384 - 183));
+    QCOMPARE(centredTopLeft(QRect(1920, 0, 1280, 1024), QSize(500, 400)), QPoint(2310, 312));
+    QCOMPARE(placeInFreeSpace(QSize(100, 50), QRect(10, 20, 200, 150)), QRect(60, 70, 100, 50));
+    QCOMPARE(placeInFreeSpace(QSize(300, 50), QRect(10, 20, 200, 150)), QRect(10, 70, 300, 50));
+}
+
+void TestAbout::designLook()
+{
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("About MyApp"));
+    QCOMPARE(box->size(), QSize(497, 367));
+    QCOMPARE(box->minimumSize(), box->maximumSize());
+    QVERIFY(!box->parent());
+    QVERIFY(!box->isModal());
+    QVERIFY(box->testAttribute(Qt::WA_QuitOnClose));
+    const Qt::WindowFlags flags = box->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    const struct {
+        const char *name;
+        QRect rect;
+    } places[] = {
+        {"cmdOK", QRect(408, 320, 84, 31)},   {"picIcon", QRect(8, 16, 187, 241)},
+        {"Label3", QRect(208, 344, 185, 17)}, {"Label2", QRect(208, 320, 185, 17)},
+        {"lblTitle", QRect(200, 0, 291, 31)}, {"Label9", QRect(192, 32, 305, 25)},
+        {"Label1", QRect(8, 264, 481, 48)},
+    };
+    for (const auto &p : places) {
+        auto *w = box->findChild<QWidget *>(QString::fromLatin1(p.name));
+        QVERIFY2(w, p.name);
+        QCOMPARE(w->geometry(), p.rect);
+    }
+    QVERIFY(box->cmdOK->isDefault());
+    QCOMPARE(box->picIcon->pixmap().size(), QSize(183, 237));
+    QCOMPARE(box->picIcon->contentsRect().size(), QSize(183, 237));
+    QCOMPARE(box->picIcon->frameShadow(), QFrame::Sunken);
+
+    for (QLabel *link : {static_cast<QLabel *>(box->Label2), box->Label3}) {
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(link->cursor().shape(), Qt::UpArrowCursor);
+        QVERIFY(link->alignment() & Qt::AlignHCenter);
+        QVERIFY(!link->autoFillBackground());
+    }
+    QCOMPARE(box->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(QFontInfo(box->lblTitle->font()).styleHint(), QFont::Serif);
+    QVERIFY(QFontInfo(box->Description->font()).fixedPitch());
+    QCOMPARE(box->Label1->frameShape(), QFrame::Box);
+    QVERIFY(box->Label1->wordWrap());
+    QVERIFY(box->findChild<QWidget *>(QStringLiteral("Line1")));
+
+    // Every text of our own is filled in.
+    for (QLabel *l : {box->lblTitle, box->Label9, static_cast<QLabel *>(box->Label2), box->Label3})
+        QVERIFY(!l->text().isEmpty());
+}
+
+void TestAbout::texts()
+{
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QCOMPARE(box->Label1->text(),
+             QStringLiteral("Программа переименовывает файлы в последовательность FileName0, "
+                            "FileName1, ..."));
+    QCOMPARE(box->Description->text(), kPicture);
+
+    const QStringList rows = box->Description->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(rows.size(), 15);
+    QVERIFY(rows.last().isEmpty());
+    for (int i = 0; i < 14; ++i)
+        QVERIFY2(rows[i].size() == 39, qPrintable(QString::number(i)));
+    QVERIFY(!box->Description->text().contains(QStringLiteral("\n\n")));
+
+    // Fourteen rows of picture and one empty row under them.
+    const QFontMetrics fm(box->Description->font());
+    QCOMPARE(box->Description->lines().size(), 15);
+    QCOMPARE(box->Description->height(), 15 * fm.lineSpacing());
+    QCOMPARE(box->Description->width(), fm.horizontalAdvance(rows.first()));
+}
+
+void TestAbout::textPictureFitsFreeSpace()
+{
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    const QRect d = box->Description->geometry();
+    QVERIFY(d.left() >= box->picIcon->geometry().right() + 1);
+    QVERIFY(d.right() <= box->width() - 1);
+    QVERIFY(d.top() >= box->Label9->geometry().bottom() + 1);
+    QVERIFY(d.bottom() < box->Label1->geometry().top());
+}
+
+void TestAbout::openRunsLoadSequence()
+{
+    SlideLog log;
+    source_ = std::make_shared<ScriptedSource>(std::deque<double>{1.0, 0.35});
+    frmAbout::setRandomSource(source_);
+
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(source_->seeds, 1);
+    QCOMPARE(source_->draws, 2); // 1.0 gave 10, so it was drawn again
+    QCOMPARE(box->slideIndex(), 3);
+    const std::array<int, 10> table = {1, 2, 4, 5, 6, 8, 9, 16, 5, 16};
+    QCOMPARE(box->animationTable(), table);
+
+    // The slide-in in the drawn direction played from start to end before
+    // the opening returned, and the real controls show afterwards.
+    QCOMPARE(log.slides.size(), 1);
+    QCOMPARE(log.slides[0].flags, 5);
+    QCOMPARE(log.slides[0].way, SlideWay::In);
+    QCOMPARE(log.slides[0].firstT, 0.0);
+    QCOMPARE(log.slides[0].lastT, 1.0);
+    QVERIFY(!box->isSliding());
+    auto *overlay = box->findChild<SlideOverlay *>();
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(box->cmdOK->isVisible());
+
+    // Centred on the screen: half the screen less half the window, as large
+    // as it is while loading (the window system adds its frame on showing).
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = box->size();
+    QCOMPARE(box->frameGeometry().topLeft(), QPoint(screen.width() / 2 - outer.width() / 2,
+                                                    screen.height() / 2 - outer.height() / 2));
+}
+
+void TestAbout::secondOpenKeepsInstance()
+{
+    SlideLog log;
+    frmAbout::showInstance();
+    QPointer<frmAbout> first = frmAbout::instance();
+    first->Label1->setText(QStringLiteral("changed"));
+    first->hide();
+
+    frmAbout::showInstance();
+    QCOMPARE(frmAbout::instance(), first.data());
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->Label1->text(), QStringLiteral("changed")); // not loaded again
+    QCOMPARE(source_->seeds, 1);
+    QCOMPARE(log.slides.size(), 1); // not animated again
+}
+
+void TestAbout::closePaths_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK button clicked") << QStringLiteral("ok");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("Return") << QStringLiteral("return");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("close box") << QStringLiteral("close");
+}
+
+void TestAbout::closePaths()
+{
+    QFETCH(QString, how);
+    SlideLog log;
+    // Opens with index 1 (right to left), closes with index 6 (up-right).
+    source_ = std::make_shared<ScriptedSource>(std::deque<double>{0.15, 0.61});
+    frmAbout::setRandomSource(source_);
+    frmAbout::showInstance();
+    QPointer<frmAbout> box = frmAbout::instance();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QSignalSpy destroyed(box.data(), &QObject::destroyed);
+
+    if (how == QLatin1String("ok"))
+        QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(box->cmdOK, Qt::Key_Enter, Qt::KeypadModifier);
+    else if (how == QLatin1String("return"))
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(box->cmdOK, Qt::Key_Escape);
+    else
+        box->close();
+
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(destroyed.size(), 1);
+    QCOMPARE(frmAbout::instance(), nullptr);
+    QCOMPARE(source_->seeds, 1); // the closing draws without seeding again
+    QCOMPARE(source_->draws, 2);
+    QCOMPARE(log.slides.size(), 2);
+    QCOMPARE(log.slides[0].flags, 2);
+    QCOMPARE(log.slides[1].flags, 9);
+    QCOMPARE(log.slides[1].way, SlideWay::Out);
+    QCOMPARE(log.slides[1].firstT, 0.0);
+    QCOMPARE(log.slides[1].lastT, 1.0);
+}
+
+void TestAbout::reopenCreatesNewInstance()
+{
+    SlideLog log;
+    frmAbout::showInstance();
+    QPointer<frmAbout> first = frmAbout::instance();
+    first->Label1->setText(QStringLiteral("changed"));
+    closeAndWait();
+
+    frmAbout::showInstance();
+    frmAbout *second = frmAbout::instance();
+    QVERIFY(second);
+    QVERIFY(first.isNull());
+    QVERIFY(second->Label1->text().startsWith(QStringLiteral("Программа")));
+    QCOMPARE(source_->seeds, 2);
+    QCOMPARE(log.slides.size(), 3);
+    QCOMPARE(log.slides[2].way, SlideWay::In);
+}
+
+void TestAbout::closeWhileSlidingIn()
+{
+    // A close request (the close box; clicks and keys wait anyway) that comes
+    // while the box is still sliding in closes it once, after the slide-in.
+    frmAbout::setSlideDuration(200);
+    SlideLog log;
+    int opensDuringSlide = 0;
+    frmAbout::setSlideObserver([&](const frmAbout::SlideStep &s) {
+        if (s.way == SlideWay::In && s.t > 0.0 && s.t < 1.0 && frmAbout::instance()) {
+            frmAbout::instance()->close();
+            frmAbout::instance()->close();
+            frmAbout::showInstance();
+            ++opensDuringSlide;
+        }
+    });
+    frmAbout::showInstance();
+    QPointer<frmAbout> box = frmAbout::instance();
+    QVERIFY(box);
+    QVERIFY(opensDuringSlide > 0);
+    QVERIFY(box->isVisible());
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(frmAbout::instance(), nullptr);
+    QCOMPARE(source_->seeds, 1);
+    QCOMPARE(source_->draws, 2); // one draw in, one out: closed once
+}
+
+void TestAbout::mailLink()
+{
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+
+    QTest::mouseClick(box->Label2, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("mailto:") + box->Label2->text()});
+
+    // The address is passed as it stands, not checked and not encoded.
+    box->Label2->setText(QStringLiteral("кто-то @ где-то?subject=a b"));
+    QTest::mouseClick(box->Label2, Qt::LeftButton);
+    QCOMPARE(opened.last(), QStringLiteral("mailto:кто-то @ где-то?subject=a b"));
+
+    // The web address has no click action.
+    QTest::mouseClick(box->Label3, Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(box->isVisible());
+}
+
+void TestAbout::realDurationBlocksUntilShown()
+{
+    frmAbout::setSlideDuration(-1);
+    QCOMPARE(frmAbout::slideDuration(), 1000);
+    SlideLog log;
+    frmAbout::showInstance();
+    // The opening returned only once the slide had reached its end.
+    QCOMPARE(log.slides.size(), 1);
+    QCOMPARE(log.slides[0].lastT, 1.0);
+    QVERIFY(log.slides[0].frames > 2);
+    frmAbout::setSlideDuration(0);
+}
+
+void TestAbout::keepsProgramRunningAfterMainWindow()
+{
+    // Runs the application's own event loop: it ends when the last window
+    // closes, so the order of events shows what kept the program running.
+    QStringList events;
+    auto *main = new QWidget;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    const QMetaObject::Connection last =
+        connect(qApp, &QGuiApplication::lastWindowClosed, this,
+                [&] { events << QStringLiteral("last window closed"); });
+    QTimer::singleShot(0, this, [&] {
+        frmAbout::showInstance();
+        main->close();
+        events << QStringLiteral("main window closed");
+        QTimer::singleShot(100, this, [&] {
+            if (frmAbout::instance() && frmAbout::instance()->isVisible())
+                events << QStringLiteral("about box still open");
+            frmAbout::instance()->close();
+        });
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+    guard.start(20000);
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+    disconnect(last);
+    QCOMPARE(events, (QStringList{QStringLiteral("main window closed"),
+                                  QStringLiteral("about box still open"),
+                                  QStringLiteral("last window closed")}));
+    QCOMPARE(frmAbout::instance(), nullptr);
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

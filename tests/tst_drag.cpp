@@ -1,0 +1,278 @@
+// The real main window's shape and frame, and moving it with the mouse: what
+// a movement over the background records, and which movements drag it.
+//
+// The offscreen platform has no window manager to move a window, so a drag
+// here is the window's own fallback that follows the mouse until the release:
+// a drag that starts shows as the window moving with the pointer.
+
+#include "app/design.h"
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "browse/drive_list.h"
+#include "browse/file_list.h"
+#include "chrome/frame_overlay.h"
+#include "chrome/window_outline.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tarsiko;
+
+namespace {
+
+// Places on the window's own surface, inside its outline but over no control:
+// the margin left of the folder list and the gap between the status line and
+// the summary line under the dome.
+const QPoint kBackground(6, 150);
+const QPoint kUnderDome(336, 20);
+
+const QString kUnset = QStringLiteral("unset");
+
+} // namespace
+
+class TestDrag : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void outlineIsTheWindowsShape();
+    void frameStaysAboveControls();
+    void backgroundMoveRecords_data();
+    void backgroundMoveRecords();
+    void controlMoveRecordsNothing();
+    void keyboardFolderChangeKeepsRecord();
+    void dragStarts_data();
+    void dragStarts();
+    void otherButtonsDragNothing_data();
+    void otherButtonsDragNothing();
+    void pressAloneStartsNothing();
+    void labelLooksTheSameWhenPointedAt();
+
+private:
+    QWidget *target(const QString &name) const;
+    // Moves the mouse by a step over a widget and lets the window follow.
+    void moveBy(QWidget *over, QPoint from, QPoint step);
+
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<Form1> form_;
+};
+
+void TestDrag::init()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_->path()));
+    form_ = std::make_unique<Form1>();
+    form_->Form_Load();
+    form_->move(100, 100);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->drprev = kUnset;
+    form_->dirprev = kUnset;
+}
+
+void TestDrag::cleanup()
+{
+    form_.reset();
+}
+
+QWidget *TestDrag::target(const QString &name) const
+{
+    if (name == QLatin1String("Form1"))
+        return form_.get();
+    return form_->findChild<QWidget *>(name);
+}
+
+void TestDrag::moveBy(QWidget *over, QPoint from, QPoint step)
+{
+    QTest::mouseMove(over, from + step);
+    QCoreApplication::processEvents();
+}
+
+void TestDrag::outlineIsTheWindowsShape()
+{
+    const QRegion outline = form_->outline();
+    QVERIFY(!outline.isEmpty());
+    QCOMPARE(form_->mask(), outline);
+    // Built from the controls as they stand, it matches the outline of the
+    // design itself.
+    const auto designed = [](const char *name) -> std::optional<TwipsRect> {
+        const design::Control &c = design::mainWindowControl(name);
+        return TwipsRect{double(c.left), double(c.top), double(c.width), double(c.height)};
+    };
+    QCOMPARE(outline,
+             windowOutline(designed, PixelDensity{design::twipsPerPixel, design::twipsPerPixel}));
+    QVERIFY(outline.contains(form_->File1->geometry().center()));
+    QVERIFY(!outline.contains(QPoint(222, 150)));
+}
+
+void TestDrag::frameStaysAboveControls()
+{
+    auto *overlay = form_->findChild<FrameOverlay *>();
+    QVERIFY(overlay);
+    QCOMPARE(overlay->frame(), frameRegion(form_->outline(), 2, 2));
+    QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Above every control, even one added later.
+    auto *late = new QLabel(QStringLiteral("late"), form_.get());
+    late->show();
+    const QList<QWidget *> children = form_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.last(), overlay);
+
+    // Blue along the inside of the outline, over the controls too (the
+    // picture buttons' pieces are their own edges), and not beyond 2 pixels.
+    form_->Dir1->repaint();
+    const QImage shot = form_->grab().toImage();
+    const QColor blue(0, 0, 255);
+    QCOMPARE(shot.pixelColor(5, 150), blue);
+    QCOMPARE(shot.pixelColor(6, 150), blue);
+    QVERIFY(shot.pixelColor(7, 150) != blue);
+    QCOMPARE(shot.pixelColor(160, 20), blue);
+    QVERIFY(shot.pixelColor(172, 20) != blue);
+}
+
+void TestDrag::backgroundMoveRecords_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addRow("beside the folder list") << kBackground;
+    QTest::addRow("under the dome") << kUnderDome;
+}
+
+void TestDrag::backgroundMoveRecords()
+{
+    QFETCH(QPoint, point);
+    const QPoint before = form_->pos();
+    QTest::mouseMove(form_.get(), point);
+    QCOMPARE(form_->drprev, form_->Drive1->drive());
+    QCOMPARE(form_->dirprev, form_->Dir1->path());
+    QVERIFY(form_->dirprev != kUnset);
+    moveBy(form_.get(), point, QPoint(30, 20));
+    QCOMPARE(form_->pos(), before);
+}
+
+void TestDrag::controlMoveRecordsNothing()
+{
+    for (QWidget *over : std::initializer_list<QWidget *>{
+             form_->Dir1, form_->ProgressBar1, form_->Label1, form_->Label3, form_->Label4}) {
+        const QPoint centre = over->rect().center();
+        QTest::mouseMove(over, centre);
+        QTest::mouseMove(over, centre + QPoint(2, 1));
+        QCOMPARE(form_->drprev, kUnset);
+        QCOMPARE(form_->dirprev, kUnset);
+    }
+    // A drag begun on the progress bar passes its movements on to the
+    // window, but they are still over the bar.
+    const QPoint bar = form_->ProgressBar1->rect().center();
+    QTest::mousePress(form_->ProgressBar1, Qt::LeftButton, {}, bar);
+    const QPoint before = form_->pos();
+    moveBy(form_->ProgressBar1, bar, QPoint(3, 0));
+    moveBy(form_->ProgressBar1, bar, QPoint(30, 0));
+    QTest::mouseRelease(form_->ProgressBar1, Qt::LeftButton, {}, bar + QPoint(30, 0));
+    QCOMPARE(form_->dirprev, kUnset);
+    QCOMPARE(form_->pos(), before);
+}
+
+void TestDrag::keyboardFolderChangeKeepsRecord()
+{
+    QTemporaryDir other;
+    QTest::mouseMove(form_.get(), kBackground);
+    const QString shown = form_->Dir1->path();
+    QCOMPARE(form_->dirprev, shown);
+    QVERIFY(!form_->Dir1->setPath(other.path()));
+    QVERIFY(form_->Dir1->path() != shown);
+    QTest::mouseMove(form_->Dir1, form_->Dir1->rect().center());
+    QCOMPARE(form_->dirprev, shown);
+    QTest::mouseMove(form_.get(), kBackground + QPoint(0, 5));
+    QCOMPARE(form_->dirprev, form_->Dir1->path());
+}
+
+void TestDrag::dragStarts_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<bool>("records");
+    QTest::addRow("background") << "Form1" << true;
+    QTest::addRow("Label1") << "Label1" << false;
+    QTest::addRow("Label2") << "Label2" << false;
+    QTest::addRow("Label3") << "Label3" << false;
+    QTest::addRow("Label4") << "Label4" << false;
+}
+
+void TestDrag::dragStarts()
+{
+    QFETCH(QString, over);
+    QFETCH(bool, records);
+    QWidget *w = target(over);
+    QVERIFY(w);
+    const QPoint at = w == form_.get() ? kBackground : w->rect().center();
+    const QPoint start = form_->pos();
+
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QCOMPARE(form_->pos(), start);
+    moveBy(w, at, QPoint(1, 0)); // the drag starts here
+    moveBy(w, at, QPoint(41, 30));
+    QTRY_COMPARE(form_->pos(), start + QPoint(40, 30));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QCOMPARE(form_->drprev != kUnset, records);
+
+    // After the release the window stays where it was left.
+    const QPoint dropped = form_->pos();
+    moveBy(form_.get(), kBackground, QPoint(25, 25));
+    QCOMPARE(form_->pos(), dropped);
+}
+
+void TestDrag::otherButtonsDragNothing_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<bool>("withLeft");
+    QTest::addRow("right alone, background") << "Form1" << false;
+    QTest::addRow("left and right, background") << "Form1" << true;
+    QTest::addRow("right alone, Label2") << "Label2" << false;
+    QTest::addRow("left and right, Label3") << "Label3" << true;
+}
+
+void TestDrag::otherButtonsDragNothing()
+{
+    QFETCH(QString, over);
+    QFETCH(bool, withLeft);
+    QWidget *w = target(over);
+    const QPoint at = w == form_.get() ? kBackground : w->rect().center();
+    const QPoint start = form_->pos();
+    if (withLeft)
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mousePress(w, Qt::RightButton, {}, at);
+    moveBy(w, at, QPoint(1, 0));
+    moveBy(w, at, QPoint(41, 30));
+    QCOMPARE(form_->pos(), start);
+    QTest::mouseRelease(w, Qt::RightButton, {}, at);
+    if (withLeft)
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    // Movements over the background still recorded, whatever the buttons.
+    QCOMPARE(form_->dirprev != kUnset, w == form_.get());
+}
+
+void TestDrag::pressAloneStartsNothing()
+{
+    const QPoint start = form_->pos();
+    QTest::mousePress(form_.get(), Qt::LeftButton, {}, kBackground);
+    QTest::mouseRelease(form_.get(), Qt::LeftButton, {}, kBackground);
+    // A later movement without the button moves nothing.
+    moveBy(form_.get(), kBackground, QPoint(30, 20));
+    QCOMPARE(form_->pos(), start);
+}
+
+void TestDrag::labelLooksTheSameWhenPointedAt()
+{
+    for (QLabel *label : {form_->Label1, form_->Label2, form_->Label3, form_->Label4}) {
+        const QImage before = label->grab().toImage();
+        const Qt::CursorShape cursor = label->cursor().shape();
+        QTest::mouseMove(label, label->rect().center());
+        QCoreApplication::processEvents();
+        QCOMPARE(label->grab().toImage(), before);
+        QCOMPARE(label->cursor().shape(), cursor);
+    }
+}
+
+QTEST_MAIN(TestDrag)
+#include "tst_drag.moc"

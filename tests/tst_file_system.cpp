@@ -1,0 +1,183 @@
+#include "fs/posix_file_system.h"
+#include "temp_folder.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+using namespace tarsiko;
+
+// The rename primitive on real folders: it renames within a folder and never
+// replaces or loses anything.
+class TestFileSystem : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void renamesAndKeepsContent();
+    void sameNameIsNothingToDo();
+    void refusals_data();
+    void refusals();
+    void symbolicLinkMovesAsItself_data();
+    void symbolicLinkMovesAsItself();
+    void errorTellsPathAndCode();
+};
+
+namespace {
+
+QByteArray linkTarget(const QByteArray &path)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(path.constData(), buf, sizeof buf);
+    return n < 0 ? QByteArray() : QByteArray(buf, n);
+}
+
+} // namespace
+
+void TestFileSystem::renamesAndKeepsContent()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt", "alpha"));
+    QVERIFY(dir.create("b.txt", "beta"));
+    const auto before = dir.inventory();
+
+    PosixFileSystem fs;
+    QCOMPARE(fs.renameNoReplace(dir.pathOf("a.txt"), dir.pathOf("Фото0.txt")), std::nullopt);
+
+    QCOMPARE(dir.names(), QByteArrayList({"b.txt", "Фото0.txt"}));
+    QCOMPARE(dir.content("Фото0.txt"), QByteArray("alpha"));
+    QCOMPARE(dir.inventory(), before);
+}
+
+void TestFileSystem::sameNameIsNothingToDo()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt", "alpha"));
+    PosixFileSystem fs;
+    QCOMPARE(fs.renameNoReplace(dir.pathOf("a.txt"), dir.pathOf("a.txt")), std::nullopt);
+    QCOMPARE(dir.names(), QByteArrayList({"a.txt"}));
+    QCOMPARE(dir.content("a.txt"), QByteArray("alpha"));
+}
+
+// What stands at the new name (or is missing at the old) before the call.
+enum class Staging {
+    TakenByFile,
+    TakenByFolder,
+    TakenByDanglingLink,
+    TakenByHardLink,
+    Vanished,
+    NameTooLong
+};
+
+void TestFileSystem::refusals_data()
+{
+    QTest::addColumn<Staging>("staging");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("aboutNewName");
+
+    QTest::newRow("new name taken by another file") << Staging::TakenByFile << EEXIST << true;
+    QTest::newRow("new name taken by a folder") << Staging::TakenByFolder << EEXIST << true;
+    QTest::newRow("new name taken by a dangling link")
+        << Staging::TakenByDanglingLink << EEXIST << true;
+    // Two links of one file: a plain rename() would report success and do
+    // nothing; the primitive must say the name is taken.
+    QTest::newRow("new name is a hard link of the same file")
+        << Staging::TakenByHardLink << EEXIST << true;
+    QTest::newRow("file vanished since listing") << Staging::Vanished << ENOENT << false;
+    QTest::newRow("new name too long") << Staging::NameTooLong << ENAMETOOLONG << true;
+}
+
+void TestFileSystem::refusals()
+{
+    QFETCH(Staging, staging);
+    QFETCH(int, code);
+    QFETCH(bool, aboutNewName);
+
+    TempFolder dir;
+    QByteArray newName = "Photo0.txt";
+    QVERIFY(dir.create("other.txt", "other"));
+    if (staging != Staging::Vanished)
+        QVERIFY(dir.create("a.txt", "alpha"));
+    switch (staging) {
+    case Staging::TakenByFile:
+        QVERIFY(dir.create(newName, "bystander"));
+        break;
+    case Staging::TakenByFolder:
+        QVERIFY(dir.createFolder(newName));
+        break;
+    case Staging::TakenByDanglingLink:
+        QVERIFY(dir.createLink(newName, "nowhere"));
+        break;
+    case Staging::TakenByHardLink:
+        QCOMPARE(::link(dir.pathOf("a.txt").constData(), dir.pathOf(newName).constData()), 0);
+        break;
+    case Staging::Vanished:
+        break;
+    case Staging::NameTooLong:
+        newName = QByteArray(256, 'x') + ".txt";
+        break;
+    }
+    const auto namesBefore = dir.names();
+    const auto before = dir.inventory();
+
+    PosixFileSystem fs;
+    const QByteArray from = dir.pathOf("a.txt");
+    const QByteArray to = dir.pathOf(newName);
+    const auto error = fs.renameNoReplace(from, to);
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->code, code);
+    QCOMPARE(error->path, aboutNewName ? to : from);
+    QCOMPARE(dir.names(), namesBefore);
+    QCOMPARE(dir.inventory(), before);
+    if (staging == Staging::TakenByFile)
+        QCOMPARE(dir.content(newName), QByteArray("bystander"));
+    if (staging == Staging::TakenByDanglingLink)
+        QCOMPARE(linkTarget(to), QByteArray("nowhere"));
+}
+
+void TestFileSystem::symbolicLinkMovesAsItself_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestFileSystem::symbolicLinkMovesAsItself()
+{
+    QFETCH(bool, dangling);
+    TempFolder dir;
+    if (!dangling)
+        QVERIFY(dir.create("target.txt", "kept"));
+    QVERIFY(dir.createLink("link.txt", "target.txt"));
+
+    PosixFileSystem fs;
+    QCOMPARE(fs.renameNoReplace(dir.pathOf("link.txt"), dir.pathOf("Photo0.txt")), std::nullopt);
+
+    QCOMPARE(linkTarget(dir.pathOf("Photo0.txt")), QByteArray("target.txt"));
+    if (dangling) {
+        QCOMPARE(dir.names(), QByteArrayList({"Photo0.txt"}));
+    } else {
+        QCOMPARE(dir.names(), QByteArrayList({"Photo0.txt", "target.txt"}));
+        QCOMPARE(dir.content("target.txt"), QByteArray("kept"));
+    }
+}
+
+void TestFileSystem::errorTellsPathAndCode()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt"));
+    QVERIFY(dir.create("b.txt"));
+    PosixFileSystem fs;
+    const auto error = fs.renameNoReplace(dir.pathOf("a.txt"), dir.pathOf("b.txt"));
+    QVERIFY(error.has_value());
+    QCOMPARE(error->code, EEXIST);
+    QVERIFY(!error->deviceUnavailable());
+    const QString message = error->message();
+    QVERIFY2(message.startsWith(QString::fromUtf8(dir.pathOf("b.txt")) + QStringLiteral(": ")),
+             qPrintable(message));
+    QVERIFY2(message.size() > dir.pathOf("b.txt").size() + 2, qPrintable(message));
+}
+
+QTEST_APPLESS_MAIN(TestFileSystem)
+#include "tst_file_system.moc"

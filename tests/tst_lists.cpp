@@ -1,0 +1,611 @@
+#include "browse/dir_list.h"
+#include "browse/drive_list.h"
+#include "browse/file_list.h"
+#include "browse/folder_path.h"
+#include "browse/known_folders.h"
+#include "fs/faulty_file_system.h"
+#include "temp_folder.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+using namespace tarsiko;
+
+namespace {
+
+QStringList shown(const FileListBox &list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.listCount(); ++i)
+        out << list.list(i);
+    return out;
+}
+
+QStringList subfolders(const DirListBox &list)
+{
+    QStringList out;
+    for (int i = 0; i < list.listCount(); ++i)
+        out << list.list(i);
+    return out;
+}
+
+} // namespace
+
+class TestLists : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // File list
+    void fileListShowsFilesOnly();
+    void fileListHiddenFilesComeAndGo();
+    void fileListPatternAndOrder();
+    void fileListKeepsNameBytes();
+    void fileListReadsOnceWithoutPerFileCalls();
+    void fileListFailedReadLeavesItEmpty();
+    void fileListViewIsAModelView();
+    // Folder list
+    void folderPath_data();
+    void folderPath();
+    void dirListEntriesAndIndexes();
+    void dirListIndexBackOnCurrentAfterChange();
+    void dirListSignalsOnlyRealChanges();
+    void dirListUnopenableFolderKeepsState_data();
+    void dirListUnopenableFolderKeepsState();
+    void dirListDoubleClickOpens();
+    void dirListEnterDoesNotOpen();
+    void dirListNameThatIsNotUtf8();
+    // Drive list
+    void volumeFilter_data();
+    void volumeFilter();
+    void realVolumesStartWithRoot();
+    void driveListSignalsRealChanges();
+    void driveListRemembersFolders();
+    void driveListPopupKeepsValue();
+    // Quick jumps
+    void knownFoldersFromWindir_data();
+    void knownFoldersFromWindir();
+    void knownFoldersFromXdg();
+};
+
+// --- File list
+
+void TestLists::fileListShowsFilesOnly()
+{
+    TempFolder t;
+    QVERIFY(t.create("a.txt"));
+    QVERIFY(t.create("B.txt"));
+    QVERIFY(t.createFolder("sub.txt"));
+    QVERIFY(t.createLink("to-folder.txt", t.pathOf("sub.txt")));
+    QVERIFY(t.createLink("to-file.txt", t.pathOf("a.txt")));
+    QVERIFY(t.createLink("dangling.txt", t.pathOf("missing")));
+
+    FileListBox list(FileSystem::real());
+    QVERIFY(!list.setPathBytes(t.path()));
+    // Folders and links to folders stay out; a dangling link is still a file.
+    QCOMPARE(shown(list), QStringList({"a.txt", "B.txt", "dangling.txt", "to-file.txt"}));
+}
+
+void TestLists::fileListHiddenFilesComeAndGo()
+{
+    TempFolder t;
+    QVERIFY(t.create("visible.txt"));
+    QVERIFY(t.create(".hidden.txt"));
+    QVERIFY(t.create(".profile"));
+    QVERIFY(t.createFolder(".config"));
+
+    FileListBox list(FileSystem::real());
+    QVERIFY(!list.includeHidden()); // not listed until asked for
+    QVERIFY(!list.setPathBytes(t.path()));
+    QCOMPARE(shown(list), QStringList({"visible.txt"}));
+    QVERIFY(!list.setIncludeHidden(true));
+    QCOMPARE(shown(list), QStringList({".hidden.txt", ".profile", "visible.txt"}));
+    QVERIFY(!list.setPattern(QStringLiteral("*.txt")));
+    QCOMPARE(shown(list), QStringList({".hidden.txt", "visible.txt"}));
+    QVERIFY(!list.setIncludeHidden(false));
+    QCOMPARE(shown(list), QStringList({"visible.txt"}));
+}
+
+void TestLists::fileListPatternAndOrder()
+{
+    TempFolder t;
+    for (const char *n : {"Photo10.JPG", "photo2.jpg", "Photo1.jpg", "README", "notes.txt"})
+        QVERIFY(t.create(n));
+    FileListBox list(FileSystem::real());
+    QCOMPARE(list.pattern(), QStringLiteral("*.*"));
+    QVERIFY(!list.setPathBytes(t.path()));
+    QCOMPARE(shown(list),
+             QStringList({"notes.txt", "Photo1.jpg", "photo2.jpg", "Photo10.JPG", "README"}));
+    QVERIFY(!list.setPattern(QStringLiteral("*.jpg")));
+    QCOMPARE(shown(list), QStringList({"Photo1.jpg", "photo2.jpg", "Photo10.JPG"}));
+    QVERIFY(!list.setPattern(QStringLiteral("*.")));
+    QCOMPARE(shown(list), QStringList({"README"}));
+
+    // A refresh shows the folder as it now is, with the same pattern.
+    QVERIFY(t.create("LICENSE"));
+    QVERIFY(t.remove("README"));
+    QVERIFY(!list.refresh());
+    QCOMPARE(shown(list), QStringList({"LICENSE"}));
+}
+
+void TestLists::fileListKeepsNameBytes()
+{
+    TempFolder t;
+    const QByteArray bad = "bad\xff\xfe.txt";
+    QVERIFY(t.create(bad));
+    FileListBox list(FileSystem::real());
+    QVERIFY(!list.setPattern(QStringLiteral("*.txt")));
+    QVERIFY(!list.setPathBytes(t.path()));
+    QCOMPARE(list.listCount(), 1);
+    QCOMPARE(list.listBytes(0), bad);
+    QVERIFY(list.list(0).startsWith(QStringLiteral("bad")));
+    QVERIFY(list.list(0).contains(QChar::ReplacementCharacter));
+    QVERIFY(list.list(0).endsWith(QStringLiteral(".txt")));
+    QVERIFY(t.remove(bad)); // the temporary folder's own clean-up goes by text names
+}
+
+void TestLists::fileListReadsOnceWithoutPerFileCalls()
+{
+    TempFolder t;
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(t.create("f" + QByteArray::number(i) + ".txt"));
+    QVERIFY(t.createLink("link.txt", t.pathOf("f1.txt")));
+    QVERIFY(t.createLink("link.doc", t.pathOf("f1.txt")));
+
+    FaultyFileSystem fs;
+    FileListBox list(fs);
+    QVERIFY(!list.setPattern(QStringLiteral("*.txt")));
+    QVERIFY(!list.setPathBytes(t.path()));
+    QCOMPARE(list.listCount(), 201);
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), 1);
+    // Only the link that the pattern lets through needs a look at its target.
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::IsFolder), 1);
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength), 0);
+}
+
+void TestLists::fileListFailedReadLeavesItEmpty()
+{
+    TempFolder t;
+    QVERIFY(t.create("a.txt"));
+    FaultyFileSystem fs;
+    FileListBox list(fs);
+    QVERIFY(!list.setPathBytes(t.path()));
+    QCOMPARE(list.listCount(), 1);
+
+    fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, t.path(), ENOMEDIUM);
+    const auto error = list.refresh();
+    QVERIFY(error);
+    QVERIFY(error->deviceUnavailable());
+    QCOMPARE(list.listCount(), 0);
+    QCOMPARE(list.model()->rowCount(), 0);
+
+    fs.clear();
+    const auto missing = list.setPathBytes(t.pathOf("gone"));
+    QVERIFY(missing);
+    QCOMPARE(missing->code, ENOENT);
+    QVERIFY(!missing->deviceUnavailable());
+    QCOMPARE(list.listCount(), 0);
+}
+
+void TestLists::fileListViewIsAModelView()
+{
+    TempFolder t;
+    QVERIFY(t.create("b.txt"));
+    QVERIFY(t.create("a.txt"));
+    FileListBox list(FileSystem::real());
+    QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
+    QVERIFY(!list.setPathBytes(t.path()));
+    QCOMPARE(reset.count(), 1);
+    QVERIFY(list.uniformItemSizes());
+    QCOMPARE(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(list.selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list.model()->rowCount(), 2);
+    QCOMPARE(list.model()->index(0, 0).data().toString(), QStringLiteral("a.txt"));
+}
+
+// --- Folder list
+
+void TestLists::folderPath_data()
+{
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("backslash is the root")
+        << QByteArray("/home") << QByteArray("\\") << QByteArray("/");
+    QTest::newRow("root stays") << QByteArray("/home") << QByteArray("/") << QByteArray("/");
+    QTest::newRow("trailing slash dropped")
+        << QByteArray("/") << QByteArray("/a/b/") << QByteArray("/a/b");
+    QTest::newRow("doubled slashes and dots")
+        << QByteArray("/") << QByteArray("//a//./b/c/..") << QByteArray("/a/b");
+    QTest::newRow("up from the root stays at the root")
+        << QByteArray("/") << QByteArray("/../..") << QByteArray("/");
+    QTest::newRow("relative to the current folder")
+        << QByteArray("/a") << QByteArray("x/y") << QByteArray("/a/x/y");
+    QTest::newRow("relative, one up")
+        << QByteArray("/a/b") << QByteArray("../c") << QByteArray("/a/c");
+    QTest::newRow("relative from the root")
+        << QByteArray("/") << QByteArray("x") << QByteArray("/x");
+    QTest::newRow("empty is the current folder")
+        << QByteArray("/a") << QByteArray() << QByteArray("/a");
+    QTest::newRow("bytes that are not UTF-8 kept")
+        << QByteArray("/") << QByteArray("/x\xff/") << QByteArray("/x\xff");
+    QTest::newRow("backslash inside a name is a letter")
+        << QByteArray("/") << QByteArray("/a\\b") << QByteArray("/a\\b");
+}
+
+void TestLists::folderPath()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(resolveFolderPath(current, path), expected);
+}
+
+void TestLists::dirListEntriesAndIndexes()
+{
+    TempFolder t;
+    const QByteArray here = t.path() + "/work";
+    QVERIFY(t.createFolder("work"));
+    for (const char *n : {"work/e10", "work/c", "work/D", "work/e9", "work/.hidden"})
+        QVERIFY(t.createFolder(n));
+    QVERIFY(t.create("work/file.txt"));
+    QVERIFY(t.createLink("work/linked", t.pathOf("work/c")));
+    QVERIFY(t.createLink("work/dangling", t.pathOf("nothing")));
+
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(here));
+    QCOMPARE(dir.pathBytes(), here);
+    // Subfolders in natural order, hidden ones left out, a link to a folder in.
+    QCOMPARE(subfolders(dir), QStringList({here + "/c", here + "/D", here + "/e9", here + "/e10",
+                                           here + "/linked"}));
+    QCOMPARE(dir.listCount(), 5);
+    QCOMPARE(dir.list(5), QString());
+
+    // Ancestors from the current folder (-1) up to the root.
+    const std::vector<QByteArray> chain = folderChain(here);
+    const int depth = int(chain.size());
+    QCOMPARE(dir.listBytes(-1), here);
+    QCOMPARE(dir.listBytes(-2), t.path());
+    QCOMPARE(dir.list(-depth), QStringLiteral("/"));
+    QCOMPARE(dir.list(-depth - 1), QString());
+    for (int i = 1; i <= depth; ++i)
+        QCOMPARE(dir.listBytes(-i), chain[size_t(depth - i)]);
+    QCOMPARE(dir.model()->rowCount(), depth + 5);
+    QCOMPARE(dir.palette().color(QPalette::Base), QColor(212, 208, 200));
+
+    QVERIFY(!dir.setPath(QStringLiteral("/")));
+    QCOMPARE(dir.path(), QStringLiteral("/"));
+    QCOMPARE(dir.list(-1), QStringLiteral("/"));
+    QCOMPARE(dir.list(-2), QString());
+    QVERIFY(dir.listCount() > 0);
+    QVERIFY(dir.list(0).startsWith(QLatin1Char('/')));
+    QVERIFY(!dir.list(0).mid(1).contains(QLatin1Char('/')));
+}
+
+void TestLists::dirListIndexBackOnCurrentAfterChange()
+{
+    TempFolder t;
+    QVERIFY(t.createFolder("a"));
+    QVERIFY(t.createFolder("a/b"));
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(t.path()));
+    QCOMPARE(dir.listIndex(), -1);
+    dir.setListIndex(0);
+    QCOMPARE(dir.listIndex(), 0);
+    dir.setListIndex(-2);
+    QCOMPARE(dir.listIndex(), -2);
+    dir.setListIndex(7); // outside the list: the highlight stays
+    QCOMPARE(dir.listIndex(), -2);
+
+    QVERIFY(!dir.setPathBytes(t.pathOf("a")));
+    QCOMPARE(dir.listIndex(), -1);
+    dir.setListIndex(0);
+    QVERIFY(!dir.setPathBytes(t.pathOf("a"))); // the same path again
+    QCOMPARE(dir.listIndex(), -1);
+}
+
+void TestLists::dirListSignalsOnlyRealChanges()
+{
+    TempFolder t;
+    QVERIFY(t.createFolder("a"));
+    DirListBox dir(FileSystem::real());
+    QSignalSpy changed(&dir, &DirListBox::pathChanged);
+    QByteArray seen;
+    connect(&dir, &DirListBox::pathChanged, this, [&] { seen = dir.pathBytes(); });
+
+    QVERIFY(!dir.setPathBytes(t.path()));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(seen, t.path()); // raised before the setter returned, with the new path
+    QVERIFY(!dir.setPathBytes(t.path() + "/"));
+    QVERIFY(!dir.setPathBytes(t.path() + "/a/.."));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!dir.setPath(QStringLiteral("a")));
+    QCOMPARE(dir.pathBytes(), t.pathOf("a"));
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!dir.setPath(QStringLiteral("\\")));
+    QCOMPARE(dir.path(), QStringLiteral("/"));
+    QCOMPARE(changed.count(), 3);
+}
+
+void TestLists::dirListUnopenableFolderKeepsState_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("deviceUnavailable");
+    QTest::newRow("no medium") << ENOMEDIUM << true;
+    QTest::newRow("i/o error") << EIO << true;
+    QTest::newRow("permission denied") << EACCES << false;
+}
+
+void TestLists::dirListUnopenableFolderKeepsState()
+{
+    QFETCH(int, error);
+    QFETCH(bool, deviceUnavailable);
+    TempFolder t;
+    QVERIFY(t.createFolder("ok"));
+    QVERIFY(t.createFolder("ok/inner"));
+    QVERIFY(t.createFolder("bad"));
+    FaultyFileSystem fs;
+    fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/bad", error);
+    DirListBox dir(fs);
+    QVERIFY(!dir.setPathBytes(t.pathOf("ok")));
+    dir.setListIndex(0);
+    QSignalSpy changed(&dir, &DirListBox::pathChanged);
+
+    const auto failed = dir.setPathBytes(t.pathOf("bad"));
+    QVERIFY(failed);
+    QCOMPARE(failed->code, error);
+    QCOMPARE(failed->deviceUnavailable(), deviceUnavailable);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(dir.pathBytes(), t.pathOf("ok"));
+    QCOMPARE(subfolders(dir), QStringList({QString::fromUtf8(t.pathOf("ok/inner"))}));
+    QCOMPARE(dir.listIndex(), 0);
+
+    const auto missing = dir.setPathBytes(t.pathOf("missing"));
+    QVERIFY(missing);
+    QCOMPARE(missing->code, ENOENT);
+    QCOMPARE(dir.pathBytes(), t.pathOf("ok"));
+}
+
+void TestLists::dirListDoubleClickOpens()
+{
+    TempFolder t;
+    QVERIFY(t.createFolder("one"));
+    QVERIFY(t.createFolder("two"));
+    DirListBox dir(FileSystem::real());
+    dir.resize(300, 400);
+    QVERIFY(!dir.setPathBytes(t.path()));
+    dir.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dir));
+    QSignalSpy changed(&dir, &DirListBox::pathChanged);
+
+    // A single click only moves the highlight.
+    const QRect two = dir.visualRect(dir.model()->index(dir.model()->rowCount() - 1, 0));
+    QTest::mouseClick(dir.viewport(), Qt::LeftButton, {}, two.center());
+    QCOMPARE(dir.listIndex(), 1);
+    QCOMPARE(changed.count(), 0);
+
+    QTest::mouseDClick(dir.viewport(), Qt::LeftButton, {}, two.center());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(dir.pathBytes(), t.pathOf("two"));
+    QCOMPARE(dir.listIndex(), -1);
+}
+
+void TestLists::dirListEnterDoesNotOpen()
+{
+    TempFolder t;
+    QVERIFY(t.createFolder("one"));
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(t.path()));
+    dir.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dir));
+    dir.setListIndex(0);
+    QTest::keyClick(&dir, Qt::Key_Return);
+    QTest::keyClick(&dir, Qt::Key_Enter);
+    QCOMPARE(dir.pathBytes(), t.path());
+}
+
+void TestLists::dirListNameThatIsNotUtf8()
+{
+    TempFolder t;
+    const QByteArray bad = "caf\xe9";
+    QVERIFY(t.createFolder(bad));
+    QVERIFY(t.create(bad + "/inside.txt"));
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(t.path()));
+    QCOMPARE(dir.listBytes(0), t.pathOf(bad));
+    QVERIFY(!dir.setPathBytes(dir.listBytes(0)));
+    QCOMPARE(dir.pathBytes(), t.pathOf(bad));
+    FileListBox files(FileSystem::real());
+    QVERIFY(!files.setPathBytes(dir.pathBytes()));
+    QCOMPARE(files.listCount(), 1);
+    QVERIFY(t.remove(bad + "/inside.txt"));
+    QCOMPARE(::rmdir(t.pathOf(bad).constData()), 0);
+}
+
+// --- Drive list
+
+void TestLists::volumeFilter_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("listed");
+    const auto row = [](const char *tag, const char *root, const char *type, bool listed) {
+        QTest::newRow(tag) << QString::fromUtf8(root) << QByteArray(type) << listed;
+    };
+    row("root on a disk", "/", "ext4", true);
+    row("root of a container", "/", "overlay", true);
+    row("home partition", "/home", "ext4", true);
+    row("boot partition", "/boot/efi", "vfat", true);
+    row("usb stick under /media", "/media/user/USB", "vfat", true);
+    row("usb stick under /run/media", "/run/media/user/USB", "exfat", true);
+    row("ntfs disk", "/mnt/win", "fuseblk", true);
+    row("samba share", "/mnt/share", "cifs", true);
+    row("nfs share", "/srv/nfs", "nfs4", true);
+    row("ssh share", "/home/u/remote", "fuse.sshfs", true);
+    row("ram disk elsewhere", "/mnt/ram", "tmpfs", true);
+    row("proc", "/proc", "proc", false);
+    row("sysfs", "/sys", "sysfs", false);
+    row("cgroup", "/sys/fs/cgroup/cpu", "cgroup", false);
+    row("cgroup2", "/sys/fs/cgroup/unified", "cgroup2", false);
+    row("device tree", "/dev", "devtmpfs", false);
+    row("shared memory", "/dev/shm", "tmpfs", false);
+    row("terminals", "/dev/pts", "devpts", false);
+    row("runtime folder", "/run", "tmpfs", false);
+    row("user runtime folder", "/run/user/1000", "tmpfs", false);
+    row("desktop helper mount", "/run/user/1000/gvfs", "fuse.gvfsd-fuse", false);
+    row("lock folder", "/run/lock", "tmpfs", false);
+    row("container layer", "/var/lib/docker/overlay2/x/merged", "overlay", false);
+    row("snap package", "/snap/core/123", "squashfs", false);
+    row("automounter trigger", "/mnt/auto", "autofs", false);
+    row("binfmt", "/proc/sys/fs/binfmt_misc", "binfmt_misc", false);
+    row("debugfs", "/sys/kernel/debug", "debugfs", false);
+    row("name that only starts like /dev", "/devices", "ext4", true);
+}
+
+void TestLists::volumeFilter()
+{
+    QFETCH(QString, root);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, listed);
+    QCOMPARE(isUserVolume(root, type), listed);
+}
+
+void TestLists::realVolumesStartWithRoot()
+{
+    const std::vector<Volume> volumes = userVolumes();
+    QVERIFY(!volumes.empty());
+    QCOMPARE(volumes.front().root, QStringLiteral("/"));
+    for (size_t i = 0; i < volumes.size(); ++i) {
+        const QString &r = volumes[i].root;
+        QVERIFY2(i == 0 || r != QLatin1String("/"), qPrintable(r));
+        QVERIFY2(!r.startsWith(QLatin1String("/proc")) && !r.startsWith(QLatin1String("/sys/")),
+                 qPrintable(r));
+    }
+    DriveListBox drives;
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    QCOMPARE(drives.count(), int(volumes.size()));
+    QCOMPARE(drives.itemText(0), volumeText(volumes.front()));
+}
+
+void TestLists::driveListSignalsRealChanges()
+{
+    DriveListBox drives;
+    drives.setVolumes({{QStringLiteral("/"), QStringLiteral("/dev/sda1")},
+                       {QStringLiteral("/media/usb"), QStringLiteral("USB")}});
+    QCOMPARE(drives.itemText(1), QStringLiteral("/media/usb  [USB]"));
+    drives.setDrive(QStringLiteral("/"));
+    QSignalSpy changed(&drives, &DriveListBox::driveChanged);
+    QString seen;
+    connect(&drives, &DriveListBox::driveChanged, this, [&] { seen = drives.drive(); });
+
+    drives.setDrive(QStringLiteral("/"));
+    QCOMPARE(changed.count(), 0);
+    drives.setDrive(QStringLiteral("/media/usb"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(seen, QStringLiteral("/media/usb"));
+    QCOMPARE(drives.currentIndex(), 1);
+
+    // The user's choice in the combo raises the same event.
+    drives.setCurrentIndex(0);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+
+    // A value not listed is added.
+    drives.setDrive(QStringLiteral("/mnt/cd"));
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(drives.count(), 3);
+    QCOMPARE(drives.currentText(), QStringLiteral("/mnt/cd"));
+}
+
+void TestLists::driveListRemembersFolders()
+{
+    DriveListBox drives;
+    drives.setVolumes({{QStringLiteral("/"), {}},
+                       {QStringLiteral("/media/usb"), {}},
+                       {QStringLiteral("/media/usb2"), {}}});
+    QCOMPARE(drives.driveOf(QStringLiteral("/media/usb2/photos")), QStringLiteral("/media/usb2"));
+    QCOMPARE(drives.driveOf(QStringLiteral("/media/usb")), QStringLiteral("/media/usb"));
+    QCOMPARE(drives.driveOf(QStringLiteral("/media/usbx")), QStringLiteral("/"));
+    QCOMPARE(drives.driveOf(QStringLiteral("/home/u")), QStringLiteral("/"));
+
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QStringLiteral("/media/usb"));
+    drives.rememberFolder(QStringLiteral("/media/usb/photos"));
+    drives.rememberFolder(QStringLiteral("/home/u"));
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QStringLiteral("/media/usb/photos"));
+    QCOMPARE(drives.folderFor(QStringLiteral("/")), QStringLiteral("/home/u"));
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb2")), QStringLiteral("/media/usb2"));
+}
+
+void TestLists::driveListPopupKeepsValue()
+{
+    DriveListBox drives; // the system's own volumes
+    drives.setDrive(QStringLiteral("/"));
+    QSignalSpy changed(&drives, &DriveListBox::driveChanged);
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    drives.showPopup();
+    drives.hidePopup();
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    QCOMPARE(drives.currentIndex(), 0);
+    QCOMPARE(changed.count(), 0);
+}
+
+// --- Quick jumps
+
+void TestLists::knownFoldersFromWindir_data()
+{
+    QTest::addColumn<QString>("windir");
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("documents");
+    QTest::newRow("Windows value")
+        << QStringLiteral("C:\\WINDOWS") << QStringLiteral("C:\\WINDOWS\\рабочий стол")
+        << QStringLiteral("C:\\Мои документы");
+    QTest::newRow("other drive letter")
+        << QStringLiteral("D:\\WinNT") << QStringLiteral("D:\\WinNT\\рабочий стол")
+        << QStringLiteral("D:\\Мои документы");
+    QTest::newRow("POSIX value") << QStringLiteral("/opt/windows")
+                                 << QStringLiteral("/opt/windows/рабочий стол")
+                                 << QStringLiteral("/Мои документы");
+}
+
+void TestLists::knownFoldersFromWindir()
+{
+    QFETCH(QString, windir);
+    QFETCH(QString, desktop);
+    QFETCH(QString, documents);
+    QCOMPARE(desktopFolder(windir), desktop);
+    QCOMPARE(documentsFolder(windir), documents);
+
+    qputenv("windir", windir.toUtf8());
+    QCOMPARE(windirValue(), std::optional<QString>(windir));
+    qputenv("windir", QByteArray());
+    QCOMPARE(windirValue(), std::nullopt);
+    qunsetenv("windir");
+    QCOMPARE(windirValue(), std::nullopt);
+}
+
+void TestLists::knownFoldersFromXdg()
+{
+    TempFolder home;
+    QVERIFY(home.createFolder(".config"));
+    QVERIFY(home.create(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
+                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
+    QVERIFY(home.createFolder("Рабочий стол"));
+    QVERIFY(home.createFolder("Документы"));
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path());
+    qputenv("XDG_CONFIG_HOME", home.pathOf(".config"));
+    qunsetenv("windir");
+
+    QCOMPARE(desktopFolder(windirValue()), home.pathText() + QStringLiteral("/Рабочий стол"));
+    QCOMPARE(documentsFolder(windirValue()), home.pathText() + QStringLiteral("/Документы"));
+
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+QTEST_MAIN(TestLists)
+#include "tst_lists.moc"

@@ -1,0 +1,240 @@
+// The size measurement and the summary line on the real main window, over
+// real temporary folders.
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "browse/file_list.h"
+#include "fs/faulty_file_system.h"
+#include "measure/size_text.h"
+#include "temp_folder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+
+using namespace tarsiko;
+
+namespace {
+
+const QString measuring = QStringLiteral("измерение размера файлов");
+
+// A file of `size` bytes that takes no room on the disk.
+bool createSparse(TempFolder &dir, const QByteArray &name, off_t size)
+{
+    return dir.create(name) && ::truncate(dir.pathOf(name).constData(), size) == 0;
+}
+
+// The main window started as the program starts it, then showing `dir` with
+// the extension box holding `extension`; measuring is off.
+std::unique_ptr<Form1> openWindow(FileSystem &fs, const TempFolder &dir, const QString &extension)
+{
+    auto w = std::make_unique<Form1>(fs);
+    w->Form_Load();
+    w->Check4->setChecked(false);
+    w->Text1->setText(extension);
+    w->Dir1->setPath(dir.pathText());
+    return w;
+}
+
+} // namespace
+
+class TestMeasure : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void measuredAndCountLines();
+    void progressMovesWhileMeasuring();
+    void singleFileKeepsTheBarsMaximum();
+    void unreadableLengthEndsTheMeasurement_data();
+    void unreadableLengthEndsTheMeasurement();
+    void emptyList();
+    void totalBeyond32Bits();
+    void linksCountWhatTheyReach();
+    void moreFilesThanSixteenBitsCount();
+};
+
+void TestMeasure::initTestCase()
+{
+    // The summary follows the user's locale; these tests read it under a
+    // Russian one, where the separator is a comma.
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    QCOMPARE(userDecimalSeparator(), QChar(u','));
+}
+
+void TestMeasure::measuredAndCountLines()
+{
+    TempFolder dir;
+    QVERIFY(createSparse(dir, "a.txt", 2000000));
+    QVERIFY(createSparse(dir, "b.txt", 2000000));
+    QVERIFY(createSparse(dir, "c.txt", 1000000));
+    QVERIFY(createSparse(dir, "other.dat", 7777));
+    auto w = openWindow(FileSystem::real(), dir, QStringLiteral("txt"));
+    QCOMPARE(w->File1->listCount(), 3);
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.txt"));
+
+    w->Check4->setChecked(true);
+    QCOMPARE(w->Label3->text(), QStringLiteral("4,7683 Мбайт в 3 файлах(-е) *.txt"));
+    QCOMPARE(w->Label4->text(), QStringLiteral("Готово"));
+    QCOMPARE(w->ProgressBar1->value(), 0);
+    QCOMPARE(w->s, 2);
+    // Shown again without a new measurement, the line stays the same.
+    w->ShowFileSummary();
+    QCOMPARE(w->Label3->text(), QStringLiteral("4,7683 Мбайт в 3 файлах(-е) *.txt"));
+
+    w->Check4->setChecked(false);
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.txt"));
+    QCOMPARE(w->Label4->text(), QStringLiteral("Готово"));
+
+    // Checked again, it measures anew.
+    QVERIFY(::truncate(dir.pathOf("a.txt").constData(), 3000000) == 0);
+    w->Check4->setChecked(true);
+    QCOMPARE(w->Label3->text(), QStringLiteral("5,7219 Мбайт в 3 файлах(-е) *.txt"));
+}
+
+void TestMeasure::progressMovesWhileMeasuring()
+{
+    TempFolder dir;
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        QVERIFY(dir.create(name, "12345"));
+    FaultyFileSystem fs;
+    auto w = openWindow(fs, dir, QStringLiteral("txt"));
+
+    // What the window shows each time a length is asked for.
+    QStringList status, percent;
+    QList<int> values, maxima;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == FaultyFileSystem::Call::FileLength) {
+            status << w->Label4->text();
+            percent << w->Label3->text();
+            values << w->ProgressBar1->value();
+            maxima << w->ProgressBar1->maximum();
+        }
+        return 0;
+    });
+    w->Check4->setChecked(true);
+    fs.clear();
+
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength), 3);
+    QCOMPARE(percent.mid(1), QStringList({"0% готово", "50% готово"}));
+    QCOMPARE(status.mid(1), QStringList({measuring, measuring}));
+    QCOMPARE(values.mid(1), QList<int>({0, 1}));
+    QCOMPARE(maxima.mid(1), QList<int>({2, 2}));
+    QCOMPARE(w->Label3->text(), QStringLiteral("15 байт в 3 файлах(-е) *.txt"));
+    QCOMPARE(w->Label4->text(), QStringLiteral("Готово"));
+    QCOMPARE(w->ProgressBar1->value(), 0);
+}
+
+void TestMeasure::singleFileKeepsTheBarsMaximum()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("only.txt", QByteArray(1536, 'x')));
+    auto w = openWindow(FileSystem::real(), dir, QStringLiteral("txt"));
+    w->ProgressBar1->setMaximum(77);
+    w->Check4->setChecked(true);
+    QCOMPARE(w->Label3->text(), QStringLiteral("1,5 Кбайт в 1 файлах(-е) *.txt"));
+    QCOMPARE(w->ProgressBar1->maximum(), 77);
+    QCOMPARE(w->ProgressBar1->value(), 0);
+}
+
+void TestMeasure::unreadableLengthEndsTheMeasurement_data()
+{
+    QTest::addColumn<bool>("removeFile");
+    QTest::addColumn<int>("code");
+    QTest::newRow("file removed after the list was read") << true << ENOENT;
+    QTest::newRow("file that cannot be reached") << false << EACCES;
+}
+
+void TestMeasure::unreadableLengthEndsTheMeasurement()
+{
+    QFETCH(bool, removeFile);
+    QFETCH(int, code);
+
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt", QByteArray(100, 'a')));
+    QVERIFY(dir.create("b.txt", QByteArray(200, 'b')));
+    QVERIFY(dir.create("c.txt", QByteArray(300, 'c')));
+    FaultyFileSystem fs;
+    auto w = openWindow(fs, dir, QStringLiteral("txt"));
+    QCOMPARE(w->File1->listCount(), 3);
+    if (removeFile)
+        QVERIFY(dir.remove("b.txt"));
+    else
+        fs.failWhenPathContains(FaultyFileSystem::Call::FileLength, "/b.txt", code);
+
+    // Started by the check box, it ends quietly: the progress lines stay.
+    const int before = fs.callCount(FaultyFileSystem::Call::FileLength);
+    w->Check4->setChecked(true);
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength) - before, 2);
+    QCOMPARE(w->Label3->text(), QStringLiteral("0% готово"));
+    QCOMPARE(w->Label4->text(), measuring);
+
+    // The failure reaches the caller; the total so far stays in bytes.
+    const std::optional<FsError> error = w->MeasureListedFiles();
+    QVERIFY(error);
+    QCOMPARE(error->code, code);
+    QCOMPARE(error->path, dir.pathOf("b.txt"));
+    QCOMPARE(w->flsize, 100.0);
+    QCOMPARE(w->s, 0);
+    // As at start-up, a summary shown after the failure names that partial total.
+    w->ShowFileSummary();
+    QCOMPARE(w->Label3->text(), QStringLiteral("100 байт в 3 файлах(-е) *.txt"));
+}
+
+void TestMeasure::emptyList()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("picture.jpg", "x"));
+    auto w = openWindow(FileSystem::real(), dir, QStringLiteral("txt"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("0 файл(-ов) *.txt"));
+    w->Check4->setChecked(true);
+    QCOMPARE(w->Label3->text(), QStringLiteral("0 байт в 0 файлах(-е) *.txt"));
+    QCOMPARE(w->Label4->text(), QStringLiteral("Готово"));
+    // An empty extension box ends the line in "*.".
+    w->Text1->setText(QString());
+    QCOMPARE(w->Label3->text(), QStringLiteral("0 байт в 0 файлах(-е) *."));
+}
+
+void TestMeasure::totalBeyond32Bits()
+{
+    TempFolder dir;
+    QVERIFY(createSparse(dir, "disk1.img", off_t(3) << 30));
+    QVERIFY(createSparse(dir, "disk2.img", off_t(3) << 29));
+    auto w = openWindow(FileSystem::real(), dir, QStringLiteral("img"));
+    w->Check4->setChecked(true);
+    // 4.5 GiB; a 32-bit total would wrap to 512 MiB.
+    QCOMPARE(w->Label3->text(), QStringLiteral("4,5 Гбайт в 2 файлах(-е) *.img"));
+}
+
+void TestMeasure::linksCountWhatTheyReach()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("data.txt", QByteArray(400, 'd')));
+    QVERIFY(dir.createLink("link.txt", "data.txt"));
+    QVERIFY(dir.createLink("stale.txt", "missing")); // its own length: 7
+    auto w = openWindow(FileSystem::real(), dir, QStringLiteral("txt"));
+    QCOMPARE(w->File1->listCount(), 3);
+    w->Check4->setChecked(true);
+    // 400 through the link, 400 for the file, 7 for the dangling link.
+    QCOMPARE(w->Label3->text(), QStringLiteral("807 байт в 3 файлах(-е) *.txt"));
+}
+
+void TestMeasure::moreFilesThanSixteenBitsCount()
+{
+    TempFolder dir;
+    const int count = 40000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(dir.create("f" + QByteArray::number(i) + ".txt", "x"));
+    auto w = openWindow(FileSystem::real(), dir, QStringLiteral("txt"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("40000 файл(-ов) *.txt"));
+    w->Check4->setChecked(true);
+    // 40000 bytes: 39,0625 cut to six characters.
+    QCOMPARE(w->Label3->text(), QStringLiteral("39,062 Кбайт в 40000 файлах(-е) *.txt"));
+}
+
+QTEST_MAIN(TestMeasure)
+#include "tst_measure.moc"

@@ -1,0 +1,85 @@
+#include "browse/natural_order.h"
+
+#include <QTest>
+
+#include <clocale>
+
+using namespace tarsiko;
+
+class TestNaturalOrder : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void order_data();
+    void order();
+    void sameUnderEveryLocale();
+    void tieBreakIsByBytes();
+};
+
+void TestNaturalOrder::order_data()
+{
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char *tag, std::initializer_list<const char *> names) {
+        QStringList l;
+        for (const char *n : names)
+            l << QString::fromUtf8(n);
+        QTest::newRow(tag) << l;
+    };
+    row("numbers by value",
+        {"Photo1.jpg", "Photo2.jpg", "Photo10.jpg", "Photo11.jpg", "Photo100.jpg"});
+    row("letter case ignored", {"a.txt", "B.txt", "c.txt", "D.txt"});
+    row("leading zeros count as the same number", {"x1", "x02", "x3", "x010"});
+    row("number runs within names", {"v1.2.txt", "v1.10.txt", "v2.1.txt", "v10.0.txt"});
+    row("shorter name first", {"a", "a.txt", "a0", "a1", "ab"});
+    row("numbers before letters", {"1", "9", "10", "a", "b"});
+    row("Cyrillic by letter, case ignored", {"альфа", "Бета", "гамма", "Дельта"});
+    row("long numbers",
+        {"n99999999999999999998", "n99999999999999999999", "n100000000000000000000"});
+    row("zero before one", {"f0", "f1"});
+}
+
+void TestNaturalOrder::order()
+{
+    QFETCH(QStringList, expected);
+    // Reverse, then rotate: the sort gets the names out of order either way.
+    std::vector<QString> names(expected.rbegin(), expected.rend());
+    std::rotate(names.begin(), names.begin() + names.size() / 2, names.end());
+    sortNaturally(
+        names, [](const QString &s) -> QStringView { return s; },
+        [](const QString &s) { return s.toUtf8(); });
+    QCOMPARE(QStringList(names.begin(), names.end()), expected);
+    for (qsizetype i = 1; i < expected.size(); ++i)
+        QVERIFY2(naturalCompare(expected[i - 1], expected[i]) < 0, qPrintable(expected[i]));
+}
+
+void TestNaturalOrder::sameUnderEveryLocale()
+{
+    const QStringList expected = {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a10"),
+                                  QStringLiteral("A100")};
+    for (const char *loc : {"C", "C.UTF-8", "ru_RU.UTF-8", "en_US.UTF-8"}) {
+        std::setlocale(LC_ALL, loc); // a locale missing here leaves the last one; still a run
+        QLocale::setDefault(QLocale(QString::fromLatin1(loc)));
+        std::vector<QString> names = {expected[3], expected[1], expected[2], expected[0]};
+        sortNaturally(
+            names, [](const QString &s) -> QStringView { return s; },
+            [](const QString &s) { return s.toUtf8(); });
+        QCOMPARE(QStringList(names.begin(), names.end()), expected);
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+void TestNaturalOrder::tieBreakIsByBytes()
+{
+    // Names equal but for case or leading zeros still have one fixed order.
+    std::vector<QByteArray> names = {"a.txt", "x007", "A.txt", "x7", "x07"};
+    sortNaturally(
+        names, [](const QByteArray &b) { return QString::fromUtf8(b); },
+        [](const QByteArray &b) -> const QByteArray & { return b; });
+    const std::vector<QByteArray> expected = {"A.txt", "a.txt", "x007", "x07", "x7"};
+    QCOMPARE(names, expected);
+    QVERIFY(naturalCompare(u"A.txt", u"a.txt") < 0);
+    QVERIFY(naturalCompare(u"a.txt", u"A.txt") > 0);
+    QCOMPARE(naturalCompare(u"same", u"same"), 0);
+}
+
+QTEST_APPLESS_MAIN(TestNaturalOrder)
+#include "tst_natural_order.moc"

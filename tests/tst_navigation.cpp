@@ -1,0 +1,409 @@
+// The drive, folder and file lists of the main window kept in step, on real
+// temporary folders: a temporary folder stands in for a drive.
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "browse/drive_list.h"
+#include "browse/file_list.h"
+#include "fs/faulty_file_system.h"
+#include "temp_folder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace tarsiko;
+
+namespace {
+
+QStringList shown(const FileListBox &list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.listCount(); ++i)
+        out << list.list(i);
+    return out;
+}
+
+} // namespace
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void driveFolderFilesSummary();
+    void extensionBoxFilters();
+    void movingTheHighlightChangesNothing();
+    void enterOpensThenGoesUp();
+    void enterOnTheRootStays();
+    void hiddenFilesComeAndGoWithTheCount();
+    void driveWithoutMediumGoesBack();
+    void folderLostBeforeItsFilesGoesBack();
+    void restoreIsTriedOnce();
+    void restoreBeforeAnythingRecordedStays();
+    void otherFailuresEndQuietly();
+    void jumpsWithWindir();
+    void jumpsToXdgFolders();
+
+private:
+    std::unique_ptr<Form1> open(FileSystem &fs = FileSystem::real());
+    QString drive() const { return tree_->pathText(); }
+    QString usb() const { return tree_->pathText() + QStringLiteral("/usb"); }
+    QString usb2() const { return tree_->pathText() + QStringLiteral("/usb2"); }
+    QString sub() const { return tree_->pathText() + QStringLiteral("/sub"); }
+
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<TempFolder> tree_;
+};
+
+void TestNavigation::init()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_->path()));
+    qunsetenv("windir");
+
+    // drive/  a.txt b.txt README .hidden.txt  sub/{x.txt, deeper/}  usb/  usb2/  .cache/
+    tree_ = std::make_unique<TempFolder>();
+    TempFolder &t = *tree_;
+    QVERIFY(t.create("a.txt", "aaa"));
+    QVERIFY(t.create("b.txt", "bb"));
+    QVERIFY(t.create("README", "r"));
+    QVERIFY(t.create(".hidden.txt", "h"));
+    QVERIFY(t.createFolder("sub"));
+    QVERIFY(t.create("sub/x.txt", "hello"));
+    QVERIFY(t.createFolder("sub/deeper"));
+    QVERIFY(t.createFolder("usb"));
+    QVERIFY(t.create("usb/photo.jpg"));
+    QVERIFY(t.createFolder("usb2"));
+    QVERIFY(t.createFolder(".cache"));
+}
+
+void TestNavigation::cleanup()
+{
+    tree_.reset();
+    home_.reset();
+}
+
+std::unique_ptr<Form1> TestNavigation::open(FileSystem &fs)
+{
+    auto w = std::make_unique<Form1>(fs);
+    w->Form_Load();
+    w->Drive1->setVolumes({{QStringLiteral("/"), QStringLiteral("/dev/sda1")},
+                           {drive(), QStringLiteral("TEST")},
+                           {usb(), QStringLiteral("USB")},
+                           {usb2(), QStringLiteral("USB2")}});
+    return w;
+}
+
+void TestNavigation::driveFolderFilesSummary()
+{
+    auto w = open();
+    QCOMPARE(w->Text1->text(), QStringLiteral("*"));
+
+    // Choosing a drive brings the folder list, the file list and the summary.
+    w->Drive1->setDrive(drive());
+    QCOMPARE(w->Dir1->pathBytes(), tree_->path());
+    QCOMPARE(w->File1->pathBytes(), tree_->path());
+    QCOMPARE(shown(*w->File1), QStringList({"a.txt", "b.txt", "README"}));
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+    QCOMPARE(w->Label4->text(), QStringLiteral("Готово"));
+
+    // A subfolder: the file list follows and the files are measured again.
+    w->Check4->setChecked(true);
+    QCOMPARE(w->Label3->text(), QStringLiteral("6 байт в 3 файлах(-е) *.*"));
+    QVERIFY(!w->Dir1->setPath(sub()));
+    QCOMPARE(w->File1->path(), sub());
+    QCOMPARE(w->Label3->text(), QStringLiteral("5 байт в 1 файлах(-е) *.*"));
+
+    // Each drive comes back at the folder last shown on it.
+    w->Drive1->setDrive(QStringLiteral("/"));
+    QCOMPARE(w->Dir1->path(), QStringLiteral("/"));
+    w->Drive1->setDrive(drive());
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->Label3->text(), QStringLiteral("5 байт в 1 файлах(-е) *.*"));
+
+    // A folder change alone leaves the drive list on its drive.
+    QVERIFY(!w->Dir1->setPath(usb()));
+    QCOMPARE(w->Drive1->drive(), drive());
+}
+
+void TestNavigation::extensionBoxFilters()
+{
+    auto w = open();
+    w->Drive1->setDrive(drive());
+    w->Text1->setText(QStringLiteral("txt"));
+    QCOMPARE(w->File1->pattern(), QStringLiteral("*.txt"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("2 файл(-ов) *.txt"));
+    w->Text1->setText(QStringLiteral("TXT"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("2 файл(-ов) *.TXT"));
+    w->Text1->setText(QString());
+    QCOMPARE(shown(*w->File1), QStringList({"README"}));
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *."));
+    w->Text1->setText(QStringLiteral("*"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+}
+
+void TestNavigation::movingTheHighlightChangesNothing()
+{
+    auto w = open();
+    w->Drive1->setDrive(drive());
+    const QString summary = w->Label3->text();
+    w->Dir1->setListIndex(0);
+    w->Dir1->setListIndex(-2);
+    QCOMPARE(w->Dir1->pathBytes(), tree_->path());
+    QCOMPARE(w->File1->pathBytes(), tree_->path());
+    QCOMPARE(w->Label3->text(), summary);
+}
+
+void TestNavigation::enterOpensThenGoesUp()
+{
+    auto w = open();
+    QVERIFY(!w->Dir1->setPath(sub()));
+    QCOMPARE(w->tempp, QString());
+
+    // The first Enter after start-up, on the current folder, only arms the next.
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->tempp, sub());
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QCOMPARE(w->Dir1->pathBytes(), tree_->path());
+    QCOMPARE(w->File1->pathBytes(), tree_->path());
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+
+    // Highlight a subfolder: Enter opens it, Enter again comes back.
+    const int at =
+        int(QStringList({w->Dir1->list(0), w->Dir1->list(1), w->Dir1->list(2)}).indexOf(sub()));
+    QVERIFY(at >= 0);
+    w->Dir1->setListIndex(at);
+    QTest::keyClick(w->Dir1, Qt::Key_Enter);
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->Dir1->listIndex(), -1);
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QCOMPARE(w->Dir1->pathBytes(), tree_->path());
+    // And every further Enter one more level up.
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QCOMPARE(w->Dir1->pathBytes(), tree_->path().left(tree_->path().lastIndexOf('/')));
+}
+
+void TestNavigation::enterOnTheRootStays()
+{
+    auto w = open();
+    QVERIFY(!w->Dir1->setPath(QStringLiteral("/")));
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    QCOMPARE(w->Dir1->path(), QStringLiteral("/"));
+    QCOMPARE(w->tempp, QStringLiteral("/"));
+}
+
+void TestNavigation::hiddenFilesComeAndGoWithTheCount()
+{
+    auto w = open();
+    w->Drive1->setDrive(drive());
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+    w->Check2->setChecked(true);
+    QVERIFY(w->File1->includeHidden());
+    QCOMPARE(shown(*w->File1), QStringList({".hidden.txt", "a.txt", "b.txt", "README"}));
+    QCOMPARE(w->Label3->text(), QStringLiteral("4 файл(-ов) *.*"));
+    w->Check2->setChecked(false);
+    QCOMPARE(shown(*w->File1), QStringList({"a.txt", "b.txt", "README"}));
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+}
+
+void TestNavigation::driveWithoutMediumGoesBack()
+{
+    FaultyFileSystem fs;
+    auto w = open(fs);
+    w->Drive1->setDrive(drive());
+    QVERIFY(!w->Dir1->setPath(sub()));
+    w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5)); // records drive and folder
+    QCOMPARE(w->dirprev, sub());
+    QVERIFY(!w->Dir1->setPath(drive()));
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+
+    fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/usb", ENOMEDIUM);
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Drive1->drive(), drive());
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->File1->path(), sub());
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+}
+
+void TestNavigation::folderLostBeforeItsFilesGoesBack()
+{
+    FaultyFileSystem fs;
+    auto w = open(fs);
+    w->Drive1->setDrive(drive());
+    w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
+
+    // The folder list still opens the folder; the medium is gone when the
+    // file list reads it.
+    const QByteArray lost = tree_->pathOf("usb");
+    int reads = 0;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
+        if (call != FaultyFileSystem::Call::ListFolder || path != lost)
+            return 0;
+        return ++reads > 1 ? ENOMEDIUM : 0;
+    });
+    QVERIFY(!w->Dir1->setPathBytes(lost));
+    QCOMPARE(reads, 2);
+    QCOMPARE(w->Dir1->pathBytes(), tree_->path());
+    QCOMPARE(w->File1->pathBytes(), tree_->path());
+    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+}
+
+void TestNavigation::restoreIsTriedOnce()
+{
+    FaultyFileSystem fs;
+    auto w = open(fs);
+    // The recorded place is a drive whose medium goes away later.
+    w->Drive1->setDrive(usb2());
+    w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
+    QCOMPARE(w->drprev, usb2());
+    w->Drive1->setDrive(drive());
+    QCOMPARE(w->Dir1->path(), drive());
+    const QString summary = w->Label3->text();
+
+    fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/usb", ENOMEDIUM);
+    const int before = fs.callCount(FaultyFileSystem::Call::ListFolder);
+    w->Drive1->setDrive(usb());
+    // One try of the chosen drive, one of the recorded drive, one of the
+    // recorded folder; then the lists stay where they stand.
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder) - before, 3);
+    QCOMPARE(w->Dir1->path(), drive());
+    QCOMPARE(w->File1->path(), drive());
+    QCOMPARE(w->Drive1->drive(), usb2());
+    QCOMPARE(w->Label3->text(), summary);
+
+    // The next failure gets its own single attempt.
+    w->Drive1->setDrive(usb());
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder) - before, 6);
+    QCOMPARE(w->Dir1->path(), drive());
+}
+
+void TestNavigation::restoreBeforeAnythingRecordedStays()
+{
+    FaultyFileSystem fs;
+    auto w = open(fs);
+    w->Drive1->setDrive(drive());
+    QCOMPARE(w->drprev, QString());
+    const QString summary = w->Label3->text();
+    fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/usb", ENOMEDIUM);
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Drive1->drive(), usb());
+    QCOMPARE(w->Dir1->path(), drive());
+    QCOMPARE(w->File1->path(), drive());
+    QCOMPARE(w->Label3->text(), summary);
+}
+
+void TestNavigation::otherFailuresEndQuietly()
+{
+    FaultyFileSystem fs;
+    auto w = open(fs);
+    w->Drive1->setDrive(drive());
+    QVERIFY(!w->Dir1->setPath(sub()));
+    w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
+    QVERIFY(!w->Dir1->setPath(drive()));
+    const QString summary = w->Label3->text();
+
+    // A drive that refuses access: nothing moves, nothing is restored.
+    fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/usb", EACCES);
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Dir1->path(), drive());
+    QCOMPARE(w->Label3->text(), summary);
+
+    // The file list refused after the folder list opened the folder: the
+    // handler ends, the summary stays as it was.
+    const QByteArray locked = tree_->pathOf("usb2");
+    int reads = 0;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
+        if (call != FaultyFileSystem::Call::ListFolder || path != locked)
+            return 0;
+        return ++reads > 1 ? EACCES : 0;
+    });
+    QVERIFY(!w->Dir1->setPathBytes(locked));
+    QCOMPARE(w->Dir1->pathBytes(), locked);
+    QCOMPARE(w->File1->listCount(), 0);
+    QCOMPARE(w->Label3->text(), summary);
+
+    // A file that vanished before it was measured: the measurement fails, the
+    // handler ends quietly, no restore.
+    w->Check4->setChecked(true);
+    fs.setRule([](FaultyFileSystem::Call call, const QByteArray &path) {
+        return call == FaultyFileSystem::Call::FileLength && path.endsWith("/x.txt") ? ENOENT : 0;
+    });
+    QVERIFY(!w->Dir1->setPath(sub()));
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->File1->path(), sub());
+}
+
+void TestNavigation::jumpsWithWindir()
+{
+    auto w = open();
+    QVERIFY(tree_->createFolder("win"));
+    QVERIFY(tree_->createFolder("win/рабочий стол"));
+    w->Drive1->setDrive(drive());
+    const QString summary = w->Label3->text();
+
+    qputenv("windir", tree_->pathOf("win"));
+    w->Command1->click();
+    QCOMPARE(w->Dir1->path(), drive() + QStringLiteral("/win/рабочий стол"));
+    QCOMPARE(w->File1->path(), w->Dir1->path());
+    QCOMPARE(w->Label3->text(), QStringLiteral("0 файл(-ов) *.*"));
+    QCOMPARE(w->Drive1->drive(), drive());
+
+    // "/Мои документы" is not there: the folder stays, nothing is shown.
+    w->Command5->click();
+    QCOMPARE(w->Dir1->path(), drive() + QStringLiteral("/win/рабочий стол"));
+
+    // A value written the Windows way names no folder here.
+    QVERIFY(!w->Dir1->setPath(drive()));
+    qputenv("windir", "C:\\WINDOWS");
+    w->Command1->click();
+    w->Command5->click();
+    QCOMPARE(w->Dir1->path(), drive());
+    QCOMPARE(w->Label3->text(), summary);
+    QCOMPARE(w->Drive1->drive(), drive());
+    qunsetenv("windir");
+}
+
+void TestNavigation::jumpsToXdgFolders()
+{
+    TempFolder home;
+    QVERIFY(home.createFolder(".config"));
+    QVERIFY(home.create(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
+                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
+    QVERIFY(home.createFolder("Рабочий стол"));
+    QVERIFY(home.createFolder("Документы"));
+    QVERIFY(home.create("Документы/отчёт.doc"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path());
+    qputenv("XDG_CONFIG_HOME", home.pathOf(".config"));
+
+    auto w = open();
+    w->Drive1->setDrive(drive());
+    w->Command5->click();
+    QCOMPARE(w->Dir1->path(), home.pathText() + QStringLiteral("/Документы"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+    w->Command1->click();
+    QCOMPARE(w->Dir1->path(), home.pathText() + QStringLiteral("/Рабочий стол"));
+    QCOMPARE(w->Drive1->drive(), drive());
+
+    // A desktop folder that is gone keeps the current folder.
+    QCOMPARE(::rmdir(home.pathOf("Рабочий стол").constData()), 0);
+    w->Command5->click();
+    w->Command1->click();
+    QCOMPARE(w->Dir1->path(), home.pathText() + QStringLiteral("/Документы"));
+    qputenv("HOME", oldHome);
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

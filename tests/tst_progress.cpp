@@ -1,0 +1,194 @@
+// The progress display shared by the rename job and the measurement, and the
+// extension of a file name.
+#include "rename/extension.h"
+#include "rename/progress.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QWidget>
+
+using namespace tarsiko;
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestProgress : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void percent_data();
+    void percent();
+    void showSetsTheThreeControls();
+    void zeroMaximumKeepsTheBarsMaximum();
+    void largeMaximum();
+    void percentLineRewrittenAfterSummary();
+    void paintsWithoutTheEventLoop();
+    void extension_data();
+    void extension();
+
+private:
+    QWidget *window_ = nullptr;
+    QProgressBar *bar_ = nullptr;
+    QLabel *status_ = nullptr;
+    QLabel *percent_ = nullptr;
+};
+
+void TestProgress::init()
+{
+    window_ = new QWidget;
+    window_->resize(300, 100);
+    bar_ = new QProgressBar(window_);
+    bar_->setGeometry(10, 10, 200, 16);
+    bar_->setTextVisible(false);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    status_ = new QLabel(window_);
+    status_->setGeometry(10, 30, 280, 20);
+    percent_ = new QLabel(window_);
+    percent_->setGeometry(10, 60, 280, 20);
+}
+
+void TestProgress::cleanup()
+{
+    delete window_;
+    window_ = nullptr;
+}
+
+void TestProgress::percent_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<long long>("percent");
+
+    QTest::newRow("1 of 8: 12.5 goes down to even") << 1.0 << 8.0 << 12LL;
+    QTest::newRow("3 of 8: 37.5 goes up to even") << 3.0 << 8.0 << 38LL;
+    QTest::newRow("1 of 3") << 1.0 << 3.0 << 33LL;
+    QTest::newRow("2 of 3 rounds up") << 2.0 << 3.0 << 67LL;
+    QTest::newRow("0 of 0 counts the maximum as 1") << 0.0 << 0.0 << 0LL;
+    QTest::newRow("position at maximum") << 7.0 << 7.0 << 100LL;
+    QTest::newRow("beyond 16 bits") << 99999.0 << 199998.0 << 50LL;
+}
+
+void TestProgress::percent()
+{
+    QFETCH(double, position);
+    QFETCH(double, maximum);
+    QFETCH(long long, percent);
+    QCOMPARE(progressPercent(position, maximum), percent);
+}
+
+void TestProgress::showSetsTheThreeControls()
+{
+    ProgressDisplay display(bar_, status_, percent_);
+    display.show(3, 8, QStringLiteral("Переименование"));
+    QCOMPARE(bar_->maximum(), 8);
+    QCOMPARE(bar_->value(), 3);
+    QCOMPARE(status_->text(), QStringLiteral("Переименование"));
+    QCOMPARE(percent_->text(), QStringLiteral("38% готово"));
+
+    display.show(8, 8, QStringLiteral("Переименование"));
+    QCOMPARE(bar_->value(), bar_->maximum());
+    QCOMPARE(percent_->text(), QStringLiteral("100% готово"));
+}
+
+void TestProgress::zeroMaximumKeepsTheBarsMaximum()
+{
+    ProgressDisplay display(bar_, status_, percent_);
+    display.show(10, 50, QStringLiteral("измерение размера файлов"));
+    display.show(0, 0, QStringLiteral("измерение размера файлов"));
+    QCOMPARE(bar_->maximum(), 50);
+    QCOMPARE(bar_->value(), 0);
+    QCOMPARE(percent_->text(), QStringLiteral("0% готово"));
+}
+
+void TestProgress::largeMaximum()
+{
+    ProgressDisplay display(bar_, status_, percent_);
+    display.show(150000, 200000, QStringLiteral("Переименование"));
+    QCOMPARE(bar_->maximum(), 200000);
+    QCOMPARE(bar_->value(), 150000);
+    QCOMPARE(percent_->text(), QStringLiteral("75% готово"));
+    // Beyond what the bar can count, it stands full rather than failing.
+    display.show(5e9, 5e9, QStringLiteral("Переименование"));
+    QCOMPARE(bar_->value(), bar_->maximum());
+    QCOMPARE(percent_->text(), QStringLiteral("100% готово"));
+}
+
+void TestProgress::percentLineRewrittenAfterSummary()
+{
+    // Between two jobs the same label shows the summary line; the next job's
+    // first step must replace it even though its percentage did not change.
+    ProgressDisplay display(bar_, status_, percent_);
+    display.show(0, 4, QStringLiteral("Переименование"));
+    percent_->setText(QStringLiteral("5 файл(-ов) *.txt"));
+    status_->setText(QStringLiteral("Готово"));
+    display.show(0, 4, QStringLiteral("Переименование"));
+    QCOMPARE(percent_->text(), QStringLiteral("0% готово"));
+    QCOMPARE(status_->text(), QStringLiteral("Переименование"));
+}
+
+void TestProgress::paintsWithoutTheEventLoop()
+{
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    percent_->installEventFilter(&counter);
+
+    ProgressDisplay display(bar_, status_, percent_);
+    // The first change is painted at once, inside the call.
+    display.show(1, 8, QStringLiteral("Переименование"));
+    QVERIFY(counter.count > 0);
+    // Values that did not change cause no paint at all.
+    counter.count = 0;
+    display.show(1, 8, QStringLiteral("Переименование"));
+    QCOMPARE(counter.count, 0);
+    // The end of the work paints whatever is shown.
+    display.flush();
+    QVERIFY(counter.count > 0);
+}
+
+void TestProgress::extension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("plain") << "photo.jpg"
+                           << ".jpg";
+    QTest::newRow("two dots: the last one counts") << "archive.tar.gz"
+                                                   << ".gz";
+    QTest::newRow("only a leading dot: the whole name") << ".profile"
+                                                        << ".profile";
+    QTest::newRow("ending in a dot: the dot alone") << "notes."
+                                                    << ".";
+    QTest::newRow("no dot at all: empty") << "README"
+                                          << "";
+    QTest::newRow("Cyrillic name") << "фото.ЖПГ"
+                                   << ".ЖПГ";
+}
+
+void TestProgress::extension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QCOMPARE(extensionOf(name), extension);
+    QCOMPARE(extensionOf(name.toUtf8()), extension.toUtf8());
+}
+
+QTEST_MAIN(TestProgress)
+#include "tst_progress.moc"

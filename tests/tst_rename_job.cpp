@@ -1,0 +1,411 @@
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "browse/file_list.h"
+#include "fs/faulty_file_system.h"
+#include "fs/posix_file_system.h"
+#include "rename/extension.h"
+#include "temp_folder.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+using namespace tarsiko;
+
+namespace {
+
+// The real main window over a file system that can fail chosen calls,
+// pointed at a folder and with both boxes typed in.
+struct Window {
+    FaultyFileSystem fs;
+    Form1 w{fs};
+
+    Window(const QString &folder, const QString &extension, const QString &templ)
+    {
+        w.Form_Load();
+        w.Dir1->setPath(folder);
+        w.Text1->setText(extension);
+        w.Text2->setText(templ);
+    }
+    int renames() const { return fs.callCount(FaultyFileSystem::Call::Rename); }
+};
+
+// Each file holds its own first name, so where every file went can be read
+// back from the folder.
+bool createNamed(TempFolder &dir, const QByteArrayList &names)
+{
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QByteArray &n) { return dir.create(n, n); });
+}
+
+QByteArrayList sorted(QByteArrayList names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArrayList listed(const FileListBox &list)
+{
+    QByteArrayList out;
+    for (qsizetype i = 0; i < list.listCount(); ++i)
+        out << list.listBytes(i);
+    return out;
+}
+
+// Where each file (by its first name, in list order) is expected to end.
+void verifyOutcome(const TempFolder &dir, const QByteArrayList &files,
+                   const QByteArrayList &expected)
+{
+    QCOMPARE(dir.names(), sorted(expected));
+    for (qsizetype k = 0; k < files.size(); ++k)
+        QCOMPARE(dir.content(expected[k]), files[k]);
+}
+
+// Lists the real file system except for the root, which it stands in for with
+// two files whose renames it records and refuses: the root's own files are
+// never touched.
+class RootStandIn final : public FileSystem {
+public:
+    std::vector<std::pair<QByteArray, QByteArray>> renames;
+
+    std::optional<FsError> listFolder(const QByteArray &folder,
+                                      std::vector<DirEntry> &entries) override
+    {
+        if (folder != "/")
+            return real_.listFolder(folder, entries);
+        entries = {{"a.txt", DirEntry::Kind::File}, {"b.txt", DirEntry::Kind::File}};
+        return std::nullopt;
+    }
+    std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override
+    {
+        return real_.isFolder(path, folder);
+    }
+    std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override
+    {
+        length = 0;
+        return path.startsWith("/") && path.count('/') == 1 ? std::nullopt
+                                                            : real_.fileLength(path, length);
+    }
+    std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override
+    {
+        renames.emplace_back(from, to);
+        return FsError{EROFS, from};
+    }
+
+private:
+    PosixFileSystem real_;
+};
+
+} // namespace
+
+class TestRenameJob : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void renamesListedFiles_data();
+    void renamesListedFiles();
+    void rootFolderHasOneSeparator();
+    void takenNameKeepsBothFiles();
+    void secondRunChangesNothing();
+    void failedEntryKeepsLaterNumbers_data();
+    void failedEntryKeepsLaterNumbers();
+    void nameLeavingFolderIsRefused_data();
+    void nameLeavingFolderIsRefused();
+    void progressAfterEveryFile_data();
+    void progressAfterEveryFile();
+    void enterRunsWholeJobOtherKeysNothing();
+};
+
+void TestRenameJob::renamesListedFiles_data()
+{
+    QTest::addColumn<QByteArrayList>("files"); // in list order
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QByteArrayList>("expected"); // the new name of each file
+
+    QByteArrayList twelve, twelveNew;
+    for (int i = 0; i < 12; ++i) {
+        twelve << QByteArray("f") + QByteArray::number(i + 10) + ".txt";
+        twelveNew << QByteArray("Photo") + QByteArray::number(i) + ".txt";
+    }
+
+    QTest::newRow("numbered, given extension")
+        << QByteArrayList{"a.txt", "b.txt"} << "txt"
+        << "Photo" << QByteArrayList{"Photo0.txt", "Photo1.txt"};
+    QTest::newRow("default template keeps its X")
+        << QByteArrayList{"a.txt", "b.txt"} << "txt"
+        << "FileNameX" << QByteArrayList{"FileNameX0.txt", "FileNameX1.txt"};
+    QTest::newRow("any extension, last dot only")
+        << QByteArrayList{"a.jpg", "b.png", "c.tar.gz"} << "*"
+        << "Img" << QByteArrayList{"Img0.jpg", "Img1.png", "Img2.gz"};
+    QTest::newRow("extension typed upper-case") << QByteArrayList{"a.txt"} << "TXT"
+                                                << "Photo" << QByteArrayList{"Photo0.TXT"};
+    QTest::newRow("empty template") << QByteArrayList{"a.txt", "b.txt"} << "txt"
+                                    << "" << QByteArrayList{"0.txt", "1.txt"};
+    QTest::newRow("twelve files, no padding") << twelve << "txt"
+                                              << "Photo" << twelveNew;
+    QTest::newRow("dotless name, any extension")
+        << QByteArrayList{"a.txt", "b", "c.png"} << "*"
+        << "Photo" << QByteArrayList{"Photo0.txt", "Photo1", "Photo2.png"};
+    QTest::newRow("upper, Cyrillic, given extension") << QByteArrayList{"Фото.jpg"} << "jpg"
+                                                      << "upper%0" << QByteArrayList{"ФОТО.JPG"};
+    QTest::newRow("upper, Cyrillic, any extension")
+        << QByteArrayList{"b.png", "Фото.jpg"} << "*"
+        << "upper%0" << QByteArrayList{"B.PNG", "ФОТО.JPG"};
+    QTest::newRow("lower, Latin") << QByteArrayList{"A.TXT", "b.txt"} << "txt"
+                                  << "lower%0" << QByteArrayList{"a.txt", "b.txt"};
+    QTest::newRow("case template on a dotless name")
+        << QByteArrayList{"read.me", "readme"} << "*"
+        << "upper%0" << QByteArrayList{"READ.ME", "README"};
+    QTest::newRow("\"Upper%0\" is an ordinary template")
+        << QByteArrayList{"a.txt"} << "txt"
+        << "Upper%0" << QByteArrayList{"Upper%00.txt"};
+}
+
+void TestRenameJob::renamesListedFiles()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, extension);
+    QFETCH(QString, templ);
+    QFETCH(QByteArrayList, expected);
+
+    TempFolder dir;
+    QVERIFY(createNamed(dir, files));
+    const auto before = dir.inventory();
+    Window win(dir.pathText(), extension, templ);
+    QCOMPARE(listed(*win.w.File1), files);
+
+    win.w.Command2->click();
+
+    verifyOutcome(dir, files, expected);
+    QCOMPARE(dir.inventory(), before);
+    // The list is read again and the summary replaces the percent line.
+    QCOMPARE(sorted(listed(*win.w.File1)), sorted(expected));
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+    QVERIFY2(!win.w.Label3->text().contains(QStringLiteral("% готово")),
+             qPrintable(win.w.Label3->text()));
+    if (extension == QLatin1String("*"))
+        QCOMPARE(win.w.ras, extensionOf(QString::fromUtf8(files.last()))); // the last entry's
+}
+
+void TestRenameJob::rootFolderHasOneSeparator()
+{
+    RootStandIn fs;
+    Form1 w(fs);
+    w.Form_Load();
+    w.Dir1->setPath(QStringLiteral("/"));
+    w.Text1->setText(QStringLiteral("txt"));
+    w.Text2->setText(QStringLiteral("Photo"));
+    QCOMPARE(w.File1->listCount(), 2);
+
+    w.Command2->click();
+
+    const std::vector<std::pair<QByteArray, QByteArray>> want{{"/a.txt", "/Photo0.txt"},
+                                                              {"/b.txt", "/Photo1.txt"}};
+    QCOMPARE(fs.renames, want);
+}
+
+// Photo0.txt is taken when a.txt wants it, so a.txt stays; the second file
+// then gets the number of its own place.
+void TestRenameJob::takenNameKeepsBothFiles()
+{
+    TempFolder dir;
+    const QByteArrayList files{"a.txt", "Photo0.txt"};
+    QVERIFY(createNamed(dir, files));
+    const auto before = dir.inventory();
+    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    QCOMPARE(listed(*win.w.File1), files);
+
+    win.w.Command2->click();
+
+    verifyOutcome(dir, files, {"a.txt", "Photo1.txt"});
+    QCOMPARE(dir.inventory(), before);
+}
+
+void TestRenameJob::secondRunChangesNothing()
+{
+    TempFolder dir;
+    QByteArrayList files;
+    for (int i = 0; i < 12; ++i)
+        files << QByteArray("img_") + QByteArray::number(100 + i) + ".txt";
+    QVERIFY(createNamed(dir, files));
+    const auto before = dir.inventory();
+    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+
+    win.w.Command2->click();
+    const QByteArrayList afterFirst = dir.names();
+    QCOMPARE(afterFirst.size(), 12);
+    QCOMPARE(listed(*win.w.File1).at(10), QByteArray("Photo10.txt"));
+    QByteArrayList contents;
+    for (const QByteArray &n : afterFirst)
+        contents << dir.content(n);
+
+    const int callsBefore = win.renames();
+    win.w.Command2->click();
+
+    QCOMPARE(dir.names(), afterFirst);
+    for (qsizetype k = 0; k < afterFirst.size(); ++k)
+        QCOMPARE(dir.content(afterFirst[k]), contents[k]);
+    QCOMPARE(win.renames(), callsBefore); // every new name equalled the old one
+    QCOMPARE(dir.inventory(), before);
+}
+
+// How the third of five files comes to fail.
+enum class Fault { ReadOnly, Vanished, NameTooLong };
+
+void TestRenameJob::failedEntryKeepsLaterNumbers_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("read-only file system") << Fault::ReadOnly;
+    QTest::newRow("file vanished after listing") << Fault::Vanished;
+    QTest::newRow("new name too long") << Fault::NameTooLong;
+}
+
+void TestRenameJob::failedEntryKeepsLaterNumbers()
+{
+    QFETCH(Fault, fault);
+    TempFolder dir;
+    // With a 250-character extension the third file's numbered name is over
+    // the length limit, its own name is not.
+    const QByteArray third = fault == Fault::NameTooLong ? "c." + QByteArray(250, 'x') : "c.txt";
+    QByteArrayList files{"a.txt", "b.txt", third, "d.txt", "e.txt"};
+    QVERIFY(createNamed(dir, files));
+    Window win(dir.pathText(), QStringLiteral("*"), QStringLiteral("Photo"));
+    QCOMPARE(listed(*win.w.File1), files);
+
+    QByteArrayList expected{"Photo0.txt", "Photo1.txt", third, "Photo3.txt", "Photo4.txt"};
+    if (fault == Fault::ReadOnly)
+        win.fs.failWhenPathContains(FaultyFileSystem::Call::Rename, "/c.txt", EROFS);
+    if (fault == Fault::Vanished) {
+        QVERIFY(dir.remove(third));
+        files.removeAt(2);
+        expected.removeAt(2);
+    }
+    const auto before = dir.inventory();
+
+    win.w.Command2->click();
+
+    verifyOutcome(dir, files, expected);
+    QCOMPARE(dir.inventory(), before);
+    QCOMPARE(win.renames(), 5);
+}
+
+void TestRenameJob::nameLeavingFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::newRow("into the parent folder") << QStringLiteral("../Photo");
+    QTest::newRow("into a subfolder") << QStringLiteral("sub/Photo");
+    QTest::newRow("from the root") << QStringLiteral("/tmp/Photo");
+}
+
+void TestRenameJob::nameLeavingFolderIsRefused()
+{
+    QFETCH(QString, templ);
+    TempFolder outer;
+    QVERIFY(outer.createFolder("work"));
+    QVERIFY(outer.createFolder("work/sub"));
+    const QByteArrayList files{"a.txt", "b.txt"};
+    for (const QByteArray &f : files)
+        QVERIFY(outer.create("work/" + f, f));
+    const QByteArrayList outerBefore = outer.names();
+    const QDir work(QString::fromUtf8(outer.pathOf("work")));
+    const QStringList workBefore = work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    Window win(work.path(), QStringLiteral("txt"), templ);
+    QCOMPARE(listed(*win.w.File1), files);
+
+    win.w.Command2->click();
+
+    QCOMPARE(win.renames(), 0);
+    QCOMPARE(outer.names(), outerBefore);
+    QCOMPARE(work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workBefore);
+    QVERIFY(QDir(work.filePath(QStringLiteral("sub"))).isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/Photo0.txt")));
+    QCOMPARE(listed(*win.w.File1), files);
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+}
+
+// The percent line is read at each rename after the first and at the refresh
+// after the loop: it shows the step of the file handled just before.
+void TestRenameJob::progressAfterEveryFile_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("empty list") << 0 << QStringList{};
+    QTest::newRow("one file") << 1 << QStringList{QStringLiteral("0% готово")};
+    QTest::newRow("three files") << 3
+                                 << QStringList{QStringLiteral("0% готово"),
+                                                QStringLiteral("50% готово"),
+                                                QStringLiteral("100% готово")};
+}
+
+void TestRenameJob::progressAfterEveryFile()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, seen);
+    TempFolder dir;
+    QByteArrayList files;
+    for (int i = 0; i < count; ++i)
+        files << QByteArray(1, char('a' + i)) + ".txt";
+    QVERIFY(createNamed(dir, files));
+    const auto before = dir.inventory();
+    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    const QString summaryBefore = win.w.Label3->text();
+    if (count == 0)
+        seen << summaryBefore; // no progress step at all
+
+    QStringList observed;
+    int renameCalls = 0;
+    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
+        if ((call == FaultyFileSystem::Call::Rename && renameCalls++ > 0) ||
+            (call == FaultyFileSystem::Call::ListFolder && path == dir.path()))
+            observed << win.w.Label3->text();
+        return 0;
+    });
+    win.w.Command2->click();
+    win.fs.clear();
+
+    QCOMPARE(observed, seen);
+    QCOMPARE(dir.names().size(), count);
+    QCOMPARE(dir.inventory(), before);
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+    QVERIFY2(!win.w.Label3->text().contains(QStringLiteral("% готово")),
+             qPrintable(win.w.Label3->text()));
+}
+
+void TestRenameJob::enterRunsWholeJobOtherKeysNothing()
+{
+    TempFolder dir;
+    const QByteArrayList files{"a.txt", "b.txt"};
+    QVERIFY(createNamed(dir, files));
+    const auto before = dir.inventory();
+    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+
+    // Typing into the box starts nothing, and the key reaches the box.
+    QTest::keyClick(win.w.Text2, Qt::Key_S);
+    QTest::keyClick(win.w.Text2, Qt::Key_Backspace);
+    QTest::keyClick(win.w.Text2, Qt::Key_S);
+    QCOMPARE(win.w.Text2->text(), QStringLiteral("Photos"));
+    QCOMPARE(win.renames(), 0);
+    QCOMPARE(dir.names(), sorted(files));
+
+    // Enter runs the whole job before the key press returns.
+    QTest::keyClick(win.w.Text2, Qt::Key_Return);
+    verifyOutcome(dir, files, {"Photos0.txt", "Photos1.txt"});
+    QCOMPARE(sorted(listed(*win.w.File1)), QByteArrayList({"Photos0.txt", "Photos1.txt"}));
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+    QCOMPARE(win.w.Text2->text(), QStringLiteral("Photos"));
+
+    // The key pad's Enter is Enter too.
+    win.w.Text2->setText(QStringLiteral("Img"));
+    QTest::keyClick(win.w.Text2, Qt::Key_Enter, Qt::KeypadModifier);
+    verifyOutcome(dir, files, {"Img0.txt", "Img1.txt"});
+    QCOMPARE(dir.inventory(), before);
+}
+
+QTEST_MAIN(TestRenameJob)
+#include "tst_rename_job.moc"

@@ -1,0 +1,245 @@
+// Start-up and shutdown of the main window against a real settings file.
+#include "app/design.h"
+#include "app/design_font.h"
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "browse/drive_list.h"
+#include "browse/file_list.h"
+#include "temp_folder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestShell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void designControls();
+    void emptyStoreStartsWithDefaults();
+    void settingsComeBackNextRun();
+    void clearRememberRemovesFolder();
+    void closeWhileMinimisedKeepsPosition();
+    void emptyExtensionStaysEmpty();
+    void badLeftSkipsOnlyLeft();
+    void storedDesignExtensionStillFilters();
+    void escapeDoesNotClose();
+
+private:
+    // Writes a settings file for the next window to read.
+    void store(const QString &key, const QString &value);
+    QSettings stored() const { return QSettings(configFile(), QSettings::NativeFormat); }
+    QString configFile() const { return home_->path() + "/Tarsiko/Tarsiko.conf"; }
+    std::unique_ptr<Form1> load();
+
+    std::unique_ptr<QTemporaryDir> home_;
+};
+
+void TestShell::init()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_->path()));
+}
+
+void TestShell::store(const QString &key, const QString &value)
+{
+    QSettings s(configFile(), QSettings::NativeFormat);
+    s.setValue(key, value);
+}
+
+std::unique_ptr<Form1> TestShell::load()
+{
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    return w;
+}
+
+void TestShell::designControls()
+{
+    Form1 w;
+    QCOMPARE(w.windowTitle(), QString("Tarsiko"));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.size(), QSize(602, 341));
+    for (const auto &c : tarsiko::design::mainWindowControls()) {
+        auto *widget = w.findChild<QWidget *>(c.name);
+        QVERIFY2(widget, c.name);
+        const QRect designed = tarsiko::design::toPixels(c);
+        if (widget == w.Label1 || widget == w.Label2) {
+            // Sized to its text, within the room beside it.
+            QCOMPARE(widget->pos(), designed.topLeft());
+            QVERIFY(widget->width() >= designed.width());
+            QVERIFY(widget->width() <= tarsiko::captionRoom(c));
+        } else {
+            QCOMPARE(widget->geometry(), designed);
+        }
+        QCOMPARE(widget->toolTip(), QString::fromUtf8(c.toolTip));
+    }
+    QCOMPARE(w.Text2->text(), QString("FileNameX"));
+    QCOMPARE(w.Check1->text(), QString("Запоминать предыдущую папку"));
+    QVERIFY(!w.ProgressBar1->isTextVisible());
+    // Every caption fits its control with the font the window chose.
+    QVERIFY(tarsiko::designTextsFit(w.font()));
+
+    // The keyboard walks the controls in the designed order.
+    const QList<QWidget *> expected{
+        w.File1,    w.Drive1,   w.Dir1,   w.Text1,  w.Text2,    w.Command3,
+        w.Command4, w.Command2, w.Check1, w.Check2, w.Command1, w.Command5, w.Check4};
+    // Walk the focus chain once round, keeping the window's own controls
+    // (a list's viewport is part of its list).
+    QList<QWidget *> chain;
+    QWidget *at = expected.first();
+    do {
+        if (at->parentWidget() == &w && at->focusPolicy() != Qt::NoFocus)
+            chain << at;
+        at = at->nextInFocusChain();
+    } while (at != expected.first());
+    QCOMPARE(chain, expected);
+}
+
+void TestShell::emptyStoreStartsWithDefaults()
+{
+    auto w = load();
+    QCOMPARE(w->pos(), QPoint(0, 0)); // left and top of 1 twip
+    QCOMPARE(w->Dir1->path(), QString("/"));
+    QVERIFY(!w->Check1->isChecked());
+    QVERIFY(!w->Check2->isChecked());
+    QVERIFY(!w->Check4->isChecked());
+    QCOMPARE(w->Text1->text(), QString("*"));
+    QCOMPARE(w->File1->pattern(), QString("*.*"));
+    QCOMPARE(w->SizeUnits[0], QString(" байт "));
+    QCOMPARE(w->SizeUnits[3], QString(" Гбайт "));
+    QCOMPARE(w->Label3->text(), QString("%1 файл(-ов) *.*").arg(w->File1->listCount()));
+    QCOMPARE(w->Label4->text(), QString("Готово"));
+    QCOMPARE(w->ProgressBar1->value(), 0);
+}
+
+void TestShell::settingsComeBackNextRun()
+{
+    TempFolder folder;
+    QVERIFY(folder.create("a.jpg", "1") && folder.create("b.jpg", "22") &&
+            folder.create("c.txt"));
+    {
+        auto w = load();
+        w->move(300, 150);
+        QVERIFY(!w->Dir1->setPath(folder.pathText()));
+        w->Check1->setChecked(true);
+        w->Check2->setChecked(true);
+        w->Check4->setChecked(true);
+        w->Text1->setText("jpg");
+        w->Command3->click();
+    }
+    QCOMPARE(stored().value("position/left").toString(), QString("4500"));
+    QCOMPARE(stored().value("position/top").toString(), QString("2250"));
+    QCOMPARE(stored().value("directory/check").toString(), QString("1"));
+    QCOMPARE(stored().value("hidden/value").toString(), QString("1"));
+    QCOMPARE(stored().value("fail/value").toString(), QString("1"));
+    QCOMPARE(stored().value("type/value").toString(), QString("jpg"));
+
+    auto w = load();
+    QCOMPARE(w->pos(), QPoint(300, 150));
+    QCOMPARE(w->Dir1->path(), folder.pathText());
+    QVERIFY(w->Check1->isChecked() && w->Check2->isChecked() && w->Check4->isChecked());
+    QCOMPARE(w->Text1->text(), QString("jpg"));
+    QCOMPARE(w->File1->listCount(), 2);
+    QVERIFY2(w->Label3->text().endsWith(" в 2 файлах(-е) *.jpg"), qPrintable(w->Label3->text()));
+}
+
+void TestShell::clearRememberRemovesFolder()
+{
+    TempFolder folder;
+    store("directory/check", "1");
+    store("directory/value", folder.pathText());
+    {
+        auto w = load();
+        QCOMPARE(w->Dir1->path(), folder.pathText());
+        w->Check1->setChecked(false);
+        w->close();
+    }
+    QVERIFY(!stored().childGroups().contains("directory"));
+    QVERIFY(!stored().childGroups().contains("hidden"));
+    QVERIFY(!stored().childGroups().contains("fail"));
+    QCOMPARE(load()->Dir1->path(), QString("/"));
+}
+
+void TestShell::closeWhileMinimisedKeepsPosition()
+{
+    store("position/left", "1500");
+    store("position/top", "750");
+    {
+        auto w = load();
+        QCOMPARE(w->pos(), QPoint(100, 50));
+        w->move(10, 10);
+        w->setWindowState(Qt::WindowMinimized);
+        w->Text1->setText("png");
+        w->close();
+    }
+    QCOMPARE(stored().value("position/left").toString(), QString("1500"));
+    QCOMPARE(stored().value("position/top").toString(), QString("750"));
+    QCOMPARE(stored().value("type/value").toString(), QString("png"));
+}
+
+void TestShell::emptyExtensionStaysEmpty()
+{
+    TempFolder folder;
+    QVERIFY(folder.create("README") && folder.create("a.txt"));
+    store("directory/check", "1");
+    store("directory/value", folder.pathText());
+    {
+        auto w = load();
+        w->Text1->clear();
+        w->close();
+    }
+    QCOMPARE(stored().value("type/value", "missing").toString(), QString());
+    auto w = load();
+    QCOMPARE(w->Text1->text(), QString());
+    // "*." alone lists the names without an extension.
+    QCOMPARE(w->File1->listCount(), 1);
+    QCOMPARE(w->File1->list(0), QString("README"));
+    QCOMPARE(w->Label3->text(), QString("1 файл(-ов) *."));
+}
+
+void TestShell::badLeftSkipsOnlyLeft()
+{
+    Form1 fresh;
+    const int defaultX = fresh.x();
+    store("position/left", "left of the screen");
+    store("position/top", "1500");
+    store("hidden/value", "maybe");
+    auto w = load();
+    QCOMPARE(w->pos(), QPoint(defaultX, 100));
+    QVERIFY(!w->Check2->isChecked());
+}
+
+void TestShell::storedDesignExtensionStillFilters()
+{
+    TempFolder folder;
+    QVERIFY(folder.create("a.txt") && folder.create("b.jpg") && folder.create("c.TXT"));
+    store("directory/check", "1");
+    store("directory/value", folder.pathText());
+    store("type/value", "txt"); // the design text: the box does not change
+    auto w = load();
+    QCOMPARE(w->File1->pattern(), QString("*.txt"));
+    QCOMPARE(w->File1->listCount(), 2);
+    QCOMPARE(w->Label3->text(), QString("2 файл(-ов) *.txt"));
+}
+
+void TestShell::escapeDoesNotClose()
+{
+    auto w = load();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(w->Text2, Qt::Key_Escape);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QVERIFY(!QFile::exists(configFile())); // nothing unloaded, nothing saved
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
