@@ -23,7 +23,7 @@ mkdir -p "$work"
 root=$(mktemp -d "$work/root.XXXXXX") || exit 1
 trap 'rm -rf "$root"' EXIT
 prefix=$root/usr
-if ! cmake --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1; then
+if ! "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1; then
     cat "$root/install.log"
     echo "FAIL: cmake --install $build"
     exit 1

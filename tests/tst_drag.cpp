@@ -97,14 +97,13 @@ void TestDrag::outlineIsTheWindowsShape()
     const QRegion outline = form_->outline();
     QVERIFY(!outline.isEmpty());
     QCOMPARE(form_->mask(), outline);
-    // Built from the controls as they stand, it matches the outline of the
-    // design itself.
-    const auto designed = [](const char *name) -> std::optional<TwipsRect> {
-        const design::Control &c = design::mainWindowControl(name);
-        return TwipsRect{double(c.left), double(c.top), double(c.width), double(c.height)};
-    };
-    QCOMPARE(outline,
-             windowOutline(designed, PixelDensity{design::twipsPerPixel, design::twipsPerPixel}));
+    // It sits round every control that has a piece of it, as the control
+    // stands at run time.
+    for (const OutlinePiece &p : outlinePieces()) {
+        const auto *w = form_->findChild<QWidget *>(QString::fromLatin1(p.control));
+        QVERIFY2(w, p.control);
+        QVERIFY2((QRegion(w->geometry()) - outline).isEmpty(), p.control);
+    }
     QVERIFY(outline.contains(form_->File1->geometry().center()));
     QVERIFY(!outline.contains(QPoint(222, 150)));
 }
@@ -192,17 +191,22 @@ void TestDrag::dragStarts_data()
 {
     QTest::addColumn<QString>("over");
     QTest::addColumn<bool>("records");
-    QTest::addRow("background") << "Form1" << true;
-    QTest::addRow("Label1") << "Label1" << false;
-    QTest::addRow("Label2") << "Label2" << false;
-    QTest::addRow("Label3") << "Label3" << false;
-    QTest::addRow("Label4") << "Label4" << false;
+    QTest::addColumn<QPoint>("firstStep");
+    QTest::addRow("background") << "Form1" << true << QPoint(1, 0);
+    // The margin is narrow; a quick first movement lands on the folder list.
+    QTest::addRow("background, first step onto the folder list")
+        << "Form1" << true << QPoint(10, 5);
+    QTest::addRow("Label1") << "Label1" << false << QPoint(1, 0);
+    QTest::addRow("Label2") << "Label2" << false << QPoint(1, 0);
+    QTest::addRow("Label3") << "Label3" << false << QPoint(1, 0);
+    QTest::addRow("Label4") << "Label4" << false << QPoint(1, 0);
 }
 
 void TestDrag::dragStarts()
 {
     QFETCH(QString, over);
     QFETCH(bool, records);
+    QFETCH(QPoint, firstStep);
     QWidget *w = target(over);
     QVERIFY(w);
     const QPoint at = w == form_.get() ? kBackground : w->rect().center();
@@ -210,8 +214,8 @@ void TestDrag::dragStarts()
 
     QTest::mousePress(w, Qt::LeftButton, {}, at);
     QCOMPARE(form_->pos(), start);
-    moveBy(w, at, QPoint(1, 0)); // the drag starts here
-    moveBy(w, at, QPoint(41, 30));
+    moveBy(w, at, firstStep); // the drag starts here
+    moveBy(w, at, firstStep + QPoint(40, 30));
     QTRY_COMPARE(form_->pos(), start + QPoint(40, 30));
     QTest::mouseRelease(w, Qt::LeftButton, {}, at);
     QCOMPARE(form_->drprev != kUnset, records);

@@ -49,7 +49,9 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarsiko"));
-    setWindowIcon(QIcon(QStringLiteral(":/app/images/tarsiko-32.png")));
+    QIcon icon(QStringLiteral(":/app/images/tarsiko-32.png"));
+    icon.addFile(QStringLiteral(":/app/images/tarsiko-16.png"));
+    setWindowIcon(icon);
     setFixedSize(design::toPixels(0, 0, design::windowWidthTwips, design::windowHeightTwips).size());
     setFont(fitDesignFont(QApplication::font()));
     setMouseTracking(true);
