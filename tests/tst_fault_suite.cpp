@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarsiko;
@@ -96,6 +97,7 @@ class TestFaultSuite : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void randomMixes_data();
@@ -145,6 +147,14 @@ void TestFaultSuite::init()
     for (const char *n : {"P0.txt", "P1.txt", "target.txt", "Photo0.jpg"})
         QVERIFY(root_->create(QByteArray("sentinel/") + n, QByteArray("outside ") + n));
     QVERIFY(root_->create("P0.txt", "beside the folder"));
+}
+
+void TestFaultSuite::cleanup()
+{
+    // Names that are not UTF-8 are beyond QTemporaryDir's own clean-up.
+    for (const QByteArray &n : root_->names())
+        removeTree(root_->pathOf(n)) || ::unlink(root_->pathOf(n).constData());
+    root_.reset();
 }
 
 void TestFaultSuite::cleanupTestCase()
@@ -214,28 +224,27 @@ bool TestFaultSuite::runJob(const Job &job)
         for (const Event &e : job.events) {
             if (e.call != k)
                 continue;
-            const auto later = [&]() -> const Call * {
-                const size_t j = size_t(k + e.other);
-                return j < calls.size() ? &calls[j] : nullptr;
-            };
+            // The call an event is about: this one, or one `other` calls on.
+            const bool self = e.kind == Event::VanishSource || e.kind == Event::AppearAtTarget;
+            const size_t j = size_t(k + (self ? 0 : e.other));
+            const Call *c = j < calls.size() ? &calls[j] : nullptr;
             switch (e.kind) {
             case Event::VanishSource:
-            case Event::VanishLater: {
-                const Call *c = e.kind == Event::VanishSource ? later() - e.other : later();
+            case Event::VanishLater:
                 if (c && !folderAway && model.count(c->from) &&
                     ::unlink((shown() + '/' + c->from).constData()) == 0) {
                     removed << model[c->from];
                     model.erase(c->from);
+                    ++figures.faults;
                 }
                 break;
-            }
             case Event::AppearAtTarget:
             case Event::AppearAtLater: {
-                const Call *c = e.kind == Event::AppearAtTarget ? later() - e.other : later();
                 const QByteArray content = "appeared " + QByteArray::number(++made);
                 if (c && !folderAway && createExclusive(shown() + '/' + c->to, content)) {
                     model[c->to] = fileWhat(content);
                     added << fileWhat(content);
+                    ++figures.faults;
                 }
                 break;
             }
@@ -245,6 +254,7 @@ bool TestFaultSuite::runJob(const Job &job)
             case Event::MoveFolderAway:
             case Event::ReplaceFolder:
                 if (::rename(shown().constData(), aside().constData()) == 0) {
+                    ++figures.faults;
                     asideModel = model;
                     model.clear();
                     folderAway = true;
@@ -503,8 +513,6 @@ void TestFaultSuite::nameLengthLimit()
     job.templateText = QString(250, QLatin1Char('T'));
     job.extension = QStringLiteral("txt");
     QVERIFY(runJob(job));
-    const QByteArrayList after = snapshotOf(shown()).size() ? root_->names() : QByteArrayList();
-    Q_UNUSED(after);
     int numbered = 0, kept = 0;
     for (const auto &[name, what] : snapshotOf(shown())) {
         if (name.startsWith(QByteArray(250, 'T')))

@@ -112,3 +112,23 @@ QByteArrayList contentsOf(const FolderSnapshot &snapshot)
     std::sort(out.begin(), out.end());
     return out;
 }
+
+bool removeTree(const QByteArray &folder)
+{
+    bool ok = true;
+    if (DIR *d = ::opendir(folder.constData())) {
+        while (const dirent *e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray path = folder + '/' + name;
+            struct stat st;
+            if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                ok = removeTree(path) && ok;
+            else
+                ok = ::unlink(path.constData()) == 0 && ok;
+        }
+        ::closedir(d);
+    }
+    return ::rmdir(folder.constData()) == 0 && ok;
+}

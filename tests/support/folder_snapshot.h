@@ -18,3 +18,6 @@ QByteArray linkWhat(const QByteArray &target);  // the "l:..." value of a link
 QByteArray describeDifference(const FolderSnapshot &expected, const FolderSnapshot &actual);
 // Values of regular files only (the content multiset), sorted.
 QByteArrayList contentsOf(const FolderSnapshot &snapshot);
+// Removes a folder and everything in it, names taken as bytes (so names that
+// are not valid UTF-8 go too); links are removed, never followed.
+bool removeTree(const QByteArray &folder);
