@@ -4,6 +4,7 @@
 #include "browse/folder_path.h"
 #include "browse/known_folders.h"
 #include "fs/faulty_file_system.h"
+#include "list_text.h"
 #include "temp_folder.h"
 
 #include <QApplication>
@@ -16,25 +17,6 @@
 
 using namespace tarsiko;
 
-namespace {
-
-QStringList shown(const FileListBox &list)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < list.listCount(); ++i)
-        out << list.list(i);
-    return out;
-}
-
-QStringList subfolders(const DirListBox &list)
-{
-    QStringList out;
-    for (int i = 0; i < list.listCount(); ++i)
-        out << list.list(i);
-    return out;
-}
-
-} // namespace
 
 class TestLists : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
+#include "list_text.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
@@ -21,17 +22,6 @@
 
 using namespace tarsiko;
 
-namespace {
-
-QStringList shown(const FileListBox &list)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < list.listCount(); ++i)
-        out << list.list(i);
-    return out;
-}
-
-} // namespace
 
 class TestNavigation : public QObject {
     Q_OBJECT

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "browse/dir_list.h"
+#include "browse/file_list.h"
+
+#include <QStringList>
+
+// What a list shows, in its order, for a comparison in one line.
+inline QStringList shown(const tarsiko::FileListBox &list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.listCount(); ++i)
+        out << list.list(i);
+    return out;
+}
+
+inline QStringList subfolders(const tarsiko::DirListBox &list)
+{
+    QStringList out;
+    for (int i = 0; i < list.listCount(); ++i)
+        out << list.list(i);
+    return out;
+}
