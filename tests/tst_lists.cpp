@@ -17,7 +17,6 @@
 
 using namespace tarsiko;
 
-
 class TestLists : public QObject {
     Q_OBJECT
 private Q_SLOTS:

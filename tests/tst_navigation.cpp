@@ -22,7 +22,6 @@
 
 using namespace tarsiko;
 
-
 class TestNavigation : public QObject {
     Q_OBJECT
 private Q_SLOTS:

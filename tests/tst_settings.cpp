@@ -95,13 +95,20 @@ void TestSettings::singleText_data()
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("comma");
     QTest::addColumn<QString>("point");
-    QTest::newRow("whole twips") << 1500.0f << "1500" << "1500";
-    QTest::newRow("default edge") << 1.0f << "1" << "1";
-    QTest::newRow("left of the primary screen") << -2400.0f << "-2400" << "-2400";
-    QTest::newRow("fraction") << 12.5f << "12,5" << "12.5";
-    QTest::newRow("seven digits at most") << 1234567.8f << "1234568" << "1234568";
-    QTest::newRow("large value, no exponent") << 123456789.0f << "123456792" << "123456792";
-    QTest::newRow("zero") << 0.0f << "0" << "0";
+    QTest::newRow("whole twips") << 1500.0f << "1500"
+                                 << "1500";
+    QTest::newRow("default edge") << 1.0f << "1"
+                                  << "1";
+    QTest::newRow("left of the primary screen") << -2400.0f << "-2400"
+                                                << "-2400";
+    QTest::newRow("fraction") << 12.5f << "12,5"
+                              << "12.5";
+    QTest::newRow("seven digits at most") << 1234567.8f << "1234568"
+                                          << "1234568";
+    QTest::newRow("large value, no exponent") << 123456789.0f << "123456792"
+                                              << "123456792";
+    QTest::newRow("zero") << 0.0f << "0"
+                          << "0";
 }
 
 void TestSettings::singleText()
@@ -112,8 +119,8 @@ void TestSettings::singleText()
     QCOMPARE(singleToText(value, QLatin1Char(',')), comma);
     QCOMPARE(singleToText(value, QLatin1Char('.')), point);
     // What is written reads back unchanged.
-    QCOMPARE(textToSingle(comma, QLatin1Char(',')), std::optional<float>(
-                                                        *textToSingle(point, QLatin1Char('.'))));
+    QCOMPARE(textToSingle(comma, QLatin1Char(',')),
+             std::optional<float>(*textToSingle(point, QLatin1Char('.'))));
 }
 
 void TestSettings::readSingle_data()
@@ -131,7 +138,9 @@ void TestSettings::readSingle_data()
     QTest::newRow("nan") << "nan" << false << 0.0f;
     QTest::newRow("infinity") << "inf" << false << 0.0f;
     QTest::newRow("beyond single range") << "1e300" << false << 0.0f;
-    QTest::newRow("binary bytes") << QString::fromLatin1("\x01\xff""12") << false << 0.0f;
+    QTest::newRow("binary bytes") << QString::fromLatin1("\x01\xff"
+                                                         "12")
+                                  << false << 0.0f;
 }
 
 void TestSettings::readSingle()
@@ -185,8 +194,8 @@ void TestSettings::place_data()
         << QRect(QPoint(9000, 100), size) << QPoint(3200 - 602, 100);
     QTest::newRow("far above comes to the top edge")
         << QRect(QPoint(300, -5000), size) << QPoint(300, 0);
-    QTest::newRow("below both screens") << QRect(QPoint(500, 4000), size)
-                                        << QPoint(500, 1080 - 341);
+    QTest::newRow("below both screens")
+        << QRect(QPoint(500, 4000), size) << QPoint(500, 1080 - 341);
 }
 
 void TestSettings::place()

@@ -88,9 +88,9 @@ void TestShell::designControls()
     QVERIFY(tarsiko::designTextsFit(w.font()));
 
     // The keyboard walks the controls in the designed order.
-    const QList<QWidget *> expected{
-        w.File1,    w.Drive1,   w.Dir1,   w.Text1,  w.Text2,    w.Command3,
-        w.Command4, w.Command2, w.Check1, w.Check2, w.Command1, w.Command5, w.Check4};
+    const QList<QWidget *> expected{w.File1,    w.Drive1,   w.Dir1,     w.Text1,  w.Text2,
+                                    w.Command3, w.Command4, w.Command2, w.Check1, w.Check2,
+                                    w.Command1, w.Command5, w.Check4};
     // Walk the focus chain once round, keeping the window's own controls
     // (a list's viewport is part of its list).
     QList<QWidget *> chain;
@@ -123,8 +123,7 @@ void TestShell::emptyStoreStartsWithDefaults()
 void TestShell::settingsComeBackNextRun()
 {
     TempFolder folder;
-    QVERIFY(folder.create("a.jpg", "1") && folder.create("b.jpg", "22") &&
-            folder.create("c.txt"));
+    QVERIFY(folder.create("a.jpg", "1") && folder.create("b.jpg", "22") && folder.create("c.txt"));
     {
         auto w = load();
         w->move(300, 150);

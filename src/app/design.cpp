@@ -33,7 +33,10 @@ constexpr Control kControls[] = {
 
 } // namespace
 
-std::span<const Control> mainWindowControls() { return kControls; }
+std::span<const Control> mainWindowControls()
+{
+    return kControls;
+}
 
 const Control &mainWindowControl(const char *name)
 {

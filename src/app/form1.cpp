@@ -52,7 +52,8 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     QIcon icon(QStringLiteral(":/app/images/tarsiko-32.png"));
     icon.addFile(QStringLiteral(":/app/images/tarsiko-16.png"));
     setWindowIcon(icon);
-    setFixedSize(design::toPixels(0, 0, design::windowWidthTwips, design::windowHeightTwips).size());
+    setFixedSize(
+        design::toPixels(0, 0, design::windowWidthTwips, design::windowHeightTwips).size());
     setFont(fitDesignFont(QApplication::font()));
     setMouseTracking(true);
 
@@ -76,7 +77,10 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
 
 Form1::~Form1() = default;
 
-QString Form1::settingsFile() const { return settings_->file(); }
+QString Form1::settingsFile() const
+{
+    return settings_->file();
+}
 
 void Form1::createControls()
 {
@@ -164,9 +168,9 @@ void Form1::createControls()
 
     // The captions of the two text boxes are sized to their text.
     for (QLabel *l : {Label1, Label2}) {
-        const int wanted = std::min(l->fontMetrics().horizontalAdvance(l->text()) + 1,
-                                    captionRoom(design::mainWindowControl(
-                                        l->objectName().toLatin1().constData())));
+        const int wanted = std::min(
+            l->fontMetrics().horizontalAdvance(l->text()) + 1,
+            captionRoom(design::mainWindowControl(l->objectName().toLatin1().constData())));
         l->resize(std::max(l->width(), wanted), l->height());
     }
     // The status and summary lines are centred, wrap, and grow downwards.
@@ -235,8 +239,8 @@ void Form1::loadSettings()
         screens << screen->geometry();
     move(placeOnScreens(QRect(pos(), size()), screens));
 
-    Dir1->setPath(st.ReadSetting(QStringLiteral("directory"), QStringLiteral("value"),
-                                 QStringLiteral("\\")));
+    Dir1->setPath(
+        st.ReadSetting(QStringLiteral("directory"), QStringLiteral("value"), QStringLiteral("\\")));
 
     const auto state = [&](const char *section, const char *key) {
         return textToInt16(st.ReadSetting(QString::fromLatin1(section), QString::fromLatin1(key),
@@ -251,13 +255,16 @@ void Form1::loadSettings()
     restore(Check2, state("hidden", "value"));
     restore(Check4, state("fail", "value"));
 
-    Text1->setText(st.ReadSetting(QStringLiteral("type"), QStringLiteral("value"),
-                                  QStringLiteral("*")));
+    Text1->setText(
+        st.ReadSetting(QStringLiteral("type"), QStringLiteral("value"), QStringLiteral("*")));
 }
 
 // --- Shutdown
 
-void Form1::Command3_Click() { close(); }
+void Form1::Command3_Click()
+{
+    close();
+}
 
 void Form1::Form_Unload(int &cancel)
 {
@@ -339,11 +346,12 @@ bool Form1::event(QEvent *event)
 void Form1::fitLineHeights()
 {
     for (QLabel *l : {Label3, Label4}) {
-        const int designHeight = design::toPixels(design::mainWindowControl(
-                                                      l->objectName().toLatin1().constData()))
-                                     .height();
-        const int wanted = l->text().isEmpty() ? designHeight
-                                               : std::max(designHeight, l->heightForWidth(l->width()));
+        const int designHeight =
+            design::toPixels(design::mainWindowControl(l->objectName().toLatin1().constData()))
+                .height();
+        const int wanted = l->text().isEmpty()
+                               ? designHeight
+                               : std::max(designHeight, l->heightForWidth(l->width()));
         if (wanted != l->height())
             l->resize(l->width(), wanted);
     }

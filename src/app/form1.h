@@ -93,12 +93,12 @@ public:
 
     // --- Working fields
     std::array<QString, 4> SizeUnits;
-    QString ras;     // extension of the entry being renamed, dot included
+    QString ras;       // extension of the entry being renamed, dot included
     double flsize = 0; // measured total; bytes, then the number shown in unit s
     int s = 0;         // unit index into SizeUnits
-    QString drprev;  // drive shown at the last mouse movement over the background
-    QString dirprev; // folder shown at that moment
-    QString tempp;   // folder-list entry current after the last Enter there
+    QString drprev;    // drive shown at the last mouse movement over the background
+    QString dirprev;   // folder shown at that moment
+    QString tempp;     // folder-list entry current after the last Enter there
 
     // The outline applied at start-up (empty before).
     const QRegion &outline() const { return outline_; }

@@ -42,8 +42,8 @@ std::optional<double> parseDecimal(const QString &text, QChar decimalSeparator)
         return std::nullopt;
     // Only plain decimals: no "inf", "nan" or hexadecimal forms.
     for (const char *p = first; p != last; ++p) {
-        if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-' ||
-              *p == 'e' || *p == 'E' || *p == '+'))
+        if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-' || *p == 'e' ||
+              *p == 'E' || *p == '+'))
             return std::nullopt;
     }
     return v;

@@ -19,7 +19,10 @@ SettingsStore::SettingsStore(const QString &file)
 SettingsStore::~SettingsStore() = default;
 
 namespace {
-QString keyOf(const QString &section, const QString &key) { return section + '/' + key; }
+QString keyOf(const QString &section, const QString &key)
+{
+    return section + '/' + key;
+}
 } // namespace
 
 QString SettingsStore::ReadSetting(const QString &section, const QString &key,

@@ -33,8 +33,10 @@ QPoint placeOnScreens(const QRect &window, const QList<QRect> &screens)
     }
     // Keep the window whole on that screen where it fits.
     const QRect &s = *nearest;
-    const int x = std::clamp(window.left(), s.left(), std::max(s.left(), s.right() - window.width() + 1));
-    const int y = std::clamp(window.top(), s.top(), std::max(s.top(), s.bottom() - window.height() + 1));
+    const int x =
+        std::clamp(window.left(), s.left(), std::max(s.left(), s.right() - window.width() + 1));
+    const int y =
+        std::clamp(window.top(), s.top(), std::max(s.top(), s.bottom() - window.height() + 1));
     return QPoint(x, y);
 }
 

@@ -31,8 +31,8 @@ void WrapCheckBox::paintEvent(QPaintEvent *)
     p.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
 
     const QRect text = captionRect();
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     QRect used;
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, this->text(), &used);
 

@@ -42,7 +42,10 @@ FileSystem &FileSystem::real()
 
 namespace {
 
-FsError errorFor(const QByteArray &path) { return FsError{errno, path}; }
+FsError errorFor(const QByteArray &path)
+{
+    return FsError{errno, path};
+}
 
 DirEntry::Kind kindOf(unsigned char type)
 {

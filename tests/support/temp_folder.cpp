@@ -11,7 +11,10 @@
 
 TempFolder::TempFolder() : dir_(QDir::tempPath() + QStringLiteral("/tarsiko-test-XXXXXX")) {}
 
-QByteArray TempFolder::path() const { return QFile::encodeName(dir_.path()); }
+QByteArray TempFolder::path() const
+{
+    return QFile::encodeName(dir_.path());
+}
 
 bool TempFolder::create(const QByteArray &name, const QByteArray &content)
 {
@@ -33,7 +36,10 @@ bool TempFolder::createLink(const QByteArray &name, const QByteArray &target)
     return ::symlink(target.constData(), pathOf(name).constData()) == 0;
 }
 
-bool TempFolder::remove(const QByteArray &name) { return ::unlink(pathOf(name).constData()) == 0; }
+bool TempFolder::remove(const QByteArray &name)
+{
+    return ::unlink(pathOf(name).constData()) == 0;
+}
 
 QByteArrayList TempFolder::names() const
 {
