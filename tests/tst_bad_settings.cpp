@@ -85,7 +85,10 @@ QPoint designPosition()
     return w.pos();
 }
 
-QRect screenRect() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect screenRect()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
 
 } // namespace
 
@@ -118,7 +121,7 @@ void TestBadSettings::initTestCase()
 void TestBadSettings::loadsWhatConverts_data()
 {
     QTest::addColumn<QByteArray>("conf");
-    QTest::addColumn<int>("left");   // pixels, or designValue
+    QTest::addColumn<int>("left"); // pixels, or designValue
     QTest::addColumn<int>("top");
     QTest::addColumn<bool>("check1");
     QTest::addColumn<bool>("check2");
@@ -136,35 +139,37 @@ void TestBadSettings::loadsWhatConverts_data()
                       "[hidden]\nvalue=on\n[fail]\nvalue=true\n[type]\nvalue=txt\n")
         << designValue << designValue << false << false << false << "txt" << true;
     QTest::newRow("left garbage, top still applied")
-        << QByteArray("[position]\nleft=left\ntop=1500\n")
-        << designValue << 100 << false << false << false << "*" << false;
+        << QByteArray("[position]\nleft=left\ntop=1500\n") << designValue << 100 << false << false
+        << false << "*" << false;
     QTest::newRow("numbers past every range")
         << QByteArray("[position]\nleft=1e39\ntop=-99999999999999999999999999999999999999999\n"
                       "[directory]\ncheck=32768\n[hidden]\nvalue=1e300\n[fail]\nvalue=-1e400\n")
         << designValue << designValue << false << false << false << "*" << false;
     QTest::newRow("states that are numbers but neither 0 nor 1")
-        << QByteArray("[directory]\ncheck=-1\n[hidden]\nvalue=2\n[fail]\nvalue=32767\n")
-        << missing << missing << false << false << false << "*" << false;
+        << QByteArray("[directory]\ncheck=-1\n[hidden]\nvalue=2\n[fail]\nvalue=32767\n") << missing
+        << missing << false << false << false << "*" << false;
     QTest::newRow("states as fractions round to the nearest, halves to even")
-        << QByteArray("[directory]\ncheck=0.6\n[hidden]\nvalue=0.5\n[fail]\nvalue=1.5\n")
-        << missing << missing << true << false << false << "*" << false;
+        << QByteArray("[directory]\ncheck=0.6\n[hidden]\nvalue=0.5\n[fail]\nvalue=1.5\n") << missing
+        << missing << true << false << false << "*" << false;
     QTest::newRow("negative positions partly on the screen are kept")
-        << QByteArray("[position]\nleft=-150\ntop=-300\n")
-        << -10 << -20 << false << false << false << "*" << false;
+        << QByteArray("[position]\nleft=-150\ntop=-300\n") << -10 << -20 << false << false << false
+        << "*" << false;
     QTest::newRow("NaN and infinity")
         << QByteArray("[position]\nleft=nan\ntop=inf\n[directory]\ncheck=NaN\n[hidden]\n"
                       "value=-inf\n[fail]\nvalue=infinity\n")
         << designValue << designValue << false << false << false << "*" << false;
     QTest::newRow("hexadecimal and padded numbers")
-        << QByteArray("[position]\nleft=0x10\ntop=\" 1500 \"\n[hidden]\nvalue=0x1\n")
-        << designValue << 100 << false << false << false << "*" << false;
+        << QByteArray("[position]\nleft=0x10\ntop=\" 1500 \"\n[hidden]\nvalue=0x1\n") << designValue
+        << 100 << false << false << false << "*" << false;
     QTest::newRow("binary bytes everywhere")
         << QByteArray("[position]\nleft=\x01\x02\xff\xfe\ntop=\xc3\x28\n[directory]\ncheck=1\n"
                       "value=\xff\xfe/\x01\n[hidden]\nvalue=\x7f\n[fail]\nvalue=\xe2\x82\n"
                       "[type]\nvalue=txt\n")
         << designValue << designValue << true << false << false << "txt" << false;
     QTest::newRow("zero bytes inside values")
-        << QByteArray("[position]\nleft=15\0" "00\ntop=1\n[type]\nvalue=a\0b\n", 40)
+        << QByteArray("[position]\nleft=15\0"
+                      "00\ntop=1\n[type]\nvalue=a\0b\n",
+                      40)
         << designValue << missing << false << false << false << "*" << false;
     // A list or a value with no text reads as a missing key.
     QTest::newRow("values of the wrong kind")
@@ -178,11 +183,11 @@ void TestBadSettings::loadsWhatConverts_data()
                       "[hidden]\nvalue\n[fail]\n=1\n")
         << missing << missing << false << false << false << "*" << false;
     QTest::newRow("a very long extension is cut to the box's limit")
-        << (QByteArray("[type]\nvalue=") + QByteArray(100000, 'e') + '\n')
-        << missing << missing << false << false << false << QString(255, QLatin1Char('e'))
-        << false;
+        << (QByteArray("[type]\nvalue=") + QByteArray(100000, 'e') + '\n') << missing << missing
+        << false << false << false << QString(255, QLatin1Char('e')) << false;
     QTest::newRow("a stored folder that does not exist")
-        << QByteArray("[directory]\ncheck=1\nvalue=/nonexistent/\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0\n")
+        << QByteArray("[directory]\ncheck=1\nvalue=/nonexistent/"
+                      "\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0\n")
         << missing << missing << true << false << false << "*" << false;
 }
 
@@ -316,7 +321,8 @@ void TestBadSettings::readOnlyConfigFolder()
     ReadOnlyMount mount(home.folder());
     if (!mount.mounted())
         QSKIP("no right to mount a read-only folder here");
-    const QByteArray conf = "[position]\nleft=1500\ntop=750\n[hidden]\nvalue=1\n[type]\nvalue=jpg\n";
+    const QByteArray conf =
+        "[position]\nleft=1500\ntop=750\n[hidden]\nvalue=1\n[type]\nvalue=jpg\n";
     QVERIFY(home.write(conf));
     QVERIFY(mount.makeReadOnly());
     QVERIFY(!QFile(home.folder() + "/probe").open(QIODevice::WriteOnly));

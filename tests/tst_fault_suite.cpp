@@ -39,13 +39,13 @@ namespace {
 // before that call goes through (or instead of it, for a failure).
 struct Event {
     enum Kind {
-        VanishSource,      // the file about to be renamed is deleted
-        VanishLater,       // the source of a later call is deleted
-        AppearAtTarget,    // a new file takes the name about to be given
-        AppearAtLater,     // a new file takes the target of a later call
-        Fail,              // the call fails with `error`
-        MoveFolderAway,    // the shown folder is moved aside (gone for the job)
-        ReplaceFolder,     // moved aside and a new folder with the same names made
+        VanishSource,   // the file about to be renamed is deleted
+        VanishLater,    // the source of a later call is deleted
+        AppearAtTarget, // a new file takes the name about to be given
+        AppearAtLater,  // a new file takes the target of a later call
+        Fail,           // the call fails with `error`
+        MoveFolderAway, // the shown folder is moved aside (gone for the job)
+        ReplaceFolder,  // moved aside and a new folder with the same names made
     };
     Kind kind;
     int call = 0;  // index of the rename call, from 0
@@ -81,8 +81,7 @@ public:
     explicit Dice(unsigned seed) : gen_(seed) {}
     int below(int n) { return n <= 0 ? 0 : int(gen_() % unsigned(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T, size_t N>
-    const T &pick(const T (&items)[N])
+    template <typename T, size_t N> const T &pick(const T (&items)[N])
     {
         return items[size_t(below(int(N)))];
     }
@@ -321,9 +320,10 @@ bool TestFaultSuite::runJob(const Job &job)
     bool ok = true;
     [&] {
         QCOMPARE(lost, 0LL);
-        QVERIFY2(sameCalls, qPrintable(QStringLiteral("%1 rename calls, %2 expected")
-                                           .arg(seen.size())
-                                           .arg(calls.size())));
+        QVERIFY2(
+            sameCalls,
+            qPrintable(
+                QStringLiteral("%1 rename calls, %2 expected").arg(seen.size()).arg(calls.size())));
         QVERIFY2(after == model, describeDifference(model, after).constData());
         QVERIFY2(afterAside == asideModel, describeDifference(asideModel, afterAside).constData());
         const FolderSnapshot outsideAfter = snapshotOf(root_->path(), skipped);
@@ -351,6 +351,10 @@ void TestFaultSuite::randomMixes_data()
     // sweep, so every run tries the same mixes.
     for (unsigned s = 1; s <= 60; ++s)
         QTest::addRow("seed %u", s) << s;
+    // A folder and a file of the same name wanted in one mix.
+    for (unsigned s : {229u, 348u, 362u, 400u, 556u, 606u, 720u, 1351u, 1400u, 1667u, 2327u, 2346u,
+                       2624u, 2827u, 2996u})
+        QTest::addRow("seed %u, once failed: folder over a file's name", s) << s;
     // More seeds on request: TARSIKO_FAULT_SEEDS=first-last.
     const QByteArray more = qgetenv("TARSIKO_FAULT_SEEDS");
     if (const qsizetype dash = more.indexOf('-'); dash > 0) {
@@ -364,13 +368,13 @@ void TestFaultSuite::randomMixes()
 {
     QFETCH(unsigned, seed);
     Dice dice(seed);
-    static const char *const stems[] = {"a", "A", "b", "P", "p", "Photo", "photo", "Фото", "фото",
-                                        "ß", "İ", "x y", " ", "é", "日本", "P1", "P0"};
+    static const char *const stems[] = {"a", "A", "b",   "P", "p", "Photo", "photo", "Фото", "фото",
+                                        "ß", "İ", "x y", " ", "é", "日本",  "P1",    "P0"};
     static const char *const digits[] = {"", "", "0", "1", "2", "10", "01"};
     static const char *const exts[] = {".txt", ".TXT", ".jpg", "", ".tar.gz", ".", ".Txt"};
-    static const char *const templates[] = {"P",       "p",       "Photo", "",         "upper%0",
-                                            "lower%0", "Фото",    "a b",   "../up",    "x/y",
-                                            "Upper%0", "upper%0 ", "P.",   "."};
+    static const char *const templates[] = {"P",       "p",        "Photo", "",      "upper%0",
+                                            "lower%0", "Фото",     "a b",   "../up", "x/y",
+                                            "Upper%0", "upper%0 ", "P.",    "."};
     static const char *const extensions[] = {"*", "*", "txt", "TXT", "jpg", "", "gz"};
     static const int errors[] = {EIO, EACCES, EBUSY, EROFS, ENOSPC, EPERM, EXDEV};
 
@@ -383,7 +387,7 @@ void TestFaultSuite::randomMixes()
             names << n;
     }
     makeFiles(names);
-    if (dice.chance(20))
+    if (dice.chance(20) && !names.contains("P2.txt"))
         QVERIFY(root_->createFolder("shown/P2.txt")); // a folder in the way
 
     Job job;
@@ -406,20 +410,31 @@ void TestFaultSuite::takenNames_data()
     QTest::addColumn<QByteArrayList>("names");
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArrayList>("expected"); // after the first job
     QTest::newRow("a later entry holds the first new name")
-        << QByteArrayList{"a.txt", "P0.txt"} << "P" << "txt";
-    QTest::newRow("every new name taken by the next entry")
-        << QByteArrayList{"P0.txt", "P1.txt", "P2.txt", "P3.txt"} << "P" << "txt";
-    QTest::newRow("shifted by one: each name the next one's target")
-        << QByteArrayList{"P1.txt", "P2.txt", "P3.txt", "z.txt"} << "P" << "txt";
+        << QByteArrayList{"a.txt", "P0.txt"} << "P"
+        << "txt" << QByteArrayList{"P1.txt", "a.txt"};
+    QTest::newRow("every new name taken by a later entry")
+        << QByteArrayList{"a.txt", "b.txt", "c.txt", "Q0.txt", "Q1.txt", "Q2.txt"} << "Q"
+        << "txt" << QByteArrayList{"Q3.txt", "Q4.txt", "Q5.txt", "a.txt", "b.txt", "c.txt"};
+    QTest::newRow("each target freed just before by the entry ahead")
+        << QByteArrayList{"P1.txt", "P2.txt", "P3.txt", "z.txt"} << "P"
+        << "txt" << QByteArrayList{"P0.txt", "P1.txt", "P2.txt", "P3.txt"};
     QTest::newRow("case template onto a name in the other case")
-        << QByteArrayList{"a.txt", "A.TXT", "b.txt"} << "upper%0" << "*";
+        << QByteArrayList{"a.txt", "A.TXT", "b.txt"} << "upper%0"
+        << "*" << QByteArrayList{"A.TXT", "B.TXT", "a.txt"};
     QTest::newRow("lower case onto an existing lower-case name")
-        << QByteArrayList{"READ.ME", "read.me"} << "lower%0" << "*";
+        << QByteArrayList{"READ.ME", "read.me"} << "lower%0"
+        << "*" << QByteArrayList{"READ.ME", "read.me"};
     QTest::newRow("numbers run on past refused entries")
-        << QByteArrayList{"x.txt", "P1.txt", "y.txt", "P3.txt"} << "P" << "txt";
-    QTest::newRow("same job twice changes nothing the second time")
-        << QByteArrayList{"P0.txt", "P1.txt", "P2.txt"} << "P" << "txt";
+        << QByteArrayList{"x.txt", "P1.txt", "y.txt", "P3.txt"} << "P"
+        << "txt" << QByteArrayList{"P0.txt", "P1.txt", "P2.txt", "P3.txt"};
+    QTest::newRow("a name taken by a folder")
+        << QByteArrayList{"a.txt", "b.txt"} << "dir"
+        << "txt" << QByteArrayList{"a.txt", "dir0.txt", "dir1.txt"};
+    QTest::newRow("names already as the job would give them")
+        << QByteArrayList{"P0.txt", "P1.txt", "P2.txt"} << "P"
+        << "txt" << QByteArrayList{"P0.txt", "P1.txt", "P2.txt"};
 }
 
 void TestFaultSuite::takenNames()
@@ -427,12 +442,20 @@ void TestFaultSuite::takenNames()
     QFETCH(QByteArrayList, names);
     QFETCH(QString, templateText);
     QFETCH(QString, extension);
+    QFETCH(QByteArrayList, expected);
     makeFiles(names);
+    if (templateText == QLatin1String("dir"))
+        QVERIFY(root_->createFolder("shown/dir0.txt"));
     Job job;
     job.templateText = templateText;
     job.extension = extension;
     QVERIFY(runJob(job));
-    QVERIFY(runJob(job)); // and once more on what the first left
+    QByteArrayList now;
+    for (const auto &[name, what] : snapshotOf(shown()))
+        now << name;
+    QCOMPARE(now, expected);
+    // Once more on what the first job left: nothing may go either.
+    QVERIFY(runJob(job));
 }
 
 void TestFaultSuite::filesVanishAndAppear_data()
@@ -536,13 +559,20 @@ void TestFaultSuite::oddNames_data()
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("numbered, any extension") << "N" << "*" << false;
-    QTest::newRow("numbered, hidden files too") << "N" << "*" << true;
-    QTest::newRow("numbered, given extension") << "N" << "txt" << true;
-    QTest::newRow("upper case") << "upper%0" << "*" << true;
-    QTest::newRow("lower case") << "lower%0" << "*" << true;
-    QTest::newRow("template with a newline and spaces") << " a\nb " << "*" << true;
-    QTest::newRow("template of another script") << "写真" << "*" << false;
+    QTest::newRow("numbered, any extension") << "N"
+                                             << "*" << false;
+    QTest::newRow("numbered, hidden files too") << "N"
+                                                << "*" << true;
+    QTest::newRow("numbered, given extension") << "N"
+                                               << "txt" << true;
+    QTest::newRow("upper case") << "upper%0"
+                                << "*" << true;
+    QTest::newRow("lower case") << "lower%0"
+                                << "*" << true;
+    QTest::newRow("template with a newline and spaces") << " a\nb "
+                                                        << "*" << true;
+    QTest::newRow("template of another script") << "写真"
+                                                << "*" << false;
 }
 
 void TestFaultSuite::oddNames()
@@ -550,12 +580,13 @@ void TestFaultSuite::oddNames()
     QFETCH(QString, templateText);
     QFETCH(QString, extension);
     QFETCH(bool, hidden);
-    makeFiles({"line\nbreak.txt", "two  spaces .txt", " lead.txt", "trail .txt", ".hidden.txt",
-               "..two.txt", ".txt", "Фото Мая.JPG", "ёжик.txt", "Ελληνικά.txt", "ǅungla.txt",
-               "straße.txt", "İstanbul.txt", "ﬁle.txt", "日本語.txt", "العربية.txt", "😀.txt",
-               "e\xcc\x81.txt", "\xff\xfe.txt", "caf\xe9.txt", "\xc3\x28.txt", "\x80.txt",
-               "tab\there.txt", "star*.txt", "q?.txt", "back\\slash.txt", "no extension",
-               "dot at end."});
+    makeFiles({"line\nbreak.txt", "two  spaces .txt", " lead.txt",     "trail .txt",
+               ".hidden.txt",     "..two.txt",        ".txt",          "Фото Мая.JPG",
+               "ёжик.txt",        "Ελληνικά.txt",     "ǅungla.txt",    "straße.txt",
+               "İstanbul.txt",    "ﬁle.txt",          "日本語.txt",    "العربية.txt",
+               "😀.txt",           "e\xcc\x81.txt",    "\xff\xfe.txt",  "caf\xe9.txt",
+               "\xc3\x28.txt",    "\x80.txt",         "tab\there.txt", "star*.txt",
+               "q?.txt",          "back\\slash.txt",  "no extension",  "dot at end."});
     Job job;
     job.templateText = templateText;
     job.extension = extension;
@@ -624,7 +655,7 @@ void TestFaultSuite::readOnlyMount()
     for (const char *t : {"P", "upper%0", "lower%0"}) {
         w.Text2->setText(QString::fromUtf8(t));
         w.Command2->click();
-        QCOMPARE(fs.callCount(FaultyFileSystem::Call::Rename) > 0, true);
+        QVERIFY(fs.callCount(FaultyFileSystem::Call::Rename) > 0);
         QCOMPARE(snapshotOf(folder), before);
         QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));
         QCOMPARE(w.File1->listCount(), 4);
@@ -664,11 +695,13 @@ void TestFaultSuite::hundredThousandFiles()
     for (int i = 0; i < 100000; ++i)
         names << "img_" + QByteArray::number(i) + (i % 3 ? ".jpg" : ".png");
     // A few of the new names already taken, by files of the same folder.
-    names << "Photo17.jpg" << "Photo50000.png";
+    names << "Photo17.jpg"
+          << "Photo50000.png";
     makeFiles(names);
     Job job;
     job.templateText = QStringLiteral("Photo");
-    job.events = {{Event::VanishLater, 100, 5000, 0}, {Event::AppearAtLater, 200, 60000, 0},
+    job.events = {{Event::VanishLater, 100, 5000, 0},
+                  {Event::AppearAtLater, 200, 60000, 0},
                   {Event::Fail, 300, 0, EIO}};
     QVERIFY(runJob(job));
 }

@@ -47,6 +47,17 @@ QString percentText(long long percent)
 ProgressDisplay::ProgressDisplay(QProgressBar *bar, QLabel *status, QLabel *percent)
     : bar_(bar), status_(status), percent_(percent)
 {
+    // A value that someone else gives the bar (the summary puts it back to
+    // 0) replaces one still waiting for the next paint.
+    valueWatch_ = QObject::connect(bar_, &QProgressBar::valueChanged, bar_, [this] {
+        if (!applying_)
+            pending_ = -1;
+    });
+}
+
+ProgressDisplay::~ProgressDisplay()
+{
+    QObject::disconnect(valueWatch_);
 }
 
 void ProgressDisplay::show(double position, double maximum, const QString &caption)
@@ -74,21 +85,38 @@ void ProgressDisplay::show(double position, double maximum, const QString &capti
         dirty_ = true;
     }
     const int value = std::min(toBarInt(position, 0), bar_->maximum());
-    if (bar_->value() != value) {
-        // The bar repaints itself at once whenever its fill grows by a chunk,
-        // dozens of times in a job and each time dearer than many file-system
-        // calls; between two due paints it only takes the value and is
-        // painted with the other two controls.
-        const bool hold = !paintDue() && bar_->updatesEnabled();
-        if (hold)
-            bar_->setUpdatesEnabled(false);
-        bar_->setValue(value);
-        if (hold)
-            bar_->setUpdatesEnabled(true); // only schedules a paint
+    if ((pending_ >= 0 ? pending_ : bar_->value()) != value) {
+        // Giving a progress bar a value costs as much as renaming a file on a
+        // fast disk (the bar works out its text and its style every time).
+        // When the bar has more steps than pixels, one step more cannot be
+        // seen: the bar then takes the newest value each time it is painted,
+        // at least every 100 ms and at the end. A short bar takes every step
+        // at once.
+        if (bar_->maximum() > std::max(bar_->width(), 1) && value != 0 && value != bar_->maximum())
+            pending_ = value;
+        else
+            applyValue(value);
         dirty_ = true;
     }
     if (dirty_ && paintDue())
         flush();
+}
+
+void ProgressDisplay::applyValue(int value)
+{
+    pending_ = -1;
+    // The bar repaints itself at once whenever its fill grows by a chunk,
+    // dozens of times in a job and each time dearer than many file-system
+    // calls; between two due paints it only takes the value and is painted
+    // with the other two controls.
+    const bool hold = !paintDue() && bar_->updatesEnabled();
+    if (hold)
+        bar_->setUpdatesEnabled(false);
+    applying_ = true;
+    bar_->setValue(value);
+    applying_ = false;
+    if (hold)
+        bar_->setUpdatesEnabled(true); // only schedules a paint
 }
 
 bool ProgressDisplay::paintDue() const
@@ -98,6 +126,12 @@ bool ProgressDisplay::paintDue() const
 
 void ProgressDisplay::flush()
 {
+    if (pending_ >= 0) {
+        applying_ = true;
+        bar_->setValue(pending_);
+        applying_ = false;
+        pending_ = -1;
+    }
     // repaint() paints at once without running the event loop, so no click
     // or key press is handled while the work goes on.
     status_->repaint();

@@ -45,7 +45,10 @@ QByteArray fileWhat(const QByteArray &content)
     return "f:" + QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex();
 }
 
-QByteArray linkWhat(const QByteArray &target) { return "l:" + target; }
+QByteArray linkWhat(const QByteArray &target)
+{
+    return "l:" + target;
+}
 
 FolderSnapshot snapshotOf(const QByteArray &folder, const QByteArrayList &skip)
 {

@@ -82,10 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (rule.kind() == NameRule::Kind::Numbered) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        const QByteArray expected = templateText.toUtf8() + QByteArray(digits, end - digits) +
-                                    (extensionText == QLatin1String("*")
-                                         ? own
-                                         : '.' + extensionText.toUtf8());
+        const QByteArray expected =
+            templateText.toUtf8() + QByteArray(digits, end - digits) +
+            (extensionText == QLatin1String("*") ? own : '.' + extensionText.toUtf8());
         if (name != expected)
             fail("a numbered name is not template + number + extension");
     } else {

@@ -89,9 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (bytes < 1000 && (s.unit != 0 || s.value != bytes))
             fail("a total below 1000 bytes changed", bytes);
         checkText(s.value, sep);
-        const QString line =
-            measuredSummaryLine(s.value, QStringLiteral(" Кбайт "), qsizetype(data[0]),
-                                QStringLiteral("txt"), sep);
+        const QString line = measuredSummaryLine(s.value, QStringLiteral(" Кбайт "),
+                                                 qsizetype(data[0]), QStringLiteral("txt"), sep);
         if (!line.startsWith(numberText(s.value, sep) + QStringLiteral(" Кбайт в ")))
             fail("summary line does not start with the number", bytes);
     }

@@ -68,10 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t pn = zero ? size_t(zero - data) : size / 2;
     const size_t rest = zero ? pn + 1 : pn;
     const QString pattern = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(pn));
-    const QString name = QString::fromUtf8(reinterpret_cast<const char *>(data + rest),
-                                           qsizetype(size - rest));
+    const QString name =
+        QString::fromUtf8(reinterpret_cast<const char *>(data + rest), qsizetype(size - rest));
     // Raw UTF-16 too, so lone surrogates reach the matcher.
-    const QString rawName(reinterpret_cast<const QChar *>(data + rest), qsizetype((size - rest) / 2));
+    const QString rawName(reinterpret_cast<const QChar *>(data + rest),
+                          qsizetype((size - rest) / 2));
 
     const WildcardPattern compiled(pattern);
     for (const QString &n : {name, rawName}) {

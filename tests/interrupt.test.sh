@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Kills the real program with SIGKILL in the middle of a rename job on 100,000
+# files and checks that every file is still there exactly once, under its old
+# name or its new one.
+#
+# The program takes no command line, so the job is started the way a user
+# starts it: the program runs on a virtual X display (Xvfb), opens the folder
+# remembered in its settings, and xdotool clicks into the template box and
+# presses Enter there. Needs Xvfb and xdotool.
+set -euo pipefail
+exe=$1
+count=${TARSIKO_INTERRUPT_FILES:-100000}
+
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "$tool is needed (apt-get install xvfb xdotool)"; echo "0 passed, 1 failed"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
+
+# Wait for a condition, at most $1 seconds.
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.01
+    done
+}
+
+# The files: f000000.dat ... each holding its own number, so that every file
+# can be told apart by its content whatever its name.
+folder=$work/files
+mkdir -p "$folder"
+(
+    cd "$folder"
+    for ((i = 0; i < count; i++)); do
+        printf -v name 'f%06d.dat' "$i"
+        printf '%d\n' "$i" >"$name"
+    done
+)
+
+# The settings of a user who remembers that folder and lists every file.
+mkdir -p "$work/config/Tarsiko"
+cat >"$work/config/Tarsiko/Tarsiko.conf" <<CONF
+[position]
+left=0
+top=0
+[directory]
+check=1
+value=$folder
+[type]
+value=*
+CONF
+
+# A display of its own; Xvfb names it on fd 3 once it accepts clients.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+
+QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config HOME=$work "$exe" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# The window is shown once it has loaded the folder.
+find_window() { wid=$(xdotool search --onlyvisible --name '^Tarsiko$' 2>/dev/null | head -1); [ -n "$wid" ]; }
+wait_for 120 find_window || fail "the window did not appear: $(cat "$work/app.log")"
+
+# Click into the template box (design place 6960,840 twips, 1935x285: its
+# middle is 528,65 pixels) and press Enter: the template "FileNameX" stands
+# there, so file i becomes FileNameXi.dat.
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" 528 65 click 1
+xdotool key --clearmodifiers Return
+
+started() { [ -e "$folder/FileNameX1000.dat" ]; }
+if ! wait_for 120 started; then
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
+    fail "the job did not start"
+fi
+kill -KILL "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+
+[ -e "$folder/FileNameX$((count - 1)).dat" ] && fail "the job had ended before the kill; nothing was interrupted"
+
+# Every file exactly once, under its old or its new name, its bytes intact.
+result=$(cd "$folder" && find . -maxdepth 1 -mindepth 1 -printf '%f\n' | wc -l)
+# Name and first line of every file (xargs may run several awk), then one
+# awk over them all.
+summary=$(cd "$folder" && find . -maxdepth 1 -type f -print0 |
+    xargs -0 awk 'FNR == 1 { name = FILENAME; sub(/^\.\//, "", name); print name "\t" $0 }' |
+    awk -F '\t' -v n="$count" '
+    {
+        name = $1; c = $2
+        if (c !~ /^[0-9]+$/ || c >= n) { print "bad content in " name; bad++; next }
+        if (seen[c]++) { print "content " c " twice"; bad++ }
+        if (name == sprintf("f%06d.dat", c)) old++
+        else if (name == "FileNameX" c ".dat") renamed++
+        else { print "unexpected name " name " for file " c; bad++ }
+    }
+    END {
+        for (i = 0; i < n; i++) if (!(i in seen)) { missing++; if (missing <= 5) print "file " i " lost" }
+        printf "renamed=%d old=%d missing=%d bad=%d\n", renamed, old, missing, bad
+    }')
+echo "$summary" | tail -6
+last=$(echo "$summary" | tail -1)
+[ "$result" -eq "$count" ] || fail "$result entries in the folder, $count expected"
+[[ $last == *" missing=0 bad=0" ]] || fail "files lost or changed"
+renamed=${last#renamed=}; renamed=${renamed%% *}
+[ "$renamed" -gt 0 ] && [ "$renamed" -lt "$count" ] || fail "not interrupted mid-job ($renamed renamed)"
+echo "killed after $renamed of $count renames: every file present exactly once"
+echo "1 passed, 0 failed"
