@@ -24,6 +24,12 @@ NaturalKey naturalKey(QStringView text)
 {
     NaturalKey key;
     key.reserve(size_t(text.size()) + 4);
+    appendNaturalKey(text, key);
+    return key;
+}
+
+void appendNaturalKey(QStringView text, NaturalKey &key)
+{
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         const char16_t u = text[i].unicode();
@@ -50,7 +56,6 @@ NaturalKey naturalKey(QStringView text)
         key.push_back(QChar::toCaseFolded(c));
         ++i;
     }
-    return key;
 }
 
 int naturalCompare(QStringView a, QStringView b)
