@@ -216,11 +216,16 @@ void TestMeasure::linksCountWhatTheyReach()
     QVERIFY(dir.create("data.txt", QByteArray(400, 'd')));
     QVERIFY(dir.createLink("link.txt", "data.txt"));
     QVERIFY(dir.createLink("stale.txt", "missing")); // its own length: 7
+    // Links that lead nowhere for other reasons than a missing target: a
+    // loop, and a path through a file. Each counts its own length too.
+    QVERIFY(dir.createLink("loop.txt", "loop.txt"));     // 8
+    QVERIFY(dir.createLink("via.txt", "data.txt/more")); // 13
     auto w = openWindow(FileSystem::real(), dir, QStringLiteral("txt"));
-    QCOMPARE(w->File1->listCount(), 3);
+    QCOMPARE(w->File1->listCount(), 5);
     w->Check4->setChecked(true);
-    // 400 through the link, 400 for the file, 7 for the dangling link.
-    QCOMPARE(w->Label3->text(), QStringLiteral("807 байт в 3 файлах(-е) *.txt"));
+    // 400 through the link, 400 for the file, 7 + 8 + 13 for the links that
+    // lead nowhere.
+    QCOMPARE(w->Label3->text(), QStringLiteral("828 байт в 5 файлах(-е) *.txt"));
 }
 
 void TestMeasure::moreFilesThanSixteenBitsCount()

@@ -3,9 +3,11 @@
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
 #include "fs/posix_file_system.h"
+#include "measure/size_text.h"
 #include "rename/extension.h"
 #include "temp_folder.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void nameLeavingFolderIsRefused();
     void progressAfterEveryFile_data();
     void progressAfterEveryFile();
+    void summaryAfterJobIsNotMeasuredAgain();
     void enterRunsWholeJobOtherKeysNothing();
 };
 
@@ -375,6 +378,33 @@ void TestRenameJob::progressAfterEveryFile()
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
     QVERIFY2(!win.w.Label3->text().contains(QStringLiteral("% готово")),
              qPrintable(win.w.Label3->text()));
+}
+
+// The job ends with the summary line alone: the total and unit measured
+// before the job, the count of the list as it is read again afterwards.
+void TestRenameJob::summaryAfterJobIsNotMeasuredAgain()
+{
+    const auto line = [](int files) {
+        return QStringLiteral("1") + userDecimalSeparator() +
+               QStringLiteral("9531 Кбайт в %1 файлах(-е) *.txt").arg(files);
+    };
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt", QByteArray(1000, 'a')));
+    QVERIFY(dir.create("b.txt", QByteArray(1000, 'b')));
+    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    win.w.Check4->setChecked(true);
+    QCOMPARE(win.w.Label3->text(), line(2));
+    // A file that arrives after the list was read is not renamed, but the
+    // list read after the job shows it.
+    QVERIFY(dir.create("late.txt", QByteArray(5000, 'l')));
+    const int lengthsBefore = win.fs.callCount(FaultyFileSystem::Call::FileLength);
+
+    win.w.Command2->click();
+
+    QCOMPARE(dir.names(), QByteArrayList({"Photo0.txt", "Photo1.txt", "late.txt"}));
+    QCOMPARE(win.fs.callCount(FaultyFileSystem::Call::FileLength), lengthsBefore);
+    QCOMPARE(win.w.Label3->text(), line(3));
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
 }
 
 void TestRenameJob::enterRunsWholeJobOtherKeysNothing()

@@ -41,7 +41,7 @@ public:
     // cannot be looked up at all.
     virtual std::optional<FsError> isFolder(const QByteArray &path, bool &folder) = 0;
     // Length in bytes of the file a path names, following links; a dangling
-    // link reports the length of the link itself.
+    // link (or one that loops) reports the length of the link itself.
     virtual std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) = 0;
     // Renames within a folder; never replaces an existing file.
     virtual std::optional<FsError> renameNoReplace(const QByteArray &from,

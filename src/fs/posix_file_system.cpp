@@ -100,9 +100,11 @@ std::optional<FsError> PosixFileSystem::fileLength(const QByteArray &path, std::
 {
     struct stat st;
     if (::stat(path.constData(), &st) != 0) {
-        // A dangling link still has a length of its own.
+        // A link that leads nowhere still has a length of its own: its target
+        // is missing, runs through a file, or leads back round in a loop.
         const int err = errno;
-        if (err != ENOENT || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        const bool leadsNowhere = err == ENOENT || err == ENOTDIR || err == ELOOP;
+        if (!leadsNowhere || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return FsError{err, path};
     }
     length = static_cast<std::int64_t>(st.st_size);
