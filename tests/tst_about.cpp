@@ -102,6 +102,7 @@ private Q_SLOTS:
     void texts();
     void textPictureFitsFreeSpace();
     void openRunsLoadSequence();
+    void secondOpenKeepsInstance_data();
     void secondOpenKeepsInstance();
     void closePaths_data();
     void closePaths();
@@ -398,17 +399,33 @@ void TestAbout::openRunsLoadSequence()
                                                     screen.height() / 2 - outer.height() / 2));
 }
 
+void TestAbout::secondOpenKeepsInstance_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("hidden") << false;
+    // The window manager may offer to minimise the box even without the
+    // button; opening it again must bring it back into view.
+    QTest::newRow("minimised") << true;
+}
+
 void TestAbout::secondOpenKeepsInstance()
 {
+    QFETCH(bool, minimise);
     SlideLog log;
     frmAbout::showInstance();
     QPointer<frmAbout> first = frmAbout::instance();
     first->Label1->setText(QStringLiteral("changed"));
-    first->hide();
+    if (minimise) {
+        first->setWindowState(first->windowState() | Qt::WindowMinimized);
+        QVERIFY(first->isMinimized());
+    } else {
+        first->hide();
+    }
 
     frmAbout::showInstance();
     QCOMPARE(frmAbout::instance(), first.data());
     QVERIFY(first->isVisible());
+    QVERIFY(!first->isMinimized());
     QCOMPARE(first->Label1->text(), QStringLiteral("changed")); // not loaded again
     QCOMPARE(source_->seeds, 1);
     QCOMPARE(log.slides.size(), 1); // not animated again

@@ -23,6 +23,8 @@ class TestShell : public QObject {
 private Q_SLOTS:
     void init();
     void designControls();
+    void designTexts_data();
+    void designTexts();
     void emptyStoreStartsWithDefaults();
     void settingsComeBackNextRun();
     void clearRememberRemovesFolder();
@@ -101,6 +103,45 @@ void TestShell::designControls()
         at = at->nextInFocusChain();
     } while (at != expected.first());
     QCOMPARE(chain, expected);
+}
+
+void TestShell::designTexts_data()
+{
+    // The texts and tooltips as the layout gives them, written out here
+    // rather than taken from the layout table, so a slip there shows.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    const auto row = [](const char *name, const char *text, const char *tip = "") {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(text)
+                            << QString::fromUtf8(tip);
+    };
+    row("Check4", "Измерять размер файлов");
+    row("Check2", "Показать скрытые");
+    row("Check1", "Запоминать предыдущую папку");
+    row("Command2", "Переименовать все");
+    row("Command4", "About и Help");
+    row("Command3", "Выход");
+    row("Command1", "");
+    row("Command5", "");
+    row("Text2", "FileNameX", "X - номер по порядку от 0 и т. д.");
+    row("Text1", "txt", "* - любое расширение");
+    row("Label4", "");
+    row("Label3", "Label3");
+    row("Label2", "Переименовать в:");
+    row("Label1", "Расширение:");
+}
+
+void TestShell::designTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    Form1 w; // as designed, before the load replaces anything
+    auto *widget = w.findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
+    QCOMPARE(widget->property("text").toString(), text);
+    QCOMPARE(widget->toolTip(), toolTip);
 }
 
 void TestShell::emptyStoreStartsWithDefaults()

@@ -222,6 +222,10 @@ void frmAbout::showInstance()
         // Still sliding in or already sliding out: that slide decides.
         if (current->loading_ || current->unloading_)
             return;
+        // The window manager may have minimised it (some offer that even
+        // without the button); showing it again means bringing it back.
+        if (current->isMinimized())
+            current->setWindowState(current->windowState() & ~Qt::WindowMinimized);
         current->show();
         current->raise();
         current->activateWindow();
