@@ -13,6 +13,7 @@ private Q_SLOTS:
     void order();
     void sameUnderEveryLocale();
     void tieBreakIsByBytes();
+    void byteKeysKeepTheOrder();
 };
 
 void TestNaturalOrder::order_data()
@@ -35,6 +36,14 @@ void TestNaturalOrder::order_data()
     row("long numbers",
         {"n99999999999999999998", "n99999999999999999999", "n100000000000000000000"});
     row("zero before one", {"f0", "f1"});
+    row("long shared beginning, differing far past it",
+        {"IMG_2024_holiday_seaside_part1_take1.jpg", "IMG_2024_holiday_seaside_part1_take2.jpg",
+         "IMG_2024_holiday_seaside_part1_take10.jpg", "IMG_2024_holiday_seaside_part2_take1.jpg"});
+    row("names ending inside the compared part",
+        {"common", "common.a", "common.ab", "common.abcdefgh", "common.abcdefghi", "common1"});
+    row("letters beyond ASCII after ASCII", {"z.txt", "é.txt", "Ж.txt", "ж1.txt", "ж2.txt"});
+    row("digit runs of 255 and 256 digits", {(std::string("r") + std::string(255, '9')).c_str(),
+                                             (std::string("r1") + std::string(255, '0')).c_str()});
 }
 
 void TestNaturalOrder::order()
@@ -79,6 +88,44 @@ void TestNaturalOrder::tieBreakIsByBytes()
     QVERIFY(naturalCompare(u"A.txt", u"a.txt") < 0);
     QVERIFY(naturalCompare(u"a.txt", u"A.txt") > 0);
     QCOMPARE(naturalCompare(u"same", u"same"), 0);
+}
+
+void TestNaturalOrder::byteKeysKeepTheOrder()
+{
+    // The compact keys the sort compares must order every pair of texts as
+    // the code-point keys do.
+    const QString texts[] = {
+        QStringLiteral("a"),
+        QStringLiteral("A1"),
+        QStringLiteral("a01b"),
+        QStringLiteral("a\u00e9"),
+        QStringLiteral("a\u07ff"),
+        QStringLiteral("a\u0800"),
+        QStringLiteral("a\uffff"),
+        QString::fromUcs4(U"a\U0001F600"),
+        QString::fromUcs4(U"a\U0010FFFF"),
+        QStringLiteral("a") + QChar(0xD800) + QStringLiteral("x"), // unpaired surrogate
+        QStringLiteral("a") + QChar(0xDFFF),
+        QStringLiteral("\u0416"),
+        QStringLiteral("\u0436"),
+        QStringLiteral("x") + QString(255, u'7'),
+        QStringLiteral("x") + QString(256, u'1'),
+        QStringLiteral("x") + QString(300, u'1'),
+        QStringLiteral("x") + QString(300, u'1') + QStringLiteral("y"),
+        QStringLiteral("x9"),
+        QStringLiteral("x0"),
+        QStringLiteral(""),
+    };
+    const auto sign = [](int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; };
+    for (const QString &a : texts) {
+        for (const QString &b : texts) {
+            std::string ka, kb;
+            appendNaturalKeyBytes(a, ka);
+            appendNaturalKeyBytes(b, kb);
+            QVERIFY2(sign(ka.compare(kb)) == sign(naturalKey(a).compare(naturalKey(b))),
+                     qPrintable(a.left(12) + QStringLiteral(" / ") + b.left(12)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestNaturalOrder)

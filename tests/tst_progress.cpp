@@ -38,6 +38,8 @@ private Q_SLOTS:
     void largeMaximum();
     void percentLineRewrittenAfterSummary();
     void paintsWithoutTheEventLoop();
+    void barPaintedOncePerPaint_data();
+    void barPaintedOncePerPaint();
     void extension_data();
     void extension();
 
@@ -161,6 +163,43 @@ void TestProgress::paintsWithoutTheEventLoop()
     // The end of the work paints whatever is shown.
     display.flush();
     QVERIFY(counter.count > 0);
+}
+
+void TestProgress::barPaintedOncePerPaint_data()
+{
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("position");
+
+    QTest::newRow("fewer steps than pixels: the value is taken at once") << 100.0 << 30.0;
+    QTest::newRow("more steps than pixels: the value waits for the paint") << 100000.0 << 50000.0;
+}
+
+void TestProgress::barPaintedOncePerPaint()
+{
+    QFETCH(double, maximum);
+    QFETCH(double, position);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QCoreApplication::processEvents();
+    PaintCounter barPaints, statusPaints, percentPaints;
+    bar_->installEventFilter(&barPaints);
+    status_->installEventFilter(&statusPaints);
+    percent_->installEventFilter(&percentPaints);
+
+    ProgressDisplay display(bar_, status_, percent_);
+    // The first step is always painted at once, each control once: a bar
+    // that repainted itself on taking the value, or one paint per control
+    // that painted the others too, would paint some twice.
+    display.show(position, maximum, QStringLiteral("Переименование"));
+    QCOMPARE(bar_->value(), int(position));
+    QCOMPARE(status_->text(), QStringLiteral("Переименование"));
+    QCOMPARE(barPaints.count, 1);
+    QCOMPARE(statusPaints.count, 1);
+    QCOMPARE(percentPaints.count, 1);
+    display.flush();
+    QCOMPARE(barPaints.count, 2);
+    QCOMPARE(statusPaints.count, 2);
+    QCOMPARE(percentPaints.count, 2);
 }
 
 void TestProgress::extension_data()

@@ -58,6 +58,74 @@ void appendNaturalKey(QStringView text, NaturalKey &key)
     }
 }
 
+namespace {
+
+void appendUtf8(char32_t c, std::string &key)
+{
+    if (c < 0x80) {
+        key.push_back(char(c));
+    } else if (c < 0x800) {
+        key.push_back(char(0xC0 | (c >> 6)));
+        key.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        key.push_back(char(0xE0 | (c >> 12)));
+        key.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        key.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        key.push_back(char(0xF0 | (c >> 18)));
+        key.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        key.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        key.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+void appendNaturalKeyBytes(QStringView text, std::string &key)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            if (isDigit(u)) {
+                qsizetype first = i;
+                while (first < n && text[first].unicode() == u'0')
+                    ++first;
+                qsizetype end = first;
+                while (end < n && isDigit(text[end].unicode()))
+                    ++end;
+                key.push_back(char(runMark));
+                const qsizetype length = end - first;
+                if (length < 256) {
+                    key.push_back(char(0xF8));
+                    key.push_back(char(length));
+                } else {
+                    key.push_back(char(0xF9));
+                    const std::uint32_t l = std::uint32_t(std::min<qsizetype>(length, 0xFFFFFFFF));
+                    for (int shift = 24; shift >= 0; shift -= 8)
+                        key.push_back(char(l >> shift));
+                }
+                for (qsizetype k = first; k < end; ++k)
+                    key.push_back(char(text[k].unicode()));
+                i = end;
+                continue;
+            }
+            // ASCII folds to its lower case, the same as full case folding.
+            key.push_back(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
+            ++i;
+            continue;
+        }
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            c = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            ++i;
+        }
+        appendUtf8(QChar::toCaseFolded(c), key);
+        ++i;
+    }
+}
+
 int naturalCompare(QStringView a, QStringView b)
 {
     if (const int c = naturalKey(a).compare(naturalKey(b)); c != 0)

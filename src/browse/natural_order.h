@@ -5,7 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,40 +26,91 @@ void appendNaturalKey(QStringView text, NaturalKey &key);
 // ordered by their UTF-16 code units, so two different names never tie.
 int naturalCompare(QStringView a, QStringView b);
 
+// The same key written as bytes whose plain byte order (memcmp) is the order
+// of the key above: code points in UTF-8 (whose byte order is their order;
+// unpaired surrogates take the three bytes any other code point of their
+// range would), the length of a digit run as 0xF8 and one byte, or 0xF9 and
+// four bytes for a run of 256 digits or more (no UTF-8 byte is that large).
+// An ASCII name's key takes a byte a character instead of four.
+void appendNaturalKeyBytes(QStringView text, std::string &key);
+
 // Sorts items naturally by textOf(item); items whose texts have equal keys are
 // ordered by the bytes bytesOf(item) gives, so the order is total and fixed.
 template <typename T, typename TextOf, typename BytesOf>
 void sortNaturally(std::vector<T> &items, TextOf textOf, BytesOf bytesOf)
 {
+    const size_t n = items.size();
+    if (n < 2)
+        return;
     // All keys stand in one buffer, one after the other: a folder of many
     // files costs one allocation here, not one per name.
-    size_t total = 0;
-    for (const T &item : items)
-        total += size_t(QStringView(textOf(item)).size()) + 4;
-    NaturalKey keys;
-    keys.reserve(total);
+    std::string keys;
     std::vector<size_t> ends; // key i is keys[ends[i - 1], ends[i])
-    ends.reserve(items.size());
+    ends.reserve(n);
     for (const T &item : items) {
-        appendNaturalKey(textOf(item), keys);
+        appendNaturalKeyBytes(textOf(item), keys);
         ends.push_back(keys.size());
     }
     const auto keyOf = [&](size_t i) {
         const size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::u32string_view(keys.data() + begin, ends[i] - begin);
+        return std::string_view(keys.data() + begin, ends[i] - begin);
     };
-    std::vector<size_t> order(items.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (const int c = keyOf(a).compare(keyOf(b)); c != 0)
+    // The names of one folder often share a beginning ("IMG_", "Photo"). Past
+    // the part every key shares, the next eight bytes of each key, read as
+    // one big-endian number, decide most comparisons without looking at the
+    // keys themselves.
+    size_t common = keyOf(0).size();
+    for (size_t i = 1; i < n && common > 0; ++i) {
+        const std::string_view a = keyOf(0), b = keyOf(i);
+        const size_t limit = std::min(common, b.size());
+        size_t k = 0;
+        while (k < limit && a[k] == b[k])
+            ++k;
+        common = k;
+    }
+    struct Slot {
+        std::uint64_t head; // bytes [common, common + 8) of the key, 0 past its end
+        size_t index;
+    };
+    std::vector<Slot> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view key = keyOf(i);
+        std::uint64_t head = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            const size_t at = common + k;
+            head = head << 8 | (at < key.size() ? std::uint8_t(key[at]) : 0u);
+        }
+        order[i] = Slot{head, i};
+    }
+    // A key that ends inside the eight bytes has its head padded with zero
+    // bytes, which a longer key may hold too (a name with U+0000 cannot be
+    // listed, but a text could): equal heads always fall back to the keys.
+    std::sort(order.begin(), order.end(), [&](const Slot &a, const Slot &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const std::string_view ka = keyOf(a.index), kb = keyOf(b.index);
+        const size_t skip = std::min({ka.size(), kb.size(), common + 8});
+        if (const int c = ka.substr(skip).compare(kb.substr(skip)); c != 0)
             return c < 0;
-        return bytesOf(items[a]) < bytesOf(items[b]);
+        return bytesOf(items[a.index]) < bytesOf(items[b.index]);
     });
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(items[i]));
-    items = std::move(sorted);
+    // Put the items in that order where they stand, cycle by cycle: place i
+    // takes the item order[i] names, whose place takes the next, and so on.
+    // A placed slot is marked with n.
+    for (size_t i = 0; i < n; ++i) {
+        if (order[i].index == n || order[i].index == i)
+            continue;
+        T held = std::move(items[i]);
+        size_t to = i;
+        while (order[to].index != i) {
+            const size_t from = order[to].index;
+            items[to] = std::move(items[from]);
+            order[to].index = n;
+            to = from;
+        }
+        items[to] = std::move(held);
+        order[to].index = n;
+    }
 }
 
 } // namespace tarsiko

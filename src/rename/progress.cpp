@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 
+#include <time.h>
+
 namespace tarsiko {
 
 namespace {
@@ -15,6 +17,28 @@ namespace {
 // since every change after the interval paints at once, a changing display
 // is never left unpainted for longer than one interval plus one step.
 constexpr qint64 paintIntervalMs = 16;
+
+// The coarse monotonic clock, read in a few nanoseconds (the precise one
+// takes several times as long, and the display asks at every step), and how
+// far it may be behind the precise one: 0 and -1 when it cannot be read.
+std::int64_t coarseNowNs()
+{
+    timespec t;
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
+        return 0;
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t coarseResolutionNs()
+{
+    static const std::int64_t resolution = [] {
+        timespec t;
+        if (::clock_getres(CLOCK_MONOTONIC_COARSE, &t) != 0 || coarseNowNs() == 0)
+            return std::int64_t(-1);
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }();
+    return resolution;
+}
 
 // The progress bar counts in int; positions and maxima beyond that are held
 // at its ends.
@@ -106,10 +130,9 @@ void ProgressDisplay::applyValue(int value)
 {
     pending_ = -1;
     // The bar repaints itself at once whenever its fill grows by a chunk,
-    // dozens of times in a job and each time dearer than many file-system
-    // calls; between two due paints it only takes the value and is painted
-    // with the other two controls.
-    const bool hold = !paintDue() && bar_->updatesEnabled();
+    // each time dearer than many file-system calls. It only takes the value
+    // here and is painted with the other two controls, once per paint.
+    const bool hold = bar_->updatesEnabled();
     if (hold)
         bar_->setUpdatesEnabled(false);
     applying_ = true;
@@ -121,24 +144,33 @@ void ProgressDisplay::applyValue(int value)
 
 bool ProgressDisplay::paintDue() const
 {
-    return !sincePaint_.isValid() || sincePaint_.elapsed() >= paintIntervalMs;
+    if (!sincePaint_.isValid())
+        return true;
+    // Both readings of the coarse clock may lag the true time by up to its
+    // resolution: while it shows less than the interval by more than that,
+    // the interval has certainly not passed and the precise clock need not
+    // be read.
+    const std::int64_t resolution = coarseResolutionNs();
+    const std::int64_t now = resolution >= 0 && coarsePaintNs_ != 0 ? coarseNowNs() : 0;
+    if (now != 0 && now - coarsePaintNs_ + resolution < paintIntervalMs * 1000000)
+        return false;
+    return sincePaint_.elapsed() >= paintIntervalMs;
 }
 
 void ProgressDisplay::flush()
 {
-    if (pending_ >= 0) {
-        applying_ = true;
-        bar_->setValue(pending_);
-        applying_ = false;
-        pending_ = -1;
-    }
+    if (pending_ >= 0)
+        applyValue(pending_); // the bar is painted once, below
     // repaint() paints at once without running the event loop, so no click
-    // or key press is handled while the work goes on.
-    status_->repaint();
-    percent_->repaint();
+    // or key press is handled while the work goes on. It paints everything
+    // of the window that waits for a paint, so one call paints all three
+    // controls, each once.
+    status_->update();
+    percent_->update();
     bar_->repaint();
     dirty_ = false;
     sincePaint_.start();
+    coarsePaintNs_ = coarseNowNs();
 }
 
 } // namespace tarsiko

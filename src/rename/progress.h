@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <cstdint>
+
 class QLabel;
 class QProgressBar;
 
@@ -44,6 +46,7 @@ private:
     QLabel *status_;
     QLabel *percent_;
     QElapsedTimer sincePaint_;
+    std::int64_t coarsePaintNs_ = 0; // the coarse clock at the last paint
     long long shownPercent_ = -1;
     QString percentString_; // percentText(shownPercent_)
     bool dirty_ = false;    // a control took a new value since the last paint
