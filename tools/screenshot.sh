@@ -72,6 +72,11 @@ xdpyinfo >/dev/null 2>&1 || { echo "screenshot: Xvfb did not start" >&2; exit 1;
 if [ -n "$wm" ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
+    # The window manager is ready once it announces itself on the root window.
+    for _ in $(seq 100); do
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && break
+        sleep 0.1
+    done
 fi
 
 (cd "$demo" && env XDG_CONFIG_HOME="$work/config" HOME="$work/home" LANG=ru_RU.UTF-8 \
@@ -81,8 +86,10 @@ pids+=($!)
 # Wait for the main window to be mapped, then give it a moment to paint.
 window=
 for _ in $(seq 100); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Tarsiko": \("tarsiko"/ {print $1; exit}')
-    [ -n "$window" ] && xwininfo -id "$window" | grep -q 'IsViewable' && break
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Tarsiko": \("tarsiko"/ && !found {print $1; found = 1}')
+    # (Captured first: with pipefail, grep -q closing the pipe early would
+    # count as a failure.)
+    [ -n "$window" ] && [[ $(xwininfo -id "$window" 2>/dev/null) == *IsViewable* ]] && break
     window=
     sleep 0.1
 done
