@@ -6,6 +6,7 @@
 #include "fs/faulty_file_system.h"
 #include "list_text.h"
 #include "temp_folder.h"
+#include "xdg_home.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -570,22 +571,12 @@ void TestLists::knownFoldersFromWindir()
 
 void TestLists::knownFoldersFromXdg()
 {
-    TempFolder home;
-    QVERIFY(home.createFolder(".config"));
-    QVERIFY(home.create(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
-                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
-    QVERIFY(home.createFolder("Рабочий стол"));
-    QVERIFY(home.createFolder("Документы"));
-    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path());
-    qputenv("XDG_CONFIG_HOME", home.pathOf(".config"));
+    XdgHome home;
+    QVERIFY(home.isValid());
     qunsetenv("windir");
 
-    QCOMPARE(desktopFolder(windirValue()), home.pathText() + QStringLiteral("/Рабочий стол"));
-    QCOMPARE(documentsFolder(windirValue()), home.pathText() + QStringLiteral("/Документы"));
-
-    qputenv("HOME", oldHome);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(desktopFolder(windirValue()), home.desktop());
+    QCOMPARE(documentsFolder(windirValue()), home.documents());
 }
 
 QTEST_MAIN(TestLists)

@@ -7,6 +7,7 @@
 #include "fs/faulty_file_system.h"
 #include "list_text.h"
 #include "temp_folder.h"
+#include "xdg_home.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -366,32 +367,24 @@ void TestNavigation::jumpsWithWindir()
 
 void TestNavigation::jumpsToXdgFolders()
 {
-    TempFolder home;
-    QVERIFY(home.createFolder(".config"));
-    QVERIFY(home.create(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
-                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
-    QVERIFY(home.createFolder("Рабочий стол"));
-    QVERIFY(home.createFolder("Документы"));
-    QVERIFY(home.create("Документы/отчёт.doc"));
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path());
-    qputenv("XDG_CONFIG_HOME", home.pathOf(".config"));
+    XdgHome home;
+    QVERIFY(home.isValid());
+    QVERIFY(home.folder().create("Документы/отчёт.doc"));
 
     auto w = open();
     w->Drive1->setDrive(drive());
     w->Command5->click();
-    QCOMPARE(w->Dir1->path(), home.pathText() + QStringLiteral("/Документы"));
+    QCOMPARE(w->Dir1->path(), home.documents());
     QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
     w->Command1->click();
-    QCOMPARE(w->Dir1->path(), home.pathText() + QStringLiteral("/Рабочий стол"));
+    QCOMPARE(w->Dir1->path(), home.desktop());
     QCOMPARE(w->Drive1->drive(), drive());
 
     // A desktop folder that is gone keeps the current folder.
-    QCOMPARE(::rmdir(home.pathOf("Рабочий стол").constData()), 0);
+    QCOMPARE(::rmdir(home.folder().pathOf("Рабочий стол").constData()), 0);
     w->Command5->click();
     w->Command1->click();
-    QCOMPARE(w->Dir1->path(), home.pathText() + QStringLiteral("/Документы"));
-    qputenv("HOME", oldHome);
+    QCOMPARE(w->Dir1->path(), home.documents());
 }
 
 QTEST_MAIN(TestNavigation)
