@@ -73,6 +73,9 @@ void Form1::ShowFileSummary()
         Label3->setText(countSummaryLine(count, Text1->text()));
     }
     Label4->setText(QStringLiteral("Готово"));
+    // A position still waiting for the bar's next paint goes first, so the
+    // bar's 0 below is the last value it takes.
+    progress_->flush();
     ProgressBar1->setValue(0);
     progress_->flush();
 }
