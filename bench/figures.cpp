@@ -37,13 +37,13 @@ Form1 &mainWindow()
 double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count)
 {
     Form1 &f = mainWindow();
-    f.File1->setPathBytes(QByteArray()); // start from an empty list
+    (void)f.File1->setPathBytes(QByteArray()); // start from an empty list
     f.File1->viewport()->repaint();
 
     const std::int64_t start = nowNs();
-    f.File1->setPattern(pattern);
-    f.File1->setIncludeHidden(hidden);
-    f.File1->setPathBytes(folder);
+    (void)f.File1->setPattern(pattern);
+    (void)f.File1->setIncludeHidden(hidden);
+    (void)f.File1->setPathBytes(folder);
     count = f.File1->model()->rowCount();
     f.File1->viewport()->repaint(); // the names on screen
     return secondsSince(start);
@@ -53,7 +53,7 @@ double timeMeasure(const QByteArray &folder, long expected)
 {
     Form1 &f = mainWindow();
     if (f.Dir1->pathBytes() != folder)
-        f.Dir1->setPathBytes(folder);
+        (void)f.Dir1->setPathBytes(folder);
     if (!f.Check4->isChecked())
         f.Check4->setChecked(true);
     if (f.File1->listCount() != expected) {
@@ -81,7 +81,7 @@ double timeRenameJob(const QByteArray &folder, long n)
     if (f.Text1->text() != QLatin1String("dat"))
         f.Text1->setText(QStringLiteral("dat"));
     f.Text2->setText(QStringLiteral("Photo"));
-    f.Dir1->setPathBytes(folder);
+    (void)f.Dir1->setPathBytes(folder);
     if (f.File1->listCount() != n) {
         std::fprintf(stderr, "rename_job: %lld files listed, %ld expected\n",
                      (long long)f.File1->listCount(), n);

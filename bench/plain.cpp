@@ -1,5 +1,7 @@
 #include "plain.h"
 
+#include "fs/folder_walk.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -73,17 +75,11 @@ void makeFiles(const std::string &folder, long n, const char *prefix, const char
 
 void removeFolder(const std::string &folder)
 {
-    DIR *d = ::opendir(folder.c_str());
-    if (!d)
-        return;
-    const int fd = ::dirfd(d);
     std::vector<std::string> names;
-    while (const dirent *e = ::readdir(d))
-        if (!isDots(e->d_name))
-            names.emplace_back(e->d_name);
+    tarsiko::walkFolder(folder.c_str(),
+                        [&](const char *name, unsigned char) { names.emplace_back(name); });
     for (const std::string &n : names)
-        ::unlinkat(fd, n.c_str(), 0);
-    ::closedir(d);
+        ::unlinkat(AT_FDCWD, (folder + "/" + n).c_str(), 0);
     ::rmdir(folder.c_str());
 }
 
@@ -98,16 +94,13 @@ void settle(const std::string &folder)
 
 long countNames(const std::string &folder, const char *prefix)
 {
-    DIR *d = ::opendir(folder.c_str());
-    if (!d)
-        return -1;
     const size_t len = std::strlen(prefix);
     long count = 0;
-    while (const dirent *e = ::readdir(d))
-        if (!isDots(e->d_name) && std::strncmp(e->d_name, prefix, len) == 0)
+    const int error = tarsiko::walkFolder(folder.c_str(), [&](const char *name, unsigned char) {
+        if (std::strncmp(name, prefix, len) == 0)
             ++count;
-    ::closedir(d);
-    return count;
+    });
+    return error == 0 ? count : -1;
 }
 
 double limitRename(const std::string &folder, long n, const char *from, const char *to,

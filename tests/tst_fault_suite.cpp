@@ -10,13 +10,13 @@
 #include "browse/file_list.h"
 #include "folder_snapshot.h"
 #include "fs/faulty_file_system.h"
-#include "rename/extension.h"
-#include "rename/naming.h"
+#include "loaded_window.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <fcntl.h>
@@ -73,6 +74,42 @@ bool createExclusive(const QByteArray &path, const QByteArray &content)
         return false;
     const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
     return ::close(fd) == 0 && ok;
+}
+
+// The name a faithful job gives an entry, worked out here from the rules as
+// a user reads them, not with the program's own: the case templates map the
+// whole name (names that are not UTF-8 stay as they are); any other template
+// is followed by the list position and then the entry's extension from its
+// last dot ("*") or a dot and the typed extension. Nothing when the result
+// could not be one plain name in the folder.
+std::optional<QByteArray> expectedName(const QByteArray &entry, const QString &templateText,
+                                       const QString &extension, qsizetype index)
+{
+    QByteArray name;
+    if (templateText == QLatin1String("upper%0") || templateText == QLatin1String("lower%0")) {
+        const QString text = QString::fromUtf8(entry);
+        if (text.toUtf8() != entry)
+            return entry;
+        const QLocale neutral = QLocale::c();
+        name = (templateText.startsWith(QLatin1Char('u')) ? neutral.toUpper(text)
+                                                          : neutral.toLower(text))
+                   .toUtf8();
+        if (name.isEmpty() || name == "." || name == "..")
+            return std::nullopt;
+    } else {
+        QByteArray tail;
+        if (extension == QLatin1String("*")) {
+            const qsizetype dot = entry.lastIndexOf('.');
+            if (dot >= 0)
+                tail = entry.mid(dot);
+        } else {
+            tail = '.' + extension.toUtf8();
+        }
+        name = templateText.toUtf8() + QByteArray::number(index) + tail;
+    }
+    if (name.contains('/') || name.contains('\0'))
+        return std::nullopt;
+    return name;
 }
 
 // Random choices that do not depend on the standard library's distributions.
@@ -175,11 +212,11 @@ void TestFaultSuite::makeFiles(const QList<QByteArray> &names)
 
 bool TestFaultSuite::runJob(const Job &job)
 {
-    FaultyFileSystem faulty;
-    Form1 w(faulty);
-    w.Form_Load();
+    LoadedWindow window;
+    FaultyFileSystem &faulty = window.fs;
+    Form1 &w = window.w;
     w.Check2->setChecked(job.hidden);
-    w.Dir1->setPath(QString::fromUtf8(shown()));
+    (void)w.Dir1->setPath(QString::fromUtf8(shown()));
     [&] { QCOMPARE(w.Dir1->pathBytes(), shown()); }();
     if (QTest::currentTestFailed())
         return false;
@@ -188,17 +225,13 @@ bool TestFaultSuite::runJob(const Job &job)
 
     // The calls a faithful job makes, in order: one per listed entry whose
     // new name is a plain name different from the old one.
-    const std::vector<FileEntry> entries = w.File1->entries();
-    const NameRule rule(w.Text2->text(), w.Text1->text());
     std::vector<Call> calls;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const QByteArray &entry = entries[i].name;
-        const QByteArray own = rule.kind() == NameRule::Kind::Numbered && rule.anyExtension()
-                                   ? extensionOf(entry)
-                                   : QByteArray();
-        QByteArray to;
-        if (rule.appendName(to, entry, std::int64_t(i), own) && to != entry)
-            calls.push_back({entry, to});
+    for (qsizetype i = 0; i < w.File1->listCount(); ++i) {
+        const QByteArray entry = w.File1->listBytes(i);
+        const std::optional<QByteArray> to =
+            expectedName(entry, w.Text2->text(), w.Text1->text(), i);
+        if (to && *to != entry)
+            calls.push_back({entry, *to});
     }
 
     const QByteArrayList skipped{"shown", "aside"};
@@ -510,12 +543,11 @@ void TestFaultSuite::folderGoneOrReplaced()
 
     // Removed while shown, outside the job: the window still copes.
     QDir(QFile::decodeName(shown())).removeRecursively();
-    FaultyFileSystem fs;
-    Form1 w(fs);
-    w.Form_Load();
+    LoadedWindow window;
+    Form1 &w = window.w;
     QVERIFY(root_->createFolder("shown"));
     makeFiles({"late.txt"});
-    w.Dir1->setPath(QString::fromUtf8(shown()));
+    (void)w.Dir1->setPath(QString::fromUtf8(shown()));
     QVERIFY(QDir(QFile::decodeName(shown())).removeRecursively());
     w.Command2->click();
     QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));
@@ -647,10 +679,10 @@ void TestFaultSuite::readOnlyMount()
 
     // The model assumes renames work; here every one fails for real, so the
     // folder must simply stay as it was.
-    FaultyFileSystem fs;
-    Form1 w(fs);
-    w.Form_Load();
-    w.Dir1->setPath(QString::fromUtf8(folder));
+    LoadedWindow window;
+    FaultyFileSystem &fs = window.fs;
+    Form1 &w = window.w;
+    (void)w.Dir1->setPath(QString::fromUtf8(folder));
     w.Text1->setText(QStringLiteral("*"));
     for (const char *t : {"P", "upper%0", "lower%0"}) {
         w.Text2->setText(QString::fromUtf8(t));

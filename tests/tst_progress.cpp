@@ -1,7 +1,8 @@
 // The progress display shared by the rename job and the measurement, and the
 // extension of a file name.
 #include "rename/extension.h"
-#include "rename/progress.h"
+#include "app/percent_text.h"
+#include "app/progress_display.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -226,7 +227,7 @@ void TestProgress::extension()
     QFETCH(QString, name);
     QFETCH(QString, extension);
     QCOMPARE(extensionOf(name), extension);
-    QCOMPARE(extensionOf(name.toUtf8()), extension.toUtf8());
+    QCOMPARE(extensionOf(QByteArrayView(name.toUtf8())), QByteArrayView(extension.toUtf8()));
 }
 
 QTEST_MAIN(TestProgress)

@@ -5,6 +5,7 @@
 #include "fs/posix_file_system.h"
 #include "measure/size_text.h"
 #include "rename/extension.h"
+#include "loaded_window.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
@@ -21,22 +22,6 @@
 using namespace tarsiko;
 
 namespace {
-
-// The real main window over a file system that can fail chosen calls,
-// pointed at a folder and with both boxes typed in.
-struct Window {
-    FaultyFileSystem fs;
-    Form1 w{fs};
-
-    Window(const QString &folder, const QString &extension, const QString &templ)
-    {
-        w.Form_Load();
-        w.Dir1->setPath(folder);
-        w.Text1->setText(extension);
-        w.Text2->setText(templ);
-    }
-    int renames() const { return fs.callCount(FaultyFileSystem::Call::Rename); }
-};
 
 // Each file holds its own first name, so where every file went can be read
 // back from the folder.
@@ -180,7 +165,7 @@ void TestRenameJob::renamesListedFiles()
     TempFolder dir;
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
-    Window win(dir.pathText(), extension, templ);
+    LoadedWindow win(dir.pathText(), extension, templ);
     QCOMPARE(listed(*win.w.File1), files);
 
     win.w.Command2->click();
@@ -201,7 +186,7 @@ void TestRenameJob::rootFolderHasOneSeparator()
     RootStandIn fs;
     Form1 w(fs);
     w.Form_Load();
-    w.Dir1->setPath(QStringLiteral("/"));
+    (void)w.Dir1->setPath(QStringLiteral("/"));
     w.Text1->setText(QStringLiteral("txt"));
     w.Text2->setText(QStringLiteral("Photo"));
     QCOMPARE(w.File1->listCount(), 2);
@@ -221,7 +206,7 @@ void TestRenameJob::takenNameKeepsBothFiles()
     const QByteArrayList files{"a.txt", "Photo0.txt"};
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
-    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
     QCOMPARE(listed(*win.w.File1), files);
 
     win.w.Command2->click();
@@ -238,7 +223,7 @@ void TestRenameJob::secondRunChangesNothing()
         files << QByteArray("img_") + QByteArray::number(100 + i) + ".txt";
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
-    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
 
     win.w.Command2->click();
     const QByteArrayList afterFirst = dir.names();
@@ -278,7 +263,7 @@ void TestRenameJob::failedEntryKeepsLaterNumbers()
     const QByteArray third = fault == Fault::NameTooLong ? "c." + QByteArray(250, 'x') : "c.txt";
     QByteArrayList files{"a.txt", "b.txt", third, "d.txt", "e.txt"};
     QVERIFY(createNamed(dir, files));
-    Window win(dir.pathText(), QStringLiteral("*"), QStringLiteral("Photo"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("*"), QStringLiteral("Photo"));
     QCOMPARE(listed(*win.w.File1), files);
 
     QByteArrayList expected{"Photo0.txt", "Photo1.txt", third, "Photo3.txt", "Photo4.txt"};
@@ -318,7 +303,7 @@ void TestRenameJob::nameLeavingFolderIsRefused()
     const QByteArrayList outerBefore = outer.names();
     const QDir work(QString::fromUtf8(outer.pathOf("work")));
     const QStringList workBefore = work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    Window win(work.path(), QStringLiteral("txt"), templ);
+    LoadedWindow win(work.path(), QStringLiteral("txt"), templ);
     QCOMPARE(listed(*win.w.File1), files);
 
     win.w.Command2->click();
@@ -356,7 +341,7 @@ void TestRenameJob::progressAfterEveryFile()
         files << QByteArray(1, char('a' + i)) + ".txt";
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
-    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
     const QString summaryBefore = win.w.Label3->text();
     if (count == 0)
         seen << summaryBefore; // no progress step at all
@@ -391,7 +376,7 @@ void TestRenameJob::summaryAfterJobIsNotMeasuredAgain()
     TempFolder dir;
     QVERIFY(dir.create("a.txt", QByteArray(1000, 'a')));
     QVERIFY(dir.create("b.txt", QByteArray(1000, 'b')));
-    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
     win.w.Check4->setChecked(true);
     QCOMPARE(win.w.Label3->text(), line(2));
     // A file that arrives after the list was read is not renamed, but the
@@ -413,7 +398,7 @@ void TestRenameJob::enterRunsWholeJobOtherKeysNothing()
     const QByteArrayList files{"a.txt", "b.txt"};
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
-    Window win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
 
     // Typing into the box starts nothing, and the key reaches the box.
     QTest::keyClick(win.w.Text2, Qt::Key_S);

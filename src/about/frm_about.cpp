@@ -1,7 +1,7 @@
 #include "about/frm_about.h"
 
 #include "about/about_widgets.h"
-#include "app/design.h"
+#include "common/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

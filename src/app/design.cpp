@@ -1,5 +1,7 @@
 #include "app/design.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 #include <cstring>
 
@@ -44,14 +46,9 @@ const Control &mainWindowControl(const char *name)
         if (std::strcmp(c.name, name) == 0)
             return c;
     }
-    return kControls[0];
-}
-
-QRect toPixels(int left, int top, int width, int height)
-{
-    const auto px = [](int twips) { return int(std::nearbyint(twips / twipsPerPixel)); };
-    const int l = px(left), t = px(top);
-    return QRect(l, t, px(left + width) - l, px(top + height) - t);
+    // Every name asked for is a name of the design: anything else is a slip
+    // in the program, not something to carry on from.
+    qFatal("Tarsiko: the design has no control named \"%s\"", name);
 }
 
 } // namespace tarsiko::design

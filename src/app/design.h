@@ -1,15 +1,13 @@
 #pragma once
 
+#include "common/twips.h"
+
 #include <QRect>
 #include <QString>
 
 #include <span>
 
 namespace tarsiko::design {
-
-// The layout is drawn in twips (1/1440 inch); at the standard density 15 of
-// them make one logical pixel. Qt scales logical pixels to the screen.
-inline constexpr double twipsPerPixel = 15.0;
 
 enum class Kind {
     CheckBox,
@@ -39,8 +37,6 @@ const Control &mainWindowControl(const char *name);
 inline constexpr int windowWidthTwips = 9030;
 inline constexpr int windowHeightTwips = 5115;
 
-// A twips rectangle in logical pixels, edges rounded to the nearest.
-QRect toPixels(int left, int top, int width, int height);
 inline QRect toPixels(const Control &c)
 {
     return toPixels(c.left, c.top, c.width, c.height);

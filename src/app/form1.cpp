@@ -4,6 +4,7 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/number_text.h"
+#include "app/progress_display.h"
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
@@ -11,7 +12,6 @@
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
 #include "measure/size_text.h"
-#include "rename/progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 using namespace tarsiko;
@@ -67,8 +68,8 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 
     // Both lists start on the program's working folder, as a new window's do.
-    Dir1->setPath(QDir::currentPath());
-    File1->setPathBytes(Dir1->pathBytes());
+    (void)Dir1->setPath(QDir::currentPath());
+    (void)File1->setPathBytes(Dir1->pathBytes());
     Drive1->setDrive(Drive1->driveOf(Dir1->path()));
     Drive1->rememberFolder(Dir1->path());
 
@@ -144,24 +145,30 @@ void Form1::createControls()
             tabOrder.emplace_back(c.tabIndex, w);
     }
 
-    const auto find = [this](const char *name) {
-        return findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    // Each control the window works with was made above from its row; one
+    // that is missing or of another kind is a slip in the design table.
+    const auto bind = [this](auto *&field, const char *name) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(field)>>;
+        field = findChild<T *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (!field)
+            qFatal("Tarsiko: the main window has no %s named \"%s\"",
+                   T::staticMetaObject.className(), name);
     };
-    Check4 = qobject_cast<QCheckBox *>(find("Check4"));
-    Command5 = qobject_cast<QPushButton *>(find("Command5"));
-    ProgressBar1 = qobject_cast<QProgressBar *>(find("ProgressBar1"));
-    Command1 = qobject_cast<QPushButton *>(find("Command1"));
-    Check2 = qobject_cast<QCheckBox *>(find("Check2"));
-    Check1 = qobject_cast<QCheckBox *>(find("Check1"));
-    Command2 = qobject_cast<QPushButton *>(find("Command2"));
-    Command4 = qobject_cast<QPushButton *>(find("Command4"));
-    Command3 = qobject_cast<QPushButton *>(find("Command3"));
-    Text2 = qobject_cast<QLineEdit *>(find("Text2"));
-    Text1 = qobject_cast<QLineEdit *>(find("Text1"));
-    Label4 = qobject_cast<QLabel *>(find("Label4"));
-    Label3 = qobject_cast<QLabel *>(find("Label3"));
-    Label2 = qobject_cast<QLabel *>(find("Label2"));
-    Label1 = qobject_cast<QLabel *>(find("Label1"));
+    bind(Check4, "Check4");
+    bind(Command5, "Command5");
+    bind(ProgressBar1, "ProgressBar1");
+    bind(Command1, "Command1");
+    bind(Check2, "Check2");
+    bind(Check1, "Check1");
+    bind(Command2, "Command2");
+    bind(Command4, "Command4");
+    bind(Command3, "Command3");
+    bind(Text2, "Text2");
+    bind(Text1, "Text1");
+    bind(Label4, "Label4");
+    bind(Label3, "Label3");
+    bind(Label2, "Label2");
+    bind(Label1, "Label1");
 
     Command1->setIcon(pictureFor(":/app/images/desktop.png", QStyle::SP_DesktopIcon, style()));
     Command5->setIcon(pictureFor(":/app/images/documents.png", QStyle::SP_DirHomeIcon, style()));
@@ -211,52 +218,109 @@ void Form1::Form_Load()
     SizeUnits = {QStringLiteral(" байт "), QStringLiteral(" Кбайт "), QStringLiteral(" Мбайт "),
                  QStringLiteral(" Гбайт ")};
     loadSettings();
-    File1->setPattern(QStringLiteral("*.") + Text1->text());
-    MeasureListedFiles(); // a failure leaves the partial total, shown below
+    (void)File1->setPattern(QStringLiteral("*.") + Text1->text());
+    (void)MeasureListedFiles(); // a failure leaves the partial total, shown below
     ShowFileSummary();
     applyWindowOutline();
+}
+
+namespace {
+
+// Every setting the window keeps, in the order start-up reads them: where it
+// is stored, the text read when it is missing, and what it belongs to.
+enum class Setting { Left, Top, Folder, Remember, Hidden, Measure, Extension };
+struct SettingKey {
+    Setting setting;
+    const char *section;
+    const char *key;
+    const char *fallback;
+};
+constexpr SettingKey kSettings[] = {
+    {Setting::Left, "position", "left", "1"},      {Setting::Top, "position", "top", "1"},
+    {Setting::Folder, "directory", "value", "\\"}, {Setting::Remember, "directory", "check", "0"},
+    {Setting::Hidden, "hidden", "value", "0"},     {Setting::Measure, "fail", "value", "0"},
+    {Setting::Extension, "type", "value", "*"},
+};
+
+const SettingKey &keyOf(Setting setting)
+{
+    for (const SettingKey &k : kSettings) {
+        if (k.setting == setting)
+            return k;
+    }
+    qFatal("Tarsiko: setting %d has no key", int(setting));
+}
+
+QString read(const SettingsStore &st, Setting setting)
+{
+    const SettingKey &k = keyOf(setting);
+    return st.ReadSetting(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
+                          QString::fromUtf8(k.fallback));
+}
+
+void write(SettingsStore &st, Setting setting, const QString &value)
+{
+    const SettingKey &k = keyOf(setting);
+    // A write that fails is skipped; the others still run.
+    (void)st.WriteSetting(QString::fromLatin1(k.section), QString::fromLatin1(k.key), value);
+}
+
+} // namespace
+
+QCheckBox *Form1::checkBoxFor(int setting) const
+{
+    switch (Setting(setting)) {
+    case Setting::Remember:
+        return Check1;
+    case Setting::Hidden:
+        return Check2;
+    case Setting::Measure:
+        return Check4;
+    default:
+        return nullptr;
+    }
 }
 
 void Form1::loadSettings()
 {
     const QChar sep = userDecimalSeparator();
     const SettingsStore &st = *settings_;
-    const auto edge = [&](const char *key) {
-        return textToSingle(st.ReadSetting(QStringLiteral("position"), QString::fromLatin1(key),
-                                           QStringLiteral("1")),
-                            sep);
-    };
     const auto toPixel = [](float twips) {
         const double px = std::nearbyint(double(twips) / design::twipsPerPixel);
         return int(std::clamp(px, -1e6, 1e6));
     };
-    if (const auto left = edge("left"))
-        move(toPixel(*left), y());
-    if (const auto top = edge("top"))
-        move(x(), toPixel(*top));
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    move(placeOnScreens(QRect(pos(), size()), screens));
-
-    Dir1->setPath(
-        st.ReadSetting(QStringLiteral("directory"), QStringLiteral("value"), QStringLiteral("\\")));
-
-    const auto state = [&](const char *section, const char *key) {
-        return textToInt16(st.ReadSetting(QString::fromLatin1(section), QString::fromLatin1(key),
-                                          QStringLiteral("0")),
-                           sep);
-    };
-    const auto restore = [](QCheckBox *box, std::optional<int> v) {
-        if (v && (*v == 0 || *v == 1))
-            box->setChecked(*v == 1);
-    };
-    restore(Check1, state("directory", "check"));
-    restore(Check2, state("hidden", "value"));
-    restore(Check4, state("fail", "value"));
-
-    Text1->setText(
-        st.ReadSetting(QStringLiteral("type"), QStringLiteral("value"), QStringLiteral("*")));
+    for (const SettingKey &k : kSettings) {
+        const QString text = read(st, k.setting);
+        switch (k.setting) {
+        case Setting::Left:
+            if (const auto left = textToSingle(text, sep))
+                move(toPixel(*left), y());
+            break;
+        case Setting::Top:
+            if (const auto top = textToSingle(text, sep))
+                move(x(), toPixel(*top));
+            {
+                QList<QRect> screens;
+                for (const QScreen *screen : QGuiApplication::screens())
+                    screens << screen->geometry();
+                move(placeOnScreens(QRect(pos(), size()), screens));
+            }
+            break;
+        case Setting::Folder:
+            // A folder that cannot be opened keeps the list where it is.
+            (void)Dir1->setPath(text);
+            break;
+        case Setting::Remember:
+        case Setting::Hidden:
+        case Setting::Measure:
+            if (const auto v = textToInt16(text, sep); v && (*v == 0 || *v == 1))
+                checkBoxFor(int(k.setting))->setChecked(*v == 1);
+            break;
+        case Setting::Extension:
+            Text1->setText(text);
+            break;
+        }
+    }
 }
 
 // --- Shutdown
@@ -278,26 +342,22 @@ void Form1::saveSettings()
     SettingsStore &st = *settings_;
     const QChar sep = userDecimalSeparator();
     if (!isMinimized()) {
-        st.WriteSetting(QStringLiteral("position"), QStringLiteral("left"),
-                        singleToText(float(x() * design::twipsPerPixel), sep));
-        st.WriteSetting(QStringLiteral("position"), QStringLiteral("top"),
-                        singleToText(float(y() * design::twipsPerPixel), sep));
+        write(st, Setting::Left, singleToText(float(x() * design::twipsPerPixel), sep));
+        write(st, Setting::Top, singleToText(float(y() * design::twipsPerPixel), sep));
     }
-    const auto box = [&](QCheckBox *check, const char *section, const char *key) {
-        const QString sec = QString::fromLatin1(section);
-        if (check->isChecked()) {
-            st.WriteSetting(sec, QString::fromLatin1(key), QStringLiteral("1"));
-            return true;
+    // A check box's section holds its state, written only when checked, and
+    // goes as a whole when it is clear.
+    for (const Setting box : {Setting::Remember, Setting::Hidden, Setting::Measure}) {
+        if (!checkBoxFor(int(box))->isChecked()) {
+            (void)st.DeleteSection(QString::fromLatin1(keyOf(box).section));
+            continue;
         }
-        st.DeleteSection(sec);
-        return false;
-    };
-    if (box(Check1, "directory", "check"))
-        st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"), Dir1->path());
-    box(Check2, "hidden", "value");
-    box(Check4, "fail", "value");
-    st.WriteSetting(QStringLiteral("type"), QStringLiteral("value"), Text1->text());
-    st.sync();
+        write(st, box, QStringLiteral("1"));
+        if (box == Setting::Remember)
+            write(st, Setting::Folder, Dir1->path());
+    }
+    write(st, Setting::Extension, Text1->text());
+    (void)st.sync();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

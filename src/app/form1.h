@@ -57,7 +57,7 @@ public:
 
     // --- Size measurement
     // Returns the failure that ended the measurement, if any.
-    std::optional<tarsiko::FsError> MeasureListedFiles();
+    [[nodiscard]] std::optional<tarsiko::FsError> MeasureListedFiles();
     void ShowFileSummary();
     void Check4_Click();
 
@@ -120,6 +120,8 @@ private:
     void connectEvents();
     void loadSettings();
     void saveSettings();
+    // The check box a setting belongs to, or null.
+    QCheckBox *checkBoxFor(int setting) const;
     void runFileSummary();
     // Restores drive and folder after a device that is not ready; one attempt.
     void restoreLocation();

@@ -55,13 +55,15 @@ void Form1::Dir1_KeyPress(int &keyAscii)
 
 void Form1::Text1_Change()
 {
-    File1->setPattern(QStringLiteral("*.") + Text1->text());
+    // A folder that cannot be read leaves the list empty, and the summary
+    // counts what is listed.
+    (void)File1->setPattern(QStringLiteral("*.") + Text1->text());
     runFileSummary();
 }
 
 void Form1::Check2_Click()
 {
-    File1->setIncludeHidden(Check2->isChecked());
+    (void)File1->setIncludeHidden(Check2->isChecked()); // as the pattern above
     runFileSummary();
 }
 
@@ -81,7 +83,7 @@ void Form1::jumpTo(const QString &folder)
     // folder that does not exist, keeps the current folder and shows nothing.
     if (!folder.startsWith(QLatin1Char('/')))
         return;
-    Dir1->setPath(folder);
+    (void)Dir1->setPath(folder); // a folder that cannot be opened keeps the list as it is
 }
 
 void Form1::restoreLocation()
@@ -96,6 +98,6 @@ void Form1::restoreLocation()
     if (!drprev.isEmpty())
         Drive1->setDrive(drprev);
     if (!dirprev.isEmpty())
-        Dir1->setPath(dirprev);
+        (void)Dir1->setPath(dirprev); // nothing more to try: the lists stay where they are
     restoring_ = false;
 }

@@ -1,12 +1,12 @@
-// Size measurement, the summary line and the shared progress display.
+// Size measurement, the summary line and the progress display that the
+// rename job and the measurement share.
 #include "app/form1.h"
 
+#include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
-#include "fs/path.h"
+#include "measure/measurement.h"
 #include "measure/size_text.h"
-#include "rename/extension.h"
-#include "rename/progress.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,12 +17,7 @@
 
 using namespace tarsiko;
 
-// --- Name parts and progress
-
-void Form1::ExtractExtension(const QString &name)
-{
-    ras = extensionOf(name);
-}
+// --- Progress
 
 void Form1::ShowProgress(double position, double maximum, const QString &caption)
 {
@@ -39,23 +34,15 @@ std::optional<FsError> Form1::MeasureListedFiles()
         return std::nullopt;
 
     static const QString caption = QStringLiteral("измерение размера файлов");
-    // One buffer for every full name: the folder's prefix, then each entry.
-    QByteArray path = folderPrefix(Dir1->pathBytes());
-    const qsizetype prefix = path.size();
-    const qsizetype n = File1->listCount();
-    for (qsizetype i = 0; i < n; ++i) {
-        path.truncate(prefix);
-        path.append(File1->listBytes(i));
-        std::int64_t length = 0;
-        if (auto error = fs_.fileLength(path, length)) {
-            // The total so far stays in bytes, unscaled; the caller decides.
-            progress_->flush();
-            return error;
-        }
-        flsize += double(length);
-        ShowProgress(double(i), double(File1->listCount() - 1), caption);
+    Measurement measurement(fs_, Dir1->pathBytes(), *File1);
+    const auto error = measurement.run(
+        [this](qsizetype i) { ShowProgress(double(i), double(File1->listCount() - 1), caption); });
+    flsize = measurement.total();
+    if (error) {
+        // The total so far stays in bytes, unscaled; the caller decides.
+        progress_->flush();
+        return error;
     }
-
     const ScaledSize scaled = scaleSize(flsize);
     flsize = scaled.value;
     s = scaled.unit;

@@ -72,7 +72,7 @@ DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QByteArray target = index.data(pathRole).toByteArray();
         if (!target.isEmpty())
-            setPathBytes(target); // a folder that cannot be opened keeps the list as it is
+            (void)setPathBytes(target); // a folder that cannot be opened keeps the list as it is
     });
 }
 

@@ -23,8 +23,8 @@ public:
     // Shows the folder and emits pathChanged() before returning, when the path
     // really changes. A folder that cannot be opened leaves everything as it
     // was and returns the error. "\" stands for the root.
-    std::optional<FsError> setPath(const QString &path) { return setPathBytes(path.toUtf8()); }
-    std::optional<FsError> setPathBytes(const QByteArray &path);
+    [[nodiscard]] std::optional<FsError> setPath(const QString &path) { return setPathBytes(path.toUtf8()); }
+    [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path);
 
     // Index of the highlighted entry; back on -1 after every change of path.
     int listIndex() const;

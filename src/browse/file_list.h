@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/listed_names.h"
 #include "fs/file_system.h"
 
 #include <QAbstractListModel>
@@ -33,7 +34,7 @@ private:
 
 // The file list control: a folder, a pattern, an include-hidden flag, and the
 // names that match, read from the folder whenever one of the three changes.
-class FileListBox final : public QListView {
+class FileListBox final : public QListView, public ListedNames {
     Q_OBJECT
 public:
     explicit FileListBox(FileSystem &fs, QWidget *parent = nullptr);
@@ -42,14 +43,17 @@ public:
     const QByteArray &pathBytes() const { return path_; }
     // Each setter reads the folder again at once; on a failure the list is
     // left empty and the error is returned.
-    std::optional<FsError> setPath(const QString &path) { return setPathBytes(path.toUtf8()); }
-    std::optional<FsError> setPathBytes(const QByteArray &path);
+    [[nodiscard]] std::optional<FsError> setPath(const QString &path)
+    {
+        return setPathBytes(path.toUtf8());
+    }
+    [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path);
     QString pattern() const { return pattern_; }
-    std::optional<FsError> setPattern(const QString &pattern);
+    [[nodiscard]] std::optional<FsError> setPattern(const QString &pattern);
     bool includeHidden() const { return hidden_; }
-    std::optional<FsError> setIncludeHidden(bool on);
+    [[nodiscard]] std::optional<FsError> setIncludeHidden(bool on);
     // Reads the folder again with the same path, pattern and flag.
-    std::optional<FsError> refresh();
+    [[nodiscard]] std::optional<FsError> refresh();
 
     qsizetype listCount() const { return qsizetype(model_->entries().size()); }
     QString list(qsizetype index) const { return model_->entries()[size_t(index)].display; }
@@ -58,6 +62,11 @@ public:
         return model_->entries()[size_t(index)].name;
     }
     const std::vector<FileEntry> &entries() const { return model_->entries(); }
+
+    // The listed names, for the work done over them.
+    qsizetype count() const override { return listCount(); }
+    QByteArrayView bytes(qsizetype index) const override { return listBytes(index); }
+    QString text(qsizetype index) const override { return list(index); }
 
 private:
     FileSystem &fs_;

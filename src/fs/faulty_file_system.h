@@ -23,14 +23,14 @@ public:
     void clear() { rule_ = nullptr; }
     int callCount(Call call) const { return counts_[static_cast<int>(call)]; }
 
-    std::optional<FsError> listFolder(const QByteArray &folder,
+    [[nodiscard]] std::optional<FsError> listFolder(const QByteArray &folder,
                                       std::vector<DirEntry> &entries) override;
-    std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
-    std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
-    std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
+    [[nodiscard]] std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
+    [[nodiscard]] std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
+    [[nodiscard]] std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
 
 private:
-    std::optional<FsError> check(Call call, const QByteArray &path);
+    [[nodiscard]] std::optional<FsError> check(Call call, const QByteArray &path);
 
     FileSystem &inner_;
     Rule rule_;

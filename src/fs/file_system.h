@@ -35,16 +35,16 @@ public:
     virtual ~FileSystem() = default;
 
     // The entries of a folder, without "." and "..", in the kernel's order.
-    virtual std::optional<FsError> listFolder(const QByteArray &folder,
+    [[nodiscard]] virtual std::optional<FsError> listFolder(const QByteArray &folder,
                                               std::vector<DirEntry> &entries) = 0;
     // True when the path names a folder (following links); an error when it
     // cannot be looked up at all.
-    virtual std::optional<FsError> isFolder(const QByteArray &path, bool &folder) = 0;
+    [[nodiscard]] virtual std::optional<FsError> isFolder(const QByteArray &path, bool &folder) = 0;
     // Length in bytes of the file a path names, following links; a dangling
     // link (or one that loops) reports the length of the link itself.
-    virtual std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) = 0;
+    [[nodiscard]] virtual std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) = 0;
     // Renames within a folder; never replaces an existing file.
-    virtual std::optional<FsError> renameNoReplace(const QByteArray &from,
+    [[nodiscard]] virtual std::optional<FsError> renameNoReplace(const QByteArray &from,
                                                    const QByteArray &to) = 0;
 
     // The real file system of this machine.

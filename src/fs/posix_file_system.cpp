@@ -1,5 +1,7 @@
 #include "fs/posix_file_system.h"
 
+#include "fs/folder_walk.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,35 +12,6 @@
 #include <unistd.h>
 
 namespace tarsiko {
-
-QString FsError::message() const
-{
-    return QString::fromLocal8Bit(path) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(code));
-}
-
-bool FsError::deviceUnavailable() const
-{
-    switch (code) {
-    case ENOMEDIUM:
-    case ENXIO:
-    case ENODEV:
-    case EIO:
-    case ESTALE:
-    case ENOTCONN:
-    case EHOSTDOWN:
-    case ETIMEDOUT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-FileSystem &FileSystem::real()
-{
-    static PosixFileSystem fs;
-    return fs;
-}
 
 namespace {
 
@@ -69,21 +42,11 @@ std::optional<FsError> PosixFileSystem::listFolder(const QByteArray &folder,
                                                    std::vector<DirEntry> &entries)
 {
     entries.clear();
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return errorFor(folder);
-    errno = 0;
-    while (const dirent *e = ::readdir(dir)) {
-        const char *n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        entries.push_back(DirEntry{QByteArray(n), kindOf(e->d_type)});
-        errno = 0;
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0)
-        return FsError{readError, folder};
+    const int error = walkFolder(folder.constData(), [&](const char *name, unsigned char type) {
+        entries.push_back(DirEntry{QByteArray(name), kindOf(type)});
+    });
+    if (error != 0)
+        return FsError{error, folder};
     return std::nullopt;
 }
 

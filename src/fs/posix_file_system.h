@@ -6,11 +6,11 @@ namespace tarsiko {
 
 class PosixFileSystem final : public FileSystem {
 public:
-    std::optional<FsError> listFolder(const QByteArray &folder,
+    [[nodiscard]] std::optional<FsError> listFolder(const QByteArray &folder,
                                       std::vector<DirEntry> &entries) override;
-    std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
-    std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
-    std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
+    [[nodiscard]] std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
+    [[nodiscard]] std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
+    [[nodiscard]] std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
 };
 
 } // namespace tarsiko

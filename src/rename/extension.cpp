@@ -10,10 +10,10 @@ QString extensionOf(const QString &name)
 
 // A dot is one byte in UTF-8 and never part of a longer character, so the
 // byte form finds the same extension.
-QByteArray extensionOf(const QByteArray &name)
+QByteArrayView extensionOf(QByteArrayView name)
 {
     const qsizetype dot = name.lastIndexOf('.');
-    return dot < 0 ? QByteArray() : name.mid(dot);
+    return dot < 0 ? QByteArrayView() : name.sliced(dot);
 }
 
 } // namespace tarsiko

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace tarsiko {
@@ -9,6 +10,6 @@ namespace tarsiko {
 // included (photo.jpg: ".jpg"; archive.tar.gz: ".gz"; .profile: ".profile";
 // notes.: "."). A name without any dot has none: the result is empty.
 QString extensionOf(const QString &name);
-QByteArray extensionOf(const QByteArray &name);
+QByteArrayView extensionOf(QByteArrayView name);
 
 } // namespace tarsiko

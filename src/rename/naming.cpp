@@ -1,5 +1,7 @@
 #include "rename/naming.h"
 
+#include "rename/extension.h"
+
 #include <QLocale>
 
 #include <charconv>
@@ -24,13 +26,13 @@ const QLocale &caseLocale()
     return locale;
 }
 
-QByteArray caseMapped(const QByteArray &entry, NameRule::Kind kind)
+QByteArray caseMapped(QByteArrayView entry, NameRule::Kind kind)
 {
     const QString text = QString::fromUtf8(entry);
     // Bytes that are not valid UTF-8 decode with replacement characters and
     // do not survive the round trip: such a name is left as it is.
     if (text.toUtf8() != entry)
-        return entry;
+        return entry.toByteArray();
     const QString mapped =
         kind == NameRule::Kind::Upper ? caseLocale().toUpper(text) : caseLocale().toLower(text);
     return mapped.toUtf8();
@@ -63,8 +65,7 @@ NameRule::NameRule(const QString &templateText, const QString &extensionText)
                   !holdsSeparatorOrNul(suffix_.constData(), suffix_.size());
 }
 
-bool NameRule::appendName(QByteArray &out, const QByteArray &entry, std::int64_t number,
-                          const QByteArray &entryExtension) const
+bool NameRule::appendName(QByteArray &out, QByteArrayView entry, std::int64_t number) const
 {
     if (kind_ != Kind::Numbered) {
         const QByteArray name = caseMapped(entry, kind_);
@@ -75,8 +76,8 @@ bool NameRule::appendName(QByteArray &out, const QByteArray &entry, std::int64_t
     }
     if (!stemUsable_)
         return false;
-    const QByteArray &tail = anyExtension_ ? entryExtension : suffix_;
-    if (anyExtension_ && holdsSeparatorOrNul(tail.constData(), tail.size()))
+    const QByteArrayView tail = anyExtension_ ? extensionOf(entry) : QByteArrayView(suffix_);
+    if (anyExtension_ && holdsSeparatorOrNul(tail.data(), tail.size()))
         return false;
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
@@ -88,7 +89,7 @@ std::optional<QByteArray> newName(const NameInputs &in)
 {
     const NameRule rule(in.templateText, in.extensionText);
     QByteArray out;
-    if (!rule.appendName(out, in.entry, in.number, in.entryExtension))
+    if (!rule.appendName(out, in.entry, in.number))
         return std::nullopt;
     return out;
 }

@@ -10,12 +10,10 @@ namespace tarsiko {
 
 // Everything the new name of one listed file depends on.
 struct NameInputs {
-    QByteArray entry;          // the file's name, exact bytes
-    QString templateText;      // text of the template box
-    QString extensionText;     // text of the extension box ("*": any extension)
-    std::int64_t number = 0;   // the entry's position in the list, from 0
-    QByteArray entryExtension; // the entry's own extension, dot included; empty
-                               // for a name without a dot
+    QByteArray entry;        // the file's name, exact bytes
+    QString templateText;    // text of the template box
+    QString extensionText;   // text of the extension box ("*": any extension)
+    std::int64_t number = 0; // the entry's position in the list, from 0
 };
 
 // True when a name can stand in a folder as one entry: not empty, not "." or
@@ -30,7 +28,9 @@ bool isPlainName(const QByteArray &name);
 // locale (never the user's: no Turkish dotless i); a name that is not valid
 // UTF-8 is left as it is. Any other template gives the template, the running
 // number in plain decimal and then either the entry's own extension ("*") or
-// "." and the extension text as typed.
+// "." and the extension text as typed. The entry's own extension is the part
+// of its name from the last dot (see extensionOf); a name without a dot gets
+// a numbered name without an extension.
 class NameRule {
 public:
     enum class Kind { Upper, Lower, Numbered };
@@ -43,8 +43,7 @@ public:
 
     // Appends the new name of an entry to `out`. Returns false, with `out`
     // as it was, when the name would not be a plain file name.
-    bool appendName(QByteArray &out, const QByteArray &entry, std::int64_t number,
-                    const QByteArray &entryExtension) const;
+    bool appendName(QByteArray &out, QByteArrayView entry, std::int64_t number) const;
 
 private:
     Kind kind_;

@@ -1,5 +1,7 @@
 #include "folder_snapshot.h"
 
+#include "fs/folder_walk.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -53,13 +55,10 @@ QByteArray linkWhat(const QByteArray &target)
 FolderSnapshot snapshotOf(const QByteArray &folder, const QByteArrayList &skip)
 {
     FolderSnapshot out;
-    DIR *d = ::opendir(folder.constData());
-    if (!d)
-        return out;
-    while (const dirent *e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (name == "." || name == ".." || skip.contains(name))
-            continue;
+    tarsiko::walkFolder(folder.constData(), [&](const char *entry, unsigned char) {
+        const QByteArray name(entry);
+        if (skip.contains(name))
+            return;
         const QByteArray path = folder + '/' + name;
         struct stat st;
         if (::lstat(path.constData(), &st) != 0) {
@@ -76,8 +75,7 @@ FolderSnapshot snapshotOf(const QByteArray &folder, const QByteArrayList &skip)
         } else {
             out[name] = "o";
         }
-    }
-    ::closedir(d);
+    });
     return out;
 }
 
@@ -118,20 +116,19 @@ QByteArrayList contentsOf(const FolderSnapshot &snapshot)
 
 bool removeTree(const QByteArray &folder)
 {
+    // The names first, then the removals: a folder is not changed while it
+    // is being read.
+    QByteArrayList names;
+    tarsiko::walkFolder(folder.constData(),
+                        [&](const char *name, unsigned char) { names << QByteArray(name); });
     bool ok = true;
-    if (DIR *d = ::opendir(folder.constData())) {
-        while (const dirent *e = ::readdir(d)) {
-            const QByteArray name(e->d_name);
-            if (name == "." || name == "..")
-                continue;
-            const QByteArray path = folder + '/' + name;
-            struct stat st;
-            if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-                ok = removeTree(path) && ok;
-            else
-                ok = ::unlink(path.constData()) == 0 && ok;
-        }
-        ::closedir(d);
+    for (const QByteArray &name : names) {
+        const QByteArray path = folder + '/' + name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            ok = removeTree(path) && ok;
+        else
+            ok = ::unlink(path.constData()) == 0 && ok;
     }
     return ::rmdir(folder.constData()) == 0 && ok;
 }

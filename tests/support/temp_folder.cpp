@@ -1,6 +1,7 @@
 #include "temp_folder.h"
 
-#include <QCryptographicHash>
+#include "folder_snapshot.h"
+#include "fs/folder_walk.h"
 
 #include <algorithm>
 
@@ -44,14 +45,8 @@ bool TempFolder::remove(const QByteArray &name)
 QByteArrayList TempFolder::names() const
 {
     QByteArrayList out;
-    if (DIR *d = ::opendir(path().constData())) {
-        while (const dirent *e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..")
-                out << n;
-        }
-        ::closedir(d);
-    }
+    tarsiko::walkFolder(path().constData(),
+                        [&](const char *name, unsigned char) { out << QByteArray(name); });
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -66,13 +61,9 @@ QByteArray TempFolder::content(const QByteArray &name) const
 
 QByteArrayList TempFolder::inventory() const
 {
+    // The contents of the folder's snapshot, without their kind prefix.
     QByteArrayList out;
-    for (const QByteArray &n : names()) {
-        struct stat st;
-        if (::lstat(pathOf(n).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        out << QCryptographicHash::hash(content(n), QCryptographicHash::Sha1).toHex();
-    }
-    std::sort(out.begin(), out.end());
+    for (const QByteArray &what : contentsOf(snapshotOf(path())))
+        out << what.mid(2);
     return out;
 }

@@ -56,14 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString templateText = QString::fromUtf8(templ);
     const QString extensionText = QString::fromUtf8(ext);
-    const QByteArray own = extensionOf(entry);
-    if (!own.isEmpty() && (!entry.endsWith(own) || own[0] != '.' || own.mid(1).contains('.')))
+    // The entry's own extension, worked out here on its own: from the last
+    // dot to the end.
+    QByteArray own;
+    for (qsizetype k = entry.size() - 1; k >= 0; --k) {
+        if (entry[k] == '.') {
+            own = entry.mid(k);
+            break;
+        }
+    }
+    if (extensionOf(entry) != own)
         fail("extensionOf is not the part from the last dot");
 
     const NameRule rule(templateText, extensionText);
     QByteArray out = "keep";
-    const bool ok = rule.appendName(out, entry, number, own);
-    const auto single = newName({entry, templateText, extensionText, number, own});
+    const bool ok = rule.appendName(out, entry, number);
+    const auto single = newName({entry, templateText, extensionText, number});
     if (ok != single.has_value())
         fail("NameRule and newName disagree");
     if (!ok) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) against the program's own sources and runs each
-# for a bounded time. Not part of the test suite.
+# UndefinedBehaviorSanitizer) as the project's TARSIKO_FUZZ targets and runs
+# each for a bounded time. Not part of the test suite.
 #
 #   tools/fuzz/run.sh [seconds-per-target] [target...]
 #
@@ -18,30 +18,20 @@ targets=("$@")
 out=${FUZZ_DIR:-$root/build-fuzz}
 mkdir -p "$out"
 
-CXX=${CXX_FUZZ:-clang++}
-flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
-       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -DQT_NO_KEYWORDS -D_GNU_SOURCE -I"$root/src")
-read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core Qt6Gui)"
-
-sources_for() {
-    case $1 in
-    wildcard) echo "src/browse/wildcard.cpp" ;;
-    naming) echo "src/rename/naming.cpp src/rename/extension.cpp" ;;
-    size_text) echo "src/measure/size_text.cpp" ;;
-    number_text) echo "src/app/number_text.cpp" ;;
-    *) echo "unknown target $1" >&2; return 1 ;;
-    esac
-}
+# The targets are CMake targets of the project, built under TARSIKO_FUZZ with
+# the same sources and flags as everything else.
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" -DTARSIKO_FUZZ=ON \
+    -DTARSIKO_BUILD_TESTS=OFF -DTARSIKO_BUILD_BENCH=OFF >/dev/null
+echo "== building ${targets[*]}"
+cmake --build "$out" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=0
 for t in "${targets[@]}"; do
-    srcs=()
-    for s in $(sources_for "$t"); do srcs+=("$root/$s"); done
-    echo "== $t: building"
-    "$CXX" "${flags[@]}" "$here/fuzz_$t.cpp" "${srcs[@]}" "${qt[@]}" -o "$out/fuzz_$t"
+    [ -x "$out/tools/fuzz/fuzz_$t" ] || { echo "unknown target $t" >&2; exit 2; }
+    cp "$out/tools/fuzz/fuzz_$t" "$out/fuzz_$t"
     corpus=$out/corpus/$t
     mkdir -p "$corpus"
     [ -d "$here/seeds/$t" ] && cp -n "$here/seeds/$t"/* "$corpus"/ 2>/dev/null || true

@@ -11,13 +11,6 @@ class QProgressBar;
 
 namespace tarsiko {
 
-// The percentage shown for a position of a maximum: position * 100 / maximum
-// rounded to the nearest whole number, halves to the even one. A maximum of 0
-// counts as 1.
-long long progressPercent(double position, double maximum);
-// "45% готово".
-QString percentText(long long percent);
-
 // Drives the three progress controls during long work on the UI thread. The
 // controls take every value at once (all but a bar with more steps than
 // pixels, which takes the newest value whenever it is painted), but they are

@@ -1,4 +1,6 @@
-#include "rename/progress.h"
+#include "app/progress_display.h"
+
+#include "app/percent_text.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -52,21 +54,6 @@ int toBarInt(double v, int low)
 }
 
 } // namespace
-
-long long progressPercent(double position, double maximum)
-{
-    if (maximum == 0)
-        maximum = 1;
-    const double percent = std::nearbyint(position * 100 / maximum); // ties to even
-    if (!std::isfinite(percent))
-        return 0;
-    return (long long)(std::clamp(percent, -1e15, 1e15));
-}
-
-QString percentText(long long percent)
-{
-    return QString::number(percent) + QStringLiteral("% готово");
-}
 
 ProgressDisplay::ProgressDisplay(QProgressBar *bar, QLabel *status, QLabel *percent)
     : bar_(bar), status_(status), percent_(percent)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace tarsiko {
+
+// The percentage shown for a position of a maximum: position * 100 / maximum
+// rounded to the nearest whole number, halves to the even one. A maximum of 0
+// counts as 1.
+long long progressPercent(double position, double maximum);
+// "45% готово".
+QString percentText(long long percent);
+
+} // namespace tarsiko

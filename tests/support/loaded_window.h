@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/form1.h"
+#include "browse/dir_list.h"
+#include "fs/faulty_file_system.h"
+
+#include <QLineEdit>
+
+// The real main window over a file system that can fail chosen calls, loaded
+// as the program loads it, then pointed at a folder with both boxes typed in.
+struct LoadedWindow {
+    tarsiko::FaultyFileSystem fs;
+    Form1 w{fs};
+
+    LoadedWindow() { w.Form_Load(); }
+    LoadedWindow(const QString &folder, const QString &extension, const QString &templ)
+        : LoadedWindow()
+    {
+        (void)w.Dir1->setPath(folder);
+        w.Text1->setText(extension);
+        w.Text2->setText(templ);
+    }
+    int renames() const { return fs.callCount(tarsiko::FaultyFileSystem::Call::Rename); }
+};

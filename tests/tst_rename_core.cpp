@@ -1,0 +1,146 @@
+// The rename job and the measurement as engine objects, without a window:
+// what they do to a real folder, what they report, and when they call back.
+#include "fs/faulty_file_system.h"
+#include "measure/measurement.h"
+#include "rename/rename_job.h"
+#include "temp_folder.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+using namespace tarsiko;
+
+namespace {
+
+// A list of names as a list control would hold them.
+class Names final : public ListedNames {
+public:
+    explicit Names(QByteArrayList names) : names_(std::move(names)) {}
+    qsizetype count() const override { return names_.size(); }
+    QByteArrayView bytes(qsizetype i) const override { return names_[i]; }
+    QString text(qsizetype i) const override { return QString::fromUtf8(names_[i]); }
+
+private:
+    QByteArrayList names_;
+};
+
+QList<qsizetype> indexesOf(const std::vector<KeptEntry> &kept)
+{
+    QList<qsizetype> out;
+    for (const KeptEntry &k : kept)
+        out << k.index;
+    return out;
+}
+
+} // namespace
+
+class TestRenameCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void reportsWhatBecameOfEachEntry();
+    void templateReadForEveryEntry();
+    void hooksInOrder_data();
+    void hooksInOrder();
+    void measurementTotalAndFailure();
+};
+
+// Renamed, unchanged, refused and failed entries, each with its index and,
+// for a failure, the file system's error.
+void TestRenameCore::reportsWhatBecameOfEachEntry()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt", "a") && dir.create("P1.txt", "p1") && dir.create("c.txt", "c") &&
+            dir.create("P3.txt", "taken"));
+    // b.txt is listed but gone before its turn.
+    const Names names({"a.txt", "P1.txt", "b.txt", "c.txt"});
+    FaultyFileSystem fs;
+    RenameJob job(fs,
+                  {dir.path(), QStringLiteral("txt"), [] { return QStringLiteral("P"); }, &names});
+    const RenameReport report = job.run();
+
+    QCOMPARE(QList<qsizetype>(report.renamed.begin(), report.renamed.end()), QList<qsizetype>{0});
+    QCOMPARE(report.unchanged, qsizetype(1)); // P1.txt is already its own new name
+    QVERIFY(report.refused.empty());
+    QCOMPARE(indexesOf(report.failed), (QList<qsizetype>{2, 3}));
+    QCOMPARE(report.failed[0].entry, QByteArray("b.txt"));
+    QCOMPARE(report.failed[0].error->code, ENOENT);
+    QCOMPARE(report.failed[1].error->code, EEXIST); // P3.txt was taken: nothing replaced
+    QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "P1.txt", "P3.txt", "c.txt"}));
+    QCOMPARE(dir.content("P3.txt"), QByteArray("taken"));
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::Rename), 3);
+}
+
+// The template box is read again for every entry, so a template that
+// changes (or turns into one that cannot be a name) takes effect at once.
+void TestRenameCore::templateReadForEveryEntry()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt") && dir.create("b.txt") && dir.create("c.txt"));
+    const Names names({"a.txt", "b.txt", "c.txt"});
+    // What the box holds at each reading: once to prepare, then per entry.
+    const QStringList templates{QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("a/b"),
+                                QStringLiteral("Y")};
+    int reads = 0;
+    RenameJob job(FileSystem::real(),
+                  {dir.path(), QStringLiteral("txt"),
+                   [&] { return templates[qMin(qsizetype(reads++), templates.size() - 1)]; },
+                   &names});
+    const RenameReport report = job.run();
+    // One read to prepare the rule, then one for each entry.
+    QCOMPARE(reads, 4);
+    QCOMPARE(indexesOf(report.refused), QList<qsizetype>{1});
+    QCOMPARE(dir.names(), (QByteArrayList{"X0.txt", "Y2.txt", "b.txt"}));
+}
+
+void TestRenameCore::hooksInOrder_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("any extension: the entry first, then its step")
+        << QStringLiteral("*") << QStringList{"start 0", "done 0", "start 1", "done 1"};
+    QTest::newRow("given extension: steps only")
+        << QStringLiteral("txt") << QStringList{"done 0", "done 1"};
+}
+
+void TestRenameCore::hooksInOrder()
+{
+    QFETCH(QString, extension);
+    QFETCH(QStringList, expected);
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt") && dir.create("b.txt"));
+    const Names names({"a.txt", "b.txt"});
+    QStringList heard;
+    RenameJob job(FileSystem::real(),
+                  {dir.path(), extension, [] { return QStringLiteral("N"); }, &names});
+    job.run({[&](qsizetype i) { heard << QStringLiteral("start %1").arg(i); },
+             [&](qsizetype i) { heard << QStringLiteral("done %1").arg(i); }});
+    QCOMPARE(heard, expected);
+}
+
+void TestRenameCore::measurementTotalAndFailure()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a", QByteArray(1000, 'x')) && dir.create("b", QByteArray(24, 'y')) &&
+            dir.create("c", QByteArray(5, 'z')));
+    const Names names({"a", "b", "c"});
+    FaultyFileSystem fs;
+    QList<qsizetype> steps;
+    Measurement all(fs, dir.path(), names);
+    QVERIFY(!all.run([&](qsizetype i) { steps << i; }));
+    QCOMPARE(all.total(), 1029.0);
+    QCOMPARE(steps, (QList<qsizetype>{0, 1, 2}));
+
+    // A length that cannot be read ends it there, with the bytes so far.
+    fs.failWhenPathContains(FaultyFileSystem::Call::FileLength, "/c", EIO);
+    steps.clear();
+    Measurement partial(fs, dir.path(), names);
+    const auto error = partial.run([&](qsizetype i) { steps << i; });
+    QVERIFY(error);
+    QCOMPARE(error->code, EIO);
+    QCOMPARE(partial.total(), 1024.0);
+    QCOMPARE(steps, (QList<qsizetype>{0, 1}));
+}
+
+QTEST_GUILESS_MAIN(TestRenameCore)
+#include "tst_rename_core.moc"
