@@ -11,5 +11,9 @@ namespace tarsiko {
 // notes.: "."). A name without any dot has none: the result is empty.
 QString extensionOf(const QString &name);
 QByteArrayView extensionOf(QByteArrayView name);
+inline QByteArrayView extensionOf(const QByteArray &name)
+{
+    return extensionOf(QByteArrayView(name));
+}
 
 } // namespace tarsiko
