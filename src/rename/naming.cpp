@@ -13,6 +13,9 @@ namespace {
 
 bool holdsSeparatorOrNul(const char *data, qsizetype size)
 {
+    // An empty part may come without any bytes at all (a null view).
+    if (size == 0)
+        return false;
     return std::memchr(data, '/', size_t(size)) != nullptr ||
            std::memchr(data, '\0', size_t(size)) != nullptr;
 }
