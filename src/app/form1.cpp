@@ -10,6 +10,7 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
+#include "chrome/window_surface.h"
 #include "measure/size_text.h"
 #include "rename/progress.h"
 
@@ -56,6 +57,7 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
         design::toPixels(0, 0, design::windowWidthTwips, design::windowHeightTwips).size());
     setFont(fitDesignFont(QApplication::font()));
     setMouseTracking(true);
+    setTranslucentOutline(currentOutlineSurface() == OutlineSurface::Translucent);
 
     createControls();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
@@ -230,14 +232,16 @@ void Form1::loadSettings()
         const double px = std::nearbyint(double(twips) / design::twipsPerPixel);
         return int(std::clamp(px, -1e6, 1e6));
     };
-    if (const auto left = edge("left"))
-        move(toPixel(*left), y());
-    if (const auto top = edge("top"))
-        move(x(), toPixel(*top));
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    move(placeOnScreens(QRect(pos(), size()), screens));
+    if (platformHasGlobalPositions()) {
+        if (const auto left = edge("left"))
+            move(toPixel(*left), y());
+        if (const auto top = edge("top"))
+            move(x(), toPixel(*top));
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens << screen->geometry();
+        move(placeOnScreens(QRect(pos(), size()), screens));
+    }
 
     Dir1->setPath(
         st.ReadSetting(QStringLiteral("directory"), QStringLiteral("value"), QStringLiteral("\\")));
@@ -277,7 +281,9 @@ void Form1::saveSettings()
 {
     SettingsStore &st = *settings_;
     const QChar sep = userDecimalSeparator();
-    if (!isMinimized()) {
+    // Where the platform tells no window where it stands, the position
+    // remembered from another session is kept.
+    if (!isMinimized() && platformHasGlobalPositions()) {
         st.WriteSetting(QStringLiteral("position"), QStringLiteral("left"),
                         singleToText(float(x() * design::twipsPerPixel), sep));
         st.WriteSetting(QStringLiteral("position"), QStringLiteral("top"),
