@@ -11,6 +11,7 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
+#include "chrome/window_surface.h"
 #include "measure/size_text.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
         design::toPixels(0, 0, design::windowWidthTwips, design::windowHeightTwips).size());
     setFont(fitDesignFont(QApplication::font()));
     setMouseTracking(true);
+    setTranslucentOutline(currentOutlineSurface() == OutlineSurface::Translucent);
 
     createControls();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
@@ -290,6 +292,11 @@ void Form1::loadSettings()
         return int(std::clamp(px, -1e6, 1e6));
     };
     for (const SettingKey &k : kSettings) {
+        // Where the platform tells no window where it stands (Wayland), the
+        // position is neither applied nor, at the end, written back.
+        const bool position = k.setting == Setting::Left || k.setting == Setting::Top;
+        if (position && !platformHasGlobalPositions())
+            continue;
         const QString text = read(st, k.setting);
         switch (k.setting) {
         case Setting::Left:
@@ -341,7 +348,9 @@ void Form1::saveSettings()
 {
     SettingsStore &st = *settings_;
     const QChar sep = userDecimalSeparator();
-    if (!isMinimized()) {
+    // Where the platform tells no window where it stands, the position
+    // remembered from another session is kept.
+    if (!isMinimized() && platformHasGlobalPositions()) {
         write(st, Setting::Left, singleToText(float(x() * design::twipsPerPixel), sep));
         write(st, Setting::Top, singleToText(float(y() * design::twipsPerPixel), sep));
     }

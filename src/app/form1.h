@@ -102,12 +102,19 @@ public:
 
     // The outline applied at start-up (empty before).
     const QRegion &outline() const { return outline_; }
+    // Whether the window shows its outline as pixels on a translucent
+    // background (where a compositor blends windows) rather than through the
+    // window system's shape. Chosen in the constructor for the display in
+    // use; changing it takes effect only before the window is first shown.
+    bool translucentOutline() const { return translucent_; }
+    void setTranslucentOutline(bool on);
     // Settings file in use (tests read it).
     QString settingsFile() const;
 
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -136,6 +143,7 @@ private:
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
     QWidget *frame_ = nullptr; // paints the blue frame above the controls
     QRegion outline_;
+    bool translucent_ = false;
     bool unloaded_ = false;
     bool restoring_ = false;
     // Hand-made drag where the window system cannot move the window itself.

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include "app/design.h"
+#include "app/window_place.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "chrome/frame_overlay.h"
@@ -11,6 +12,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include <algorithm>
@@ -48,15 +51,47 @@ void Form1::applyWindowOutline()
         clearMask(); // no outline: the window stays a plain rectangle
         return;
     }
-    // The mask is both what shows and what takes the mouse: a click outside
-    // it reaches whatever lies behind the window.
+    // The mask is what takes the mouse, so a click outside it reaches
+    // whatever lies behind the window; on an X server it also cuts the
+    // window's picture. A compositor may show the whole rectangle all the
+    // same, so on a translucent background only the outline is painted, and
+    // no control paints beyond it either.
     setMask(outline_);
+    if (translucent_) {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child != frame_ && !(QRegion(child->geometry()) - outline_).isEmpty())
+                child->setMask(outline_.translated(-child->pos()));
+        }
+    }
+    update();
 
     const QRegion frame = frameRegion(outline_, 2, 2);
     if (auto *overlay = qobject_cast<FrameOverlay *>(frame_))
         overlay->setFrame(frame);
     else
         frame_ = new FrameOverlay(frame, this);
+}
+
+void Form1::setTranslucentOutline(bool on)
+{
+    translucent_ = on;
+    setAttribute(Qt::WA_TranslucentBackground, on);
+    if (!on)
+        setAttribute(Qt::WA_NoSystemBackground, false);
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    if (!translucent_) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    // Everything outside the outline stays fully transparent. Before the
+    // outline is built the window is a plain rectangle.
+    const QRegion inside = outline_.isEmpty() ? QRegion(rect()) : outline_;
+    QPainter painter(this);
+    for (const QRect &r : inside & event->region())
+        painter.fillRect(r, palette().window());
 }
 
 // --- Drag
@@ -98,7 +133,8 @@ void Form1::Label4_MouseMove(Qt::MouseButtons button)
 // The window follows the mouse as it would by its title bar. The window
 // manager moves it where it can; on a display without one the window moves
 // itself with the mouse until the button is released. Either way one press
-// starts one drag.
+// starts one drag. Where the compositor alone places windows a window cannot
+// move itself, so there the drag is the compositor's or none.
 void Form1::startDrag()
 {
     if (manualDrag_ || systemDrag_)
@@ -107,6 +143,8 @@ void Form1::startDrag()
         systemDrag_ = true;
         return;
     }
+    if (!platformHasGlobalPositions())
+        return;
     manualDrag_ = true; // dragOffset_ was taken from the movement that led here
 }
 

@@ -1,5 +1,7 @@
 #include "app/window_place.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <limits>
 
@@ -38,6 +40,16 @@ QPoint placeOnScreens(const QRect &window, const QList<QRect> &screens)
     const int y =
         std::clamp(window.top(), s.top(), std::max(s.top(), s.bottom() - window.height() + 1));
     return QPoint(x, y);
+}
+
+bool platformHasGlobalPositions(QStringView platform)
+{
+    return !platform.startsWith(u"wayland");
+}
+
+bool platformHasGlobalPositions()
+{
+    return platformHasGlobalPositions(QGuiApplication::platformName());
 }
 
 } // namespace tarsiko

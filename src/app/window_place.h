@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QStringView>
 
 namespace tarsiko {
 
@@ -11,5 +12,12 @@ namespace tarsiko {
 // nearest screen, since a window without a title bar left outside every
 // screen could never be reached again.
 QPoint placeOnScreens(const QRect &window, const QList<QRect> &screens);
+
+// Whether windows on the platform plugin ("xcb", "wayland", ...) have global
+// positions that the program can read and set. A Wayland compositor places
+// its windows itself and tells no client where they stand.
+bool platformHasGlobalPositions(QStringView platform);
+// The same for the running application.
+bool platformHasGlobalPositions();
 
 } // namespace tarsiko

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The window on a Wayland compositor (weston, headless): only its outline is
+# painted, with the blue frame, and the compositor's background shows in the
+# cut-away parts. A Wayland window cannot learn where it stands, so the
+# position stored by an earlier session survives the run unchanged.
+#   outline_wayland.test.sh PROGRAM [--xwayland]
+# With --xwayland the program runs as an X11 client of weston's XWayland.
+set -uo pipefail
+exe=$1
+xwayland=
+[ "${2:-}" = --xwayland ] && xwayland=1
+source "$(dirname "$0")/screen_outline.sh"
+
+command -v weston >/dev/null || skip "weston is missing (Debian: weston)"
+command -v weston-screenshooter >/dev/null || skip "weston-screenshooter is missing (Debian: weston)"
+if [ -n "$xwayland" ]; then
+    command -v Xwayland >/dev/null || skip "Xwayland is missing (Debian: xwayland)"
+fi
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A magenta background, so that anything painted outside the outline shows.
+cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+background-color=0xffff00ff
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+INI
+extra=()
+[ -n "$xwayland" ] && extra+=(--xwayland)
+# --debug lets weston-screenshooter take the picture.
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
+    --socket=tarsiko-test --debug -c "$work/weston.ini" --log="$work/weston.log" \
+    "${extra[@]}" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/tarsiko-test" ] && break
+    sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/tarsiko-test" ] ||
+    skip "weston could not start: $(tail -n 3 "$work/weston.log" 2>/dev/null | tr '\n' ' ')"
+export WAYLAND_DISPLAY=tarsiko-test
+
+screenshot() {
+    local dir=$work/shots
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && timeout 10 weston-screenshooter >/dev/null 2>&1) || return 1
+    local shot
+    shot=$(ls "$dir"/*.png 2>/dev/null | head -n 1)
+    [ -n "$shot" ] && mv "$shot" "$1"
+}
+
+before=$(stored_position)
+if [ -n "$xwayland" ]; then
+    display=
+    for _ in $(seq 100); do
+        display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | tail -n 1)
+        [ -n "$display" ] && break
+        sleep 0.1
+    done
+    [ -n "$display" ] || skip "weston's XWayland did not start"
+    start_program DISPLAY="$display" QT_QPA_PLATFORM=xcb
+else
+    start_program QT_QPA_PLATFORM=wayland
+fi
+wait_for_outline
+if [ -n "$xwayland" ]; then
+    # weston shades every X11 window's whole rectangle: the cut-away parts
+    # show the background darkened, not the window.
+    check_outline "255 0 255" near
+else
+    check_outline "255 0 255"
+fi
+stop_program
+
+after=$(stored_position)
+if [ -z "$xwayland" ]; then
+    [ "$after" = "$before" ] || fail "the stored position changed from '$before' to '$after'"
+    echo "position: kept as stored ($after)"
+else
+    [ -n "$after" ] || fail "no position stored"
+fi
+echo "passed"

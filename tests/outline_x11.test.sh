@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The window on an X server (Xvfb): its outline with the blue frame and
+# nothing painted outside it, clicks outside the outline reaching what lies
+# behind and clicks inside taking the window.
+#   outline_x11.test.sh PROGRAM [--xcompmgr]
+# Without an option no window manager and no compositor run, so the X Shape
+# mask cuts the window; --xcompmgr adds the openbox window manager and the
+# xcompmgr compositor, under which the window paints only its outline on a
+# translucent background.
+set -uo pipefail
+exe=$1
+mode=${2:-}
+source "$(dirname "$0")/screen_outline.sh"
+
+need=(Xvfb xdpyinfo xwininfo xdotool import)
+[ "$mode" = --xcompmgr ] && need+=(openbox xcompmgr xprop)
+for tool in "${need[@]}"; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+
+# A display of its own, whose number Xvfb picks and names on fd 3 once it
+# accepts clients, so scripts running side by side never share one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || skip "Xvfb could not start"
+export DISPLAY=:$(cat "$work/display")
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || skip "Xvfb could not start"
+
+# The compositing manager is ready once it owns the compositing selection.
+probe=${TARSIKO_COMPOSITOR_PROBE:-${TARSIKO_BUILD_DIR:-build}/tests/compositor_probe}
+wait_for_compositor() {
+    [ -x "$probe" ] || fail "no compositor probe at $probe"
+    for _ in $(seq 100); do
+        "$probe" >/dev/null 2>&1 && return 0
+        kill -0 "${pids[-1]}" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+wait_for_wm() {
+    for _ in $(seq 100); do
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
+        kill -0 "${pids[-1]}" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+expected_depth=24
+case $mode in
+--xcompmgr)
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for_wm || skip "openbox could not start"
+    xcompmgr >"$work/compositor.log" 2>&1 &
+    pids+=($!)
+    wait_for_compositor || skip "xcompmgr could not start: $(tail -n 2 "$work/compositor.log" | tr '\n' ' ')"
+    expected_depth=32
+    ;;
+esac
+
+screenshot() { import -window root "png:$1" 2>/dev/null; }
+
+# The program's top-level window, once it is mapped.
+program_window() {
+    xwininfo -root -tree 2>/dev/null | awk '/"Tarsiko": \("tarsiko"/ {print $1; exit}'
+}
+
+start_program QT_QPA_PLATFORM=xcb
+window=
+for _ in $(seq 100); do
+    window=$(program_window)
+    [ -n "$window" ] && [[ $(xwininfo -id "$window" 2>/dev/null) == *IsViewable* ]] && break
+    window=
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no Tarsiko window was mapped"
+depth=$(xwininfo -id "$window" | awk '/Depth:/ {print $2}')
+[ "$depth" = "$expected_depth" ] ||
+    fail "the window has depth $depth, not $expected_depth (translucent only under a compositor)"
+
+wait_for_outline
+desktop=$(pixel 1000 740)
+check_outline "$desktop"
+
+# Which window the pointer is over, as the server routes a click.
+window_under() {
+    xdotool mousemove --sync "$1" "$2" >/dev/null 2>&1
+    xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'
+}
+# The window and the frames a window manager put round it.
+mine=" $((window)) "
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+w=$window
+for _ in $(seq 10); do
+    w=$(xwininfo -tree -id "$w" | awk '/Parent window id:/ {print $4}')
+    [ -z "$w" ] || [ "$((w))" = "$((root))" ] && break
+    mine+="$((w)) "
+done
+for p in "${outside_points[@]}"; do
+    read -r x y <<<"$p"
+    under=$(window_under $((ox + x)) $((oy + y)))
+    [[ $mine != *" $under "* ]] || fail "a click outside the outline at ($x, $y) would reach the window"
+done
+for p in "${inside_points[@]}" "${frame_points[@]}"; do
+    read -r x y <<<"$p"
+    under=$(window_under $((ox + x)) $((oy + y)))
+    [[ $mine == *" $under "* ]] || fail "a click inside the outline at ($x, $y) would pass the window (it is over $under)"
+done
+echo "input: clicks outside pass, clicks inside are the window's"
+
+stop_program
+[ -n "$(stored_position)" ] || fail "no position stored"
+echo "passed"

@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# The window as an X11 client inside a Wayland session (weston's XWayland):
+# still its outline, not a rectangle.
+exec bash "$(dirname "$0")/outline_wayland.test.sh" "$1" --xwayland
