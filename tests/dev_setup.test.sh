@@ -58,9 +58,14 @@ as_user() {
         "$work/$1/bash" "$dev" "$2" >"$work/out" 2>"$work/err"
 }
 
+# As root the other user is nobody, who must be able to read the checkout.
 can_switch=yes
-if [ "$(id -u)" = 0 ] && ! { command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; }; then
-    can_switch=
+if [ "$(id -u)" = 0 ]; then
+    if ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1 ||
+        ! setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups -- \
+            test -r "$dev"; then
+        can_switch=
+    fi
 fi
 
 if [ -n "$can_switch" ]; then
@@ -96,7 +101,7 @@ if [ -n "$can_switch" ]; then
         fail "user with sudo: $(cat "$work/err" "$work/calls" 2>/dev/null)"
     fi
 else
-    echo "SKIP: cannot run as another user here (setpriv or the user nobody missing)"
+    echo "SKIP: cannot run as another user here (no setpriv, no user nobody, or the checkout is closed to nobody)"
     skipped=$((skipped + 1))
 fi
 
