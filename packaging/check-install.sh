@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the build into a private temporary root and checks one part of the
-# desktop integration there:
-#   check-install.sh desktop_entry|metainfo|icons BUILD_DIR WORK_DIR
+# desktop integration or of the package there:
+#   check-install.sh desktop_entry|metainfo|icons|papers|lintian BUILD_DIR WORK_DIR
 # desktop_entry  the launcher passes desktop-file-validate, its Exec program is
 #                installed and its Icon has theme files
 # metainfo       the metainfo passes appstreamcli validate and validate-tree
-#                (which also finds the launcher it names), offline
+#                (which also finds the launcher it names), offline, names the
+#                project's licence and no placeholder address
 # icons          the scalable icon and the PNGs at 16, 32, 48 and 256 pixels
 #                are installed with the sizes their folders promise
+# papers         the machine-readable copyright, the changelog and the manual
+#                pages are installed, compressed the way Debian wants, and name
+#                the version the program reports
+# lintian        the Debian package built from the build passes lintian with
+#                no error and no warning
 # Every run gets its own root under WORK_DIR, so checks may run side by side.
 set -uo pipefail
 check=${1:?check name}
@@ -73,7 +79,10 @@ metainfo)
     [ -f "$metainfo" ] || { echo "FAIL: $metainfo not installed"; exit 1; }
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
-    grep -q '<screenshot' "$metainfo" || fail "no screenshot in the metainfo"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+        fail "the metainfo does not give the project's licence"
+    # Addresses stay out until the project has real ones.
+    ! grep -n 'example\.\(org\|com\|net\)' "$metainfo" || fail "a placeholder address in the metainfo"
     grep -q "<binary>tarsiko</binary>" "$metainfo" || fail "the metainfo does not name the program"
     ;;
 icons)
@@ -94,6 +103,70 @@ icons)
         got=$(png_size "$png")
         [ "$got" = "${size}x${size}" ] || fail "$png is $got"
     done
+    ;;
+papers)
+    need dpkg-parsechangelog dpkg-dev
+    need man man-db
+    doc=$share/doc/tarsiko
+    version=$("$prefix/bin/tarsiko" --version | sed -n 's/^tarsiko //p')
+    [ -n "$version" ] || fail "the installed program reports no version"
+
+    copyright=$doc/copyright
+    if [ -f "$copyright" ]; then
+        [ "$(head -n 1 "$copyright")" = \
+          "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+            fail "copyright is not in the machine-readable format"
+        # The stanza for all files names the licence, and the licence has its text.
+        sed -n '/^Files: \*$/,/^$/p' "$copyright" | grep -q '^License: GPL-3+$' ||
+            fail "copyright does not put the files under GPL-3+"
+        sed -n '/^License: GPL-3+$/,/^$/p' "$copyright" | grep -q '/usr/share/common-licenses/GPL-3' ||
+            fail "the GPL-3+ licence in copyright has no text"
+    else
+        fail "no $copyright"
+    fi
+
+    # gzip -9n: maximum compression (XFL 2), no file name, no time stamp.
+    gzip_ok() {
+        gzip -t "$1" 2>/dev/null || { fail "$1 is not gzip"; return; }
+        local flags xfl mtime
+        read -r flags mtime <<<"$(od -An -tu1 -j3 -N1 "$1") $(od -An -tu4 -j4 -N4 "$1")"
+        xfl=$(od -An -tu1 -j8 -N1 "$1" | tr -d ' ')
+        [ $((flags & 8)) -eq 0 ] || fail "$1 keeps a file name (gzip without -n)"
+        [ "$mtime" -eq 0 ] || fail "$1 keeps a time stamp (gzip without -n)"
+        [ "$xfl" = 2 ] || fail "$1 is not compressed with -9"
+    }
+
+    changelog=$doc/changelog.gz
+    if [ -f "$changelog" ]; then
+        gzip_ok "$changelog"
+        zcat "$changelog" >"$root/changelog"
+        top=$(dpkg-parsechangelog -l "$root/changelog" -S Version 2>&1) ||
+            fail "the changelog does not parse: $top"
+        [ "$top" = "$version" ] || fail "the changelog's newest entry is $top, the program is $version"
+    else
+        fail "no $changelog"
+    fi
+
+    for page in man/man1/tarsiko.1.gz man/ru/man1/tarsiko.1.gz; do
+        page=$share/$page
+        [ -f "$page" ] || { fail "no $page"; continue; }
+        gzip_ok "$page"
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "$page: $warnings"
+        th=$(zcat "$page" | sed -n 's/^\.TH .*"tarsiko \([^"]*\)".*/\1/p')
+        [ "$th" = "$version" ] || fail "$page is for version '$th', the program is $version"
+    done
+    ;;
+lintian)
+    need lintian lintian
+    "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$root/package" \
+        >"$root/cpack.log" 2>&1 || { cat "$root/cpack.log"; echo "FAIL: cpack"; exit 1; }
+    deb=$(ls "$root"/package/*.deb)
+    # Every tag is shown; errors and warnings fail the check.
+    out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1)
+    status=$?
+    grep -v 'running with root privileges' <<<"$out"
+    [ $status -eq 0 ] || fail "lintian found errors or warnings"
     ;;
 *)
     echo "unknown check '$check'"

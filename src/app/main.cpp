@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/form1.h"
 
 #include <QApplication>
@@ -5,6 +6,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,11 +43,67 @@ void closeOnSignals(QApplication &app, QPointer<Form1> form)
         ::sigaction(sig, &sa, nullptr);
 }
 
+void print(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), to);
+}
+
+// Answers what the command line asks for; the exit status when the program
+// ends here, nothing when the window is to open.
+std::optional<int> answer(const tarsiko::CommandLine &commandLine)
+{
+    using Action = tarsiko::CommandLine::Action;
+    switch (commandLine.action) {
+    case Action::Run:
+        break;
+    case Action::Help:
+        print(stdout, tarsiko::usageText());
+        return 0;
+    case Action::Version:
+        print(stdout, tarsiko::versionText());
+        return 0;
+    case Action::Error:
+        print(stderr, tarsiko::errorText(commandLine.offending));
+        print(stderr, tarsiko::usageText());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+QStringList argumentsAfterProgram(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // QApplication aborts when its platform has no display to connect to, so
+    // that is decided first. Help and the version are still answered then;
+    // Qt's own options can only be told from unknown ones once QApplication
+    // has taken them out, so any other argument meets the display message.
+    const QStringList given = argumentsAfterProgram(argc, argv);
+    const tarsiko::DisplayEnvironment environment{
+        tarsiko::requestedPlatform(given, qEnvironmentVariable("QT_QPA_PLATFORM")),
+        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+        qEnvironmentVariable("WAYLAND_SOCKET")};
+    if (tarsiko::displayMissing(environment)) {
+        const tarsiko::CommandLine early = tarsiko::parseCommandLine(given);
+        if (early.action == tarsiko::CommandLine::Action::Help ||
+            early.action == tarsiko::CommandLine::Action::Version)
+            return *answer(early);
+        print(stderr, tarsiko::noDisplayText());
+        return 1;
+    }
+
     QApplication app(argc, argv);
+    const QStringList rest = QApplication::arguments().mid(1); // without Qt's own options
+    if (const std::optional<int> status = answer(tarsiko::parseCommandLine(rest)))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("Tarsiko"));
     QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
     QApplication::setApplicationVersion(QStringLiteral(TARSIKO_VERSION));
