@@ -6,6 +6,7 @@
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,10 @@
 #include <QWindow>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -101,6 +106,56 @@ double timeRenameJob(const QByteArray &folder, long n)
         return -1;
     }
     return t;
+}
+
+double timeStartup(const std::string &configHome, long expected)
+{
+    const std::string count = std::to_string(expected);
+    const std::int64_t start = nowNs();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        // The platform's notes would only drown the figures.
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        ::execl("/proc/self/exe", "tarsiko-bench", "--startup-child", count.c_str(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    const double t = secondsSince(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "startup: the window did not come up as expected (status %d)\n",
+                     status);
+        return -1;
+    }
+    return t;
+}
+
+int startupChild(int argc, char **argv, long expected)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarsiko"));
+    QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
+    Form1 f;
+    f.Form_Load();
+    // The first paint of the window ends the run.
+    struct FirstPaint : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            return false;
+        }
+    } firstPaint;
+    f.installEventFilter(&firstPaint);
+    f.show();
+    app.exec();
+    return f.File1->listCount() == expected ? 0 : 3;
 }
 
 } // namespace bench

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 class Form1;
 
 namespace bench {
@@ -27,5 +29,14 @@ double timeMeasure(const QByteArray &folder, long expected);
 // seconds, negative when the job did not rename every file or left another
 // summary.
 double timeRenameJob(const QByteArray &folder, long n);
+
+// Start-up as a user meets it, in a process of its own: this program run
+// again with --startup-child, which loads the main window from the settings
+// in configHome (whose remembered folder holds `expected` files), shows it
+// and ends at its first paint. Returns seconds from the start of the process
+// to its end, negative when it failed or listed another number of files.
+double timeStartup(const std::string &configHome, long expected);
+// The child's side: returns its exit status.
+int startupChild(int argc, char **argv, long expected);
 
 } // namespace bench

@@ -1,4 +1,4 @@
-// tarsiko-bench [--files N] [--dir PATH] [--reps K]
+// tarsiko-bench [--files N] [--dir PATH] [--reps K] [--platform offscreen|xcb]
 //
 // Makes its own folders of N files inside PATH (default: the system's
 // temporary folder) and times, K times each (default 5), every figure of the
@@ -33,12 +33,14 @@ struct Options {
     long files = 100000;
     std::string dir;
     int reps = 5;
+    std::string platform = "offscreen";
 };
 
 [[noreturn]] void usage(const char *why)
 {
     std::fprintf(stderr,
-                 "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--reps K]\n",
+                 "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--reps K] "
+                 "[--platform offscreen|xcb]\n",
                  why);
     std::exit(2);
 }
@@ -62,6 +64,8 @@ Options parse(int argc, char **argv)
                 usage("--reps takes a number of at least 1");
         } else if (a == "--dir") {
             o.dir = v;
+        } else if (a == "--platform") {
+            o.platform = v;
         } else {
             usage(("unknown option " + a).c_str());
         }
@@ -101,12 +105,40 @@ void removeConfig(const std::string &home)
     [[maybe_unused]] const int rc = std::system(cmd.c_str());
 }
 
+// Settings that remember `folder` (and measuring, when asked), in a settings
+// folder of their own.
+std::string startupConfig(const std::string &base, const std::string &name,
+                          const std::string &folder, bool measure)
+{
+    const std::string home = bench::makeFolder(base, name.c_str());
+    const std::string dir = bench::makeFolder(home, "Tarsiko");
+    std::FILE *f = std::fopen((dir + "/Tarsiko.conf").c_str(), "w");
+    if (!f)
+        failed("startup settings");
+    std::fprintf(f, "[directory]\ncheck=1\nvalue=%s\n", folder.c_str());
+    if (measure)
+        std::fprintf(f, "[fail]\nvalue=1\n");
+    std::fclose(f);
+    return home;
+}
+
+void removeStartupConfig(const std::string &home)
+{
+    ::unlink((home + "/Tarsiko/Tarsiko.conf").c_str());
+    ::rmdir((home + "/Tarsiko").c_str());
+    ::rmdir(home.c_str());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0) {
+        int childArgc = 1;
+        return bench::startupChild(childArgc, argv, std::strtol(argv[2], nullptr, 10));
+    }
     const Options opt = parse(argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("QT_QPA_PLATFORM", opt.platform.c_str(), 1);
     const std::string config = privateConfig();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarsiko"));
@@ -164,6 +196,26 @@ int main(int argc, char **argv)
         measure.push_back(t);
     }
 
+    // --- Start-up with the shared folder remembered, measuring off and on,
+    // against one listing (and one measurement) over the start-up of the
+    // same program on an empty folder.
+    const std::string empty = bench::makeFolder(base, "empty");
+    const std::string emptyConfig = startupConfig(base, "config-empty", empty, false);
+    const std::string offConfig = startupConfig(base, "config-off", shared, false);
+    const std::string onConfig = startupConfig(base, "config-on", shared, true);
+    std::vector<double> startEmpty, startOff, startOn;
+    bench::timeStartup(offConfig, n); // warm
+    for (int k = 0; k < reps; ++k) {
+        startEmpty.push_back(bench::timeStartup(emptyConfig, 0));
+        startOff.push_back(bench::timeStartup(offConfig, n));
+        startOn.push_back(bench::timeStartup(onConfig, n));
+        if (startEmpty.back() < 0 || startOff.back() < 0 || startOn.back() < 0)
+            failed("startup");
+    }
+    for (const std::string &c : {emptyConfig, offConfig, onConfig})
+        removeStartupConfig(c);
+    ::rmdir(empty.c_str());
+
     // --- Renaming takes a fresh folder for every run of every side.
     const std::vector<bench::Peer> peers = bench::findPeers();
     for (const bench::Peer &p : peers)
@@ -171,7 +223,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr,
                          "note: %s is not installed (Debian package %s); its row is skipped\n",
                          p.name.c_str(), p.package.c_str());
-    std::vector<double> limitRename, job;
+    std::vector<double> limitRename, limitRenameFd, job;
     std::vector<std::vector<double>> peerTimes(peers.size());
     int folderNumber = 0;
     const auto freshFolder = [&] {
@@ -184,6 +236,10 @@ int main(int argc, char **argv)
     for (int k = 0; k < reps; ++k) {
         std::string folder = freshFolder();
         limitRename.push_back(bench::limitRename(folder, n, "f", "Photo", ".dat"));
+        bench::removeFolder(folder);
+
+        folder = freshFolder();
+        limitRenameFd.push_back(bench::limitRenameFd(folder, n, "f", "Photo", ".dat"));
         bench::removeFolder(folder);
 
         folder = freshFolder();
@@ -214,12 +270,22 @@ int main(int argc, char **argv)
     const double limMeasure = bench::median(limitMeasure);
     const double jobTime = bench::median(job);
     const double listTime = bench::median(list);
+    const double limRenameFd = bench::median(limitRenameFd);
     row("limit_rename", n, limRename, limRename);
+    row("limit_rename_fd", n, limRenameFd, limRenameFd);
     row("rename_job", n, jobTime, limRename);
+    row("rename_job_fd", n, jobTime, limRenameFd);
+    // What a job must do: its renames, the 20 ms pause and one reading of the
+    // list.
+    row("rename_job_floor", n, jobTime, limRename + 0.020 + limList);
     row("limit_list", n, limList, limList);
     row("list", n, listTime, limList);
     row("limit_measure", n, limMeasure, limMeasure);
     row("measure", n, bench::median(measure), limMeasure);
+    const double empty0 = bench::median(startEmpty);
+    row("startup_empty", n, empty0, empty0);
+    row("startup_off", n, bench::median(startOff), empty0 + limList);
+    row("startup_measure", n, bench::median(startOn), empty0 + limList + limMeasure);
     // What the job costs beyond the renames themselves, its 20 ms pause and
     // one reading of the list: at 1,000 files this should be close to 0.
     std::printf("rename_job_extra files=%ld us=%.0f\n", n,

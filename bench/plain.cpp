@@ -122,6 +122,28 @@ double limitRename(const std::string &folder, long n, const char *from, const ch
     return secondsSince(start);
 }
 
+double limitRenameFd(const std::string &folder, long n, const char *from, const char *to,
+                     const char *ext)
+{
+    std::vector<std::string> oldNames, newNames;
+    oldNames.reserve(size_t(n));
+    newNames.reserve(size_t(n));
+    for (long i = 0; i < n; ++i) {
+        const std::string number = std::to_string(i);
+        oldNames.push_back(from + number + ext);
+        newNames.push_back(to + number + ext);
+    }
+    const std::int64_t start = nowNs();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        fail("cannot open " + folder);
+    for (size_t i = 0; i < size_t(n); ++i)
+        if (::renameat2(dir, oldNames[i].c_str(), dir, newNames[i].c_str(), RENAME_NOREPLACE) != 0)
+            fail("limit rename of " + oldNames[i]);
+    ::close(dir);
+    return secondsSince(start);
+}
+
 double limitList(const std::string &folder, long &count)
 {
     const std::int64_t start = nowNs();

@@ -31,6 +31,10 @@ long countNames(const std::string &folder, const char *prefix);
 // in a tight loop. Returns seconds; aborts if a rename fails.
 double limitRename(const std::string &folder, long n, const char *from, const char *to,
                    const char *ext);
+// The same loop relative to one open handle of the folder, names only, as the
+// job renames after opening its folder once.
+double limitRenameFd(const std::string &folder, long n, const char *from, const char *to,
+                     const char *ext);
 // Reading the folder and sorting the names in plain byte order. `count`
 // receives the number of names.
 double limitList(const std::string &folder, long &count);
