@@ -1,13 +1,16 @@
 // The size measurement and the summary line on the real main window, over
 // real temporary folders.
 #include "app/form1.h"
+#include "app/settings_store.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
 #include "measure/size_text.h"
+#include "list_text.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void totalBeyond32Bits();
     void linksCountWhatTheyReach();
     void moreFilesThanSixteenBitsCount();
+    void startUpReadsAndMeasuresOnce();
 };
 
 void TestMeasure::initTestCase()
@@ -239,6 +243,48 @@ void TestMeasure::moreFilesThanSixteenBitsCount()
     w->Check4->setChecked(true);
     // 40000 bytes: 39,0625 cut to six characters.
     QCOMPARE(w->Label3->text(), QStringLiteral("39,062 Кбайт в 40000 файлах(-е) *.txt"));
+}
+
+// Start-up restores a folder, the hidden-files switch, measuring and an
+// extension, each of which sets off the file list and the summary; the folder
+// is still read once for its files and each file measured once, and the
+// lines are those of a single measurement.
+void TestMeasure::startUpReadsAndMeasuresOnce()
+{
+    TempFolder dir;
+    for (const char *n : {"a.dat", "b.dat", ".c.dat", "d.txt"})
+        QVERIFY(dir.create(n, "1234"));
+    {
+        SettingsStore st;
+        QVERIFY(st.WriteSetting(QStringLiteral("directory"), QStringLiteral("check"),
+                                QStringLiteral("1")));
+        QVERIFY(st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"),
+                                dir.pathText()));
+        QVERIFY(st.WriteSetting(QStringLiteral("hidden"), QStringLiteral("value"),
+                                QStringLiteral("1")));
+        QVERIFY(st.WriteSetting(QStringLiteral("fail"), QStringLiteral("value"),
+                                QStringLiteral("1")));
+        QVERIFY(st.WriteSetting(QStringLiteral("type"), QStringLiteral("value"),
+                                QStringLiteral("dat")));
+        QVERIFY(st.sync());
+    }
+    FaultyFileSystem fs;
+    int folderReads = 0;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
+        if (call == FaultyFileSystem::Call::ListFolder && path == dir.path())
+            ++folderReads;
+        return 0;
+    });
+    Form1 w(fs);
+    const int lengthsBefore = fs.callCount(FaultyFileSystem::Call::FileLength);
+    w.Form_Load();
+    QCOMPARE(shown(*w.File1), (QStringList{".c.dat", "a.dat", "b.dat"}));
+    // Once for the folder list's subfolders, once for the file list.
+    QCOMPARE(folderReads, 2);
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength) - lengthsBefore, 3);
+    QCOMPARE(w.Label3->text(), QStringLiteral("12 байт в 3 файлах(-е) *.dat"));
+    QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));
+    QVERIFY(QFile::remove(w.settingsFile()));
 }
 
 QTEST_MAIN(TestMeasure)

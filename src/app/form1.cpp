@@ -219,8 +219,16 @@ void Form1::Form_Load()
 {
     SizeUnits = {QStringLiteral(" байт "), QStringLiteral(" Кбайт "), QStringLiteral(" Мбайт "),
                  QStringLiteral(" Гбайт ")};
+    // Restoring the folder, the hidden-files switch and the extension each
+    // set off the file list and the summary, as the user's own changes do;
+    // here the list is read once, after the pattern below, and measured once.
+    loading_ = true;
+    File1->holdRefresh();
     loadSettings();
     (void)File1->setPattern(QStringLiteral("*.") + Text1->text());
+    // A folder that cannot be read leaves the list empty; the summary counts it.
+    (void)File1->releaseRefresh();
+    loading_ = false;
     (void)MeasureListedFiles(); // a failure leaves the partial total, shown below
     ShowFileSummary();
     applyWindowOutline();

@@ -146,6 +146,9 @@ private:
     bool translucent_ = false;
     bool unloaded_ = false;
     bool restoring_ = false;
+    // Start-up is applying the stored settings: the file list and the file
+    // summary they set off are done once, at its end.
+    bool loading_ = false;
     // Hand-made drag where the window system cannot move the window itself.
     bool manualDrag_ = false;
     QPoint dragOffset_;

@@ -31,6 +31,8 @@ void Form1::Dir1_Change()
     std::optional<FsError> error = File1->setPathBytes(Dir1->pathBytes());
     if (!error) {
         Drive1->rememberFolder(Dir1->path());
+        if (loading_)
+            return; // start-up measures and sums up once, at its end
         error = MeasureListedFiles();
         if (!error)
             ShowFileSummary();

@@ -74,6 +74,8 @@ void Form1::Check4_Click()
 
 void Form1::runFileSummary()
 {
+    if (loading_)
+        return; // start-up measures and sums up once, at its end
     // A length that cannot be read ends the work quietly, as a folder change
     // does: the progress lines stay as they were.
     if (MeasureListedFiles())

@@ -55,8 +55,21 @@ std::optional<FsError> FileListBox::setIncludeHidden(bool on)
     return refresh();
 }
 
+std::optional<FsError> FileListBox::releaseRefresh()
+{
+    held_ = false;
+    if (!stale_)
+        return std::nullopt;
+    return refresh();
+}
+
 std::optional<FsError> FileListBox::refresh()
 {
+    if (held_) {
+        stale_ = true;
+        return std::nullopt;
+    }
+    stale_ = false;
     std::vector<DirEntry> found;
     if (path_.isEmpty()) {
         model_->setEntries({});

@@ -54,6 +54,11 @@ public:
     [[nodiscard]] std::optional<FsError> setIncludeHidden(bool on);
     // Reads the folder again with the same path, pattern and flag.
     [[nodiscard]] std::optional<FsError> refresh();
+    // While held, the setters and refresh() only take their values (and
+    // report no error); releasing the hold reads the folder once, if any of
+    // them asked for it.
+    void holdRefresh() { held_ = true; }
+    [[nodiscard]] std::optional<FsError> releaseRefresh();
 
     qsizetype listCount() const { return qsizetype(model_->entries().size()); }
     QString list(qsizetype index) const { return model_->entries()[size_t(index)].display; }
@@ -74,6 +79,8 @@ private:
     QByteArray path_;
     QString pattern_ = QStringLiteral("*.*");
     bool hidden_ = false;
+    bool held_ = false;
+    bool stale_ = false; // a read was asked for while held
 };
 
 } // namespace tarsiko
