@@ -26,6 +26,7 @@ private Q_SLOTS:
     void fileListHiddenFilesComeAndGo();
     void fileListPatternAndOrder();
     void fileListKeepsNameBytes();
+    void bothListsInTheLanguageOrder();
     void fileListReadsOnceWithoutPerFileCalls();
     void fileListFailedReadLeavesItEmpty();
     void fileListViewIsAModelView();
@@ -127,6 +128,32 @@ void TestLists::fileListKeepsNameBytes()
     QVERIFY(list.list(0).contains(QChar::ReplacementCharacter));
     QVERIFY(list.list(0).endsWith(QStringLiteral(".txt")));
     QVERIFY(t.remove(bad)); // the temporary folder's own clean-up goes by text names
+}
+
+// The file list and the folder list show the same names in the same order:
+// Cyrillic first, ё beside е, accents beside their letters, numbers by value,
+// a name that is not UTF-8 after the letters.
+void TestLists::bothListsInTheLanguageOrder()
+{
+    const QByteArrayList order = {"ёлка2",  "Ёлка10", "яблоко", "eclair",
+                                  "Éclair", "zebra",  "z\xff"};
+    TempFolder files, folders;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        QVERIFY(files.create(*it));
+        QVERIFY(folders.createFolder(*it));
+    }
+    FileListBox list(FileSystem::real());
+    QVERIFY(!list.setPathBytes(files.path()));
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(folders.path()));
+    QCOMPARE(list.listCount(), order.size());
+    QCOMPARE(dir.listCount(), int(order.size()));
+    for (int i = 0; i < int(order.size()); ++i) {
+        QCOMPARE(list.listBytes(i), order[i]);
+        QCOMPARE(dir.listBytes(i), folders.pathOf(order[i]));
+    }
+    QVERIFY(files.remove(order.last())); // the clean-up goes by text names
+    QVERIFY(::rmdir(folders.pathOf(order.last()).constData()) == 0);
 }
 
 void TestLists::fileListReadsOnceWithoutPerFileCalls()
