@@ -1,6 +1,8 @@
 // Size measurement, the summary line and the shared progress display.
 #include "app/form1.h"
 
+#include "app/accessibility.h"
+
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "fs/path.h"
@@ -78,6 +80,7 @@ void Form1::ShowFileSummary()
     progress_->flush();
     ProgressBar1->setValue(0);
     progress_->flush();
+    announceResult(*this);
 }
 
 void Form1::Check4_Click()

@@ -127,6 +127,8 @@ void DirListBox::rebuild()
         item->setData(full, pathRole);
         item->setData(depth, depthRole);
         item->setToolTip(QString::fromUtf8(full));
+        // A screen reader hears the full path, not only the last step.
+        item->setData(QString::fromUtf8(full), Qt::AccessibleDescriptionRole);
         item->setEditable(false);
         model_->appendRow(item);
     };
