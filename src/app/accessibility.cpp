@@ -251,6 +251,15 @@ private:
     }
 };
 
+// Sets a control's description and raises the change a screen reader listens
+// for; the setter of Qt 6.4 raises no event of its own.
+void describe(QWidget *w, const QString &description)
+{
+    w->setAccessibleDescription(description);
+    QAccessibleEvent event(w, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 class MainFrameAccessible final : public QAccessibleWidget {
 public:
     explicit MainFrameAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
@@ -282,21 +291,16 @@ public:
             on_ = target;
             own_ = target->accessibleDescription();
         }
-        if (target->accessibleDescription() == text) {
-            // The same result again (a second job with the same outcome) is
-            // still news.
-            QAccessibleEvent event(target, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-            return;
-        }
-        target->setAccessibleDescription(text);
+        // The same result again (a second job with the same outcome) is
+        // still news, so the change is raised even when the text stays.
+        describe(target, text);
     }
 
 private:
     void restore()
     {
         if (on_ && on_->accessibleDescription() != own_)
-            on_->setAccessibleDescription(own_);
+            describe(on_, own_);
         on_ = nullptr;
         own_.clear();
     }
@@ -384,7 +388,7 @@ void setAccessibleNames(Form1 &w)
     // the current folder's full path, so a change of folder is heard whole.
     w.Dir1->setAccessibleDescription(w.Dir1->path());
     QObject::connect(w.Dir1, &DirListBox::pathChanged, w.Dir1,
-                     [dir = w.Dir1] { dir->setAccessibleDescription(dir->path()); });
+                     [dir = w.Dir1] { describe(dir, dir->path()); });
     w.File1->setAccessibleName(QStringLiteral("Файлы"));
 
     nameByCaption(w.Text1, w.Label1);
