@@ -73,9 +73,9 @@ void TestNaturalOrder::sameUnderEveryLocale()
     // each of these, which is what the collation library reads for its own
     // default; here the process locale changes under one run.
     const QStringList expected = {
-        QStringLiteral("ёж1"),   QStringLiteral("Ёж2"),    QStringLiteral("ёж10"),
-        QStringLiteral("ель"),   QStringLiteral("яблоко"), QStringLiteral("a1"),
-        QStringLiteral("a2"),    QStringLiteral("A10"),    QStringLiteral("eclair"),
+        QStringLiteral("ёж1"),    QStringLiteral("Ёж2"),     QStringLiteral("ёж10"),
+        QStringLiteral("ель"),    QStringLiteral("яблоко"),  QStringLiteral("a1"),
+        QStringLiteral("a2"),     QStringLiteral("A10"),     QStringLiteral("eclair"),
         QStringLiteral("Éclair"), QStringLiteral("strasse"), QStringLiteral("straße"),
         QStringLiteral("zebra"),
     };
@@ -99,14 +99,29 @@ void TestNaturalOrder::namesThatAreNotUtf8()
 {
     // As the lists sort them: by the text shown (each bad byte a replacement
     // character, which sorts after every letter), then by the bytes.
-    std::vector<QByteArray> names = {"caf\xff", "cafz", "caf\xe9", "caf\xc3\xa9", "cafe",
-                                     "caf\xe9" "2", "caf\xe9" "10", "\xd0\xb6"};
+    std::vector<QByteArray> names = {"caf\xff",
+                                     "cafz",
+                                     "caf\xe9",
+                                     "caf\xc3\xa9",
+                                     "cafe",
+                                     "caf\xe9"
+                                     "2",
+                                     "caf\xe9"
+                                     "10",
+                                     "\xd0\xb6"};
     sortNaturally(
         names, [](const QByteArray &b) { return QString::fromUtf8(b); },
         [](const QByteArray &b) -> const QByteArray & { return b; });
-    const std::vector<QByteArray> expected = {"\xd0\xb6", "cafe", "caf\xc3\xa9", "cafz",
-                                              "caf\xe9", "caf\xff", "caf\xe9" "2",
-                                              "caf\xe9" "10"};
+    const std::vector<QByteArray> expected = {"\xd0\xb6",
+                                              "cafe",
+                                              "caf\xc3\xa9",
+                                              "cafz",
+                                              "caf\xe9",
+                                              "caf\xff",
+                                              "caf\xe9"
+                                              "2",
+                                              "caf\xe9"
+                                              "10"};
     QCOMPARE(names, expected);
 }
 

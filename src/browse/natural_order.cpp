@@ -177,8 +177,8 @@ void appendSortKey(QStringView text, std::string &key)
     if (need > room) {
         room = need;
         key.resize(at + size_t(room));
-        need = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t *>(key.data() + at),
-                               room);
+        need =
+            ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t *>(key.data() + at), room);
     }
     // The closing zero byte is left out: a key that is a prefix of another
     // still orders first without it.
