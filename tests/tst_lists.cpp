@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void fileListHiddenFilesComeAndGo();
     void fileListPatternAndOrder();
     void fileListKeepsNameBytes();
+    void bothListsInTheLanguageOrder();
     void fileListReadsOnceWithoutPerFileCalls();
     void fileListFailedReadLeavesItEmpty();
     void fileListViewIsAModelView();
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void folderPath_data();
     void folderPath();
     void dirListEntriesAndIndexes();
+    void dirListColoursFollowThePalette_data();
+    void dirListColoursFollowThePalette();
     void dirListIndexBackOnCurrentAfterChange();
     void dirListSignalsOnlyRealChanges();
     void dirListUnopenableFolderKeepsState_data();
@@ -127,6 +131,32 @@ void TestLists::fileListKeepsNameBytes()
     QVERIFY(list.list(0).contains(QChar::ReplacementCharacter));
     QVERIFY(list.list(0).endsWith(QStringLiteral(".txt")));
     QVERIFY(t.remove(bad)); // the temporary folder's own clean-up goes by text names
+}
+
+// The file list and the folder list show the same names in the same order:
+// Cyrillic first, ё beside е, accents beside their letters, numbers by value,
+// a name that is not UTF-8 after the letters.
+void TestLists::bothListsInTheLanguageOrder()
+{
+    const QByteArrayList order = {"ёлка2",  "Ёлка10", "яблоко", "eclair",
+                                  "Éclair", "zebra",  "z\xff"};
+    TempFolder files, folders;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        QVERIFY(files.create(*it));
+        QVERIFY(folders.createFolder(*it));
+    }
+    FileListBox list(FileSystem::real());
+    QVERIFY(!list.setPathBytes(files.path()));
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(folders.path()));
+    QCOMPARE(list.listCount(), order.size());
+    QCOMPARE(dir.listCount(), int(order.size()));
+    for (int i = 0; i < int(order.size()); ++i) {
+        QCOMPARE(list.listBytes(i), order[i]);
+        QCOMPARE(dir.listBytes(i), folders.pathOf(order[i]));
+    }
+    QVERIFY(files.remove(order.last())); // the clean-up goes by text names
+    QVERIFY(::rmdir(folders.pathOf(order.last()).constData()) == 0);
 }
 
 void TestLists::fileListReadsOnceWithoutPerFileCalls()
@@ -256,7 +286,6 @@ void TestLists::dirListEntriesAndIndexes()
     for (int i = 1; i <= depth; ++i)
         QCOMPARE(dir.listBytes(-i), chain[size_t(depth - i)]);
     QCOMPARE(dir.model()->rowCount(), depth + 5);
-    QCOMPARE(dir.palette().color(QPalette::Base), QColor(212, 208, 200));
 
     QVERIFY(!dir.setPath(QStringLiteral("/")));
     QCOMPARE(dir.path(), QStringLiteral("/"));
@@ -265,6 +294,86 @@ void TestLists::dirListEntriesAndIndexes()
     QVERIFY(dir.listCount() > 0);
     QVERIFY(dir.list(0).startsWith(QLatin1Char('/')));
     QVERIFY(!dir.list(0).mid(1).contains(QLatin1Char('/')));
+}
+
+namespace {
+
+double luminance(QColor c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette paletteOf(QColor window, QColor windowText, QColor base, QColor text)
+{
+    QPalette p = QApplication::palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, windowText);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::Text, text);
+    }
+    return p;
+}
+
+} // namespace
+
+void TestLists::dirListColoursFollowThePalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light theme") << paletteOf(QColor(239, 239, 239), Qt::black, Qt::white,
+                                              Qt::black);
+    QTest::newRow("dark theme") << paletteOf(QColor(53, 53, 53), QColor(238, 238, 238),
+                                             QColor(35, 35, 35), QColor(238, 238, 238));
+    // Entry fields light, window dark: the text must be the window's.
+    QTest::newRow("dark window, light fields")
+        << paletteOf(QColor(48, 48, 48), Qt::white, Qt::white, Qt::black);
+}
+
+// The folder list stands on the window's colour and writes its entries in the
+// window's text colour, so they read well in any theme, also one chosen while
+// the list is on screen.
+void TestLists::dirListColoursFollowThePalette()
+{
+    QFETCH(QPalette, palette);
+    TempFolder t;
+    // Long names: the right half of an entry is text, clear of its icon.
+    QVERIFY(t.createFolder("Документы и прочие бумаги"));
+    QVERIFY(t.createFolder("Изображения и снимки экрана"));
+    const QPalette before = QApplication::palette();
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(t.path()));
+    dir.resize(240, 300);
+    QApplication::setPalette(palette);
+    QCoreApplication::sendPostedEvents();
+
+    const QImage shot = dir.grab().toImage();
+    QApplication::setPalette(before);
+    const QColor window = palette.color(QPalette::Window);
+    // Below the last entry the list shows only its background.
+    const QRect last = dir.visualRect(dir.model()->index(dir.model()->rowCount() - 1, 0));
+    const QPoint empty(dir.viewport()->x() + 20, dir.viewport()->y() + last.bottom() + 20);
+    QVERIFY(empty.y() < shot.height() - 4);
+    QCOMPARE(shot.pixelColor(empty), window);
+
+    // The first subfolder is not highlighted.
+    const int row = dir.model()->rowCount() - 2;
+    const QRect entry =
+        dir.visualRect(dir.model()->index(row, 0)).translated(dir.viewport()->pos());
+    double best = 1.0;
+    for (int y = entry.top(); y <= entry.bottom(); ++y)
+        for (int x = entry.center().x(); x <= entry.right(); ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), window));
+    QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("best contrast %1").arg(best)));
 }
 
 void TestLists::dirListIndexBackOnCurrentAfterChange()

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void order_data();
     void order();
     void sameUnderEveryLocale();
+    void namesThatAreNotUtf8();
     void tieBreakIsByBytes();
     void byteKeysKeepTheOrder();
 };
@@ -41,9 +42,15 @@ void TestNaturalOrder::order_data()
          "IMG_2024_holiday_seaside_part1_take10.jpg", "IMG_2024_holiday_seaside_part2_take1.jpg"});
     row("names ending inside the compared part",
         {"common", "common.a", "common.ab", "common.abcdefgh", "common.abcdefghi", "common1"});
-    row("letters beyond ASCII after ASCII", {"z.txt", "é.txt", "Ж.txt", "ж1.txt", "ж2.txt"});
-    row("digit runs of 255 and 256 digits", {(std::string("r") + std::string(255, '9')).c_str(),
-                                             (std::string("r1") + std::string(255, '0')).c_str()});
+    row("Cyrillic before Latin", {"ж1.txt", "ж2.txt", "Ж10.txt", "a.txt", "z.txt"});
+    row("yo beside ye, either case", {"Ёж", "ёлка", "елки", "ель", "Ель2", "яблоко"});
+    row("ye before yo when the names are otherwise alike", {"елка", "ёлка", "Ёлка1"});
+    row("accented Latin beside its base letter", {"eclair", "Éclair", "éclair2", "ecole", "zebra"});
+    row("sharp s as ss", {"strasse", "straße", "strasse2", "strasze"});
+    row("mixed scripts: Cyrillic, Latin, Greek", {"документ", "document", "έγγραφο"});
+    row("numbers in Cyrillic names", {"Фото1.jpg", "фото2.jpg", "Фото10.jpg", "фото100.jpg"});
+    row("digit runs of 253 and 254 digits", {(std::string("r") + std::string(253, '9')).c_str(),
+                                             (std::string("r1") + std::string(253, '0')).c_str()});
 }
 
 void TestNaturalOrder::order()
@@ -62,18 +69,60 @@ void TestNaturalOrder::order()
 
 void TestNaturalOrder::sameUnderEveryLocale()
 {
-    const QStringList expected = {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a10"),
-                                  QStringLiteral("A100")};
+    // The whole run is also repeated by CTest with LC_ALL and LANG set to
+    // each of these, which is what the collation library reads for its own
+    // default; here the process locale changes under one run.
+    const QStringList expected = {
+        QStringLiteral("ёж1"),    QStringLiteral("Ёж2"),     QStringLiteral("ёж10"),
+        QStringLiteral("ель"),    QStringLiteral("яблоко"),  QStringLiteral("a1"),
+        QStringLiteral("a2"),     QStringLiteral("A10"),     QStringLiteral("eclair"),
+        QStringLiteral("Éclair"), QStringLiteral("strasse"), QStringLiteral("straße"),
+        QStringLiteral("zebra"),
+    };
     for (const char *loc : {"C", "C.UTF-8", "ru_RU.UTF-8", "en_US.UTF-8"}) {
-        std::setlocale(LC_ALL, loc); // a locale missing here leaves the last one; still a run
+        // A locale this system lacks leaves the last one set; the run still
+        // checks that the order is not taken from it.
+        std::setlocale(LC_ALL, loc);
         QLocale::setDefault(QLocale(QString::fromLatin1(loc)));
-        std::vector<QString> names = {expected[3], expected[1], expected[2], expected[0]};
+        std::vector<QString> names(expected.rbegin(), expected.rend());
+        std::rotate(names.begin(), names.begin() + 5, names.end());
         sortNaturally(
             names, [](const QString &s) -> QStringView { return s; },
             [](const QString &s) { return s.toUtf8(); });
         QCOMPARE(QStringList(names.begin(), names.end()), expected);
     }
     std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestNaturalOrder::namesThatAreNotUtf8()
+{
+    // As the lists sort them: by the text shown (each bad byte a replacement
+    // character, which sorts after every letter), then by the bytes.
+    std::vector<QByteArray> names = {"caf\xff",
+                                     "cafz",
+                                     "caf\xe9",
+                                     "caf\xc3\xa9",
+                                     "cafe",
+                                     "caf\xe9"
+                                     "2",
+                                     "caf\xe9"
+                                     "10",
+                                     "\xd0\xb6"};
+    sortNaturally(
+        names, [](const QByteArray &b) { return QString::fromUtf8(b); },
+        [](const QByteArray &b) -> const QByteArray & { return b; });
+    const std::vector<QByteArray> expected = {"\xd0\xb6",
+                                              "cafe",
+                                              "caf\xc3\xa9",
+                                              "cafz",
+                                              "caf\xe9",
+                                              "caf\xff",
+                                              "caf\xe9"
+                                              "2",
+                                              "caf\xe9"
+                                              "10"};
+    QCOMPARE(names, expected);
 }
 
 void TestNaturalOrder::tieBreakIsByBytes()

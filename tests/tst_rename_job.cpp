@@ -143,8 +143,8 @@ void TestRenameJob::renamesListedFiles_data()
     QTest::newRow("upper, Cyrillic, given extension") << QByteArrayList{"Фото.jpg"} << "jpg"
                                                       << "upper%0" << QByteArrayList{"ФОТО.JPG"};
     QTest::newRow("upper, Cyrillic, any extension")
-        << QByteArrayList{"b.png", "Фото.jpg"} << "*"
-        << "upper%0" << QByteArrayList{"B.PNG", "ФОТО.JPG"};
+        << QByteArrayList{"Фото.jpg", "b.png"} << "*"
+        << "upper%0" << QByteArrayList{"ФОТО.JPG", "B.PNG"};
     QTest::newRow("lower, Latin") << QByteArrayList{"A.TXT", "b.txt"} << "txt"
                                   << "lower%0" << QByteArrayList{"a.txt", "b.txt"};
     QTest::newRow("case template on a dotless name")

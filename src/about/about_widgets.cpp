@@ -1,9 +1,47 @@
 #include "about/about_widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace tarsiko::about {
+
+namespace {
+
+// One picture: its name is the label's accessible name, and it offers no text
+// to read character by character.
+class TextPictureAccessible final : public QAccessibleWidget {
+public:
+    explicit TextPictureAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Description)
+            return widget()->accessibleDescription();
+        return {};
+    }
+};
+
+QAccessibleInterface *textPictureFactory(const QString &, QObject *object)
+{
+    if (auto *label = qobject_cast<TextPictureLabel *>(object))
+        return new TextPictureAccessible(label);
+    return nullptr;
+}
+
+} // namespace
+
+TextPictureLabel::TextPictureLabel(QWidget *parent) : QLabel(parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(textPictureFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 void ClickableLabel::mousePressEvent(QMouseEvent *event)
 {

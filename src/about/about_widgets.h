@@ -29,10 +29,13 @@ private:
 // breaks "\r\n" included; each line is drawn on its own row, centred, and the
 // label is as large as all its rows, so a text that ends with a line break
 // has one empty row at the bottom.
+//
+// A screen reader hears it as one picture with its accessible name, not as
+// the characters it is drawn with.
 class TextPictureLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit TextPictureLabel(QWidget *parent = nullptr);
 
     QStringList lines() const;
     // Room all rows take in the current font.

@@ -159,6 +159,7 @@ void frmAbout::createControls()
     picIcon->setLineWidth(2);
     picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picIcon->setPixmap(QPixmap(QStringLiteral(":/about/images/tarsier.jpg")));
+    picIcon->setAccessibleName(QStringLiteral("Долгопят, рисунок"));
 
     Label3 = new QLabel(QStringLiteral("tarsiko.example.org"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -188,6 +189,8 @@ void frmAbout::createControls()
     Description->setGeometry(design::toPixels(4260, 720, 1605, 210));
     Description->setFont(fixedFont(8.25));
     setTextColour(Description, Qt::black);
+    Description->setAccessibleName(
+        QStringLiteral("Tarsiko: рисунок из знаков, зверёк с большими глазами в рамке"));
 
     Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), this);
     Label9->setObjectName(QStringLiteral("Label9"));

@@ -8,9 +8,11 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -23,6 +25,9 @@ namespace {
 constexpr char accessibleKind[] = "tarsikoAccessibleKind";
 constexpr char liveLineKind[] = "live line";
 constexpr char namedComboKind[] = "named combo";
+constexpr char statusLineKind[] = "status line";
+constexpr char wholeTextKind[] = "whole text";
+constexpr char mainFrameKind[] = "main frame";
 // What a live line is ("Состояние"), kept beside the mark.
 constexpr char liveCaption[] = "tarsikoAccessibleCaption";
 
@@ -33,7 +38,8 @@ constexpr char liveCaption[] = "tarsikoAccessibleCaption";
 // accessible name stays empty.
 class LiveLineAccessible final : public QAccessibleWidget {
 public:
-    explicit LiveLineAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText)
+    explicit LiveLineAccessible(QLabel *label, QAccessible::Role role = QAccessible::StaticText)
+        : QAccessibleWidget(label, role)
     {
     }
 
@@ -99,6 +105,208 @@ private:
     QComboBox *combo() const { return static_cast<QComboBox *>(object()); }
 };
 
+// A one-line text box whose text a screen reader reads whole. Qt's own
+// interface reports the box's text attributes one character at a time, and a
+// reader that asks for the run at offset 0 then reads only up to its end,
+// cutting the rest; a box without formatting has one run over all its text.
+class WholeTextLineEditAccessible final : public QAccessibleWidget,
+                                          public QAccessibleTextInterface,
+                                          public QAccessibleEditableTextInterface {
+public:
+    explicit WholeTextLineEditAccessible(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QLatin1String("textChanged(const QString&)"));
+        addControllingSignal(QLatin1String("returnPressed()"));
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t == QAccessible::Value && !edit()->isReadOnly())
+            edit()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        return s;
+    }
+
+    // --- Text
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = shown();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        endOffset = std::clamp(endOffset, startOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        *startOffset = 0;
+        *endOffset = count;
+        return {};
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    QRect characterRect(int offset) const override
+    {
+        // The box does not say where it has scrolled to; this places the
+        // characters as they stand when the text starts at the left edge.
+        const QString all = shown();
+        if (offset < 0 || offset >= all.size())
+            return {};
+        const QFontMetrics fm = edit()->fontMetrics();
+        const QRect inside = edit()->contentsRect().marginsRemoved(edit()->textMargins());
+        const int x = inside.left() + 2 + fm.horizontalAdvance(all.left(offset));
+        const QRect local(x, inside.top() + (inside.height() - fm.height()) / 2,
+                          fm.horizontalAdvance(all.at(offset)), fm.height());
+        return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+
+    // --- Editing
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (edit()->isReadOnly())
+            return;
+        QString now = edit()->text();
+        startOffset = std::clamp(startOffset, 0, int(now.size()));
+        endOffset = std::clamp(endOffset, startOffset, int(now.size()));
+        now.replace(startOffset, endOffset - startOffset, text);
+        edit()->setText(now);
+        edit()->setCursorPosition(startOffset + int(text.size()));
+    }
+
+private:
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(object()); }
+    QString shown() const
+    {
+        return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : edit()->displayText();
+    }
+};
+
+// Sets a control's description and raises the change a screen reader listens
+// for; the setter of Qt 6.4 raises no event of its own.
+void describe(QWidget *w, const QString &description)
+{
+    w->setAccessibleDescription(description);
+    QAccessibleEvent event(w, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+class MainFrameAccessible final : public QAccessibleWidget {
+public:
+    explicit MainFrameAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+};
+
+// Speaks the result of a piece of work. A screen reader passes over text that
+// changes away from the focus, but it presents a new description of the
+// focused control; so the focused control carries the status and summary
+// lines as its description until the focus moves on, and then gets its own
+// description back.
+class ResultAnnouncer final : public QObject {
+public:
+    explicit ResultAnnouncer(QWidget *window) : QObject(window), window_(window)
+    {
+        setObjectName(QStringLiteral("resultAnnouncer"));
+        connect(qApp, &QApplication::focusChanged, this, [this] { restore(); });
+    }
+    ~ResultAnnouncer() override { restore(); }
+
+    void announce(const QString &text)
+    {
+        if (!window_->isVisible())
+            return; // nothing to tell before the window is on screen
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != window_)
+            target = window_;
+        if (target != on_) {
+            restore();
+            on_ = target;
+            own_ = target->accessibleDescription();
+        }
+        // The same result again (a second job with the same outcome) is
+        // still news, so the change is raised even when the text stays.
+        describe(target, text);
+    }
+
+private:
+    void restore()
+    {
+        if (on_ && on_->accessibleDescription() != own_)
+            describe(on_, own_);
+        on_ = nullptr;
+        own_.clear();
+    }
+
+    QWidget *window_;
+    QPointer<QWidget> on_;
+    QString own_;
+};
+
 QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
 {
     const QByteArray kind = object ? object->property(accessibleKind).toByteArray() : QByteArray();
@@ -106,6 +314,13 @@ QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
         return nullptr;
     if (auto *label = qobject_cast<QLabel *>(object); label && kind == liveLineKind)
         return new LiveLineAccessible(label);
+    if (auto *label = qobject_cast<QLabel *>(object); label && kind == statusLineKind)
+        return new LiveLineAccessible(label, QAccessible::StatusBar);
+    if (auto *edit = qobject_cast<QLineEdit *>(object); edit && kind == wholeTextKind)
+        return new WholeTextLineEditAccessible(edit);
+    // The main window is a window of its own, not a pane inside another.
+    if (auto *window = qobject_cast<QWidget *>(object); window && kind == mainFrameKind)
+        return new MainFrameAccessible(window);
     if (auto *box = qobject_cast<QComboBox *>(object); box && kind == namedComboKind)
         return new NamedComboAccessible(box);
     return nullptr;
@@ -128,10 +343,10 @@ template <class Interface> void useInterface(QWidget *w, const char *kind)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
-void makeLiveLine(QLabel *label, const QString &caption)
+void makeLiveLine(QLabel *label, const QString &caption, const char *kind = liveLineKind)
 {
     label->setProperty(liveCaption, caption);
-    useInterface<LiveLineAccessible>(label, liveLineKind);
+    useInterface<LiveLineAccessible>(label, kind);
 }
 
 // "Расширение:" is announced as "Расширение".
@@ -149,12 +364,16 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
 {
     caption->setBuddy(box);
     box->setAccessibleName(captionName(caption));
+    useInterface<WholeTextLineEditAccessible>(box, wholeTextKind);
 }
 
 } // namespace
 
 void setAccessibleNames(Form1 &w)
 {
+    useInterface<MainFrameAccessible>(&w, mainFrameKind);
+    new ResultAnnouncer(&w);
+
     // The picture buttons show no text of their own.
     w.Command1->setAccessibleName(QStringLiteral("Рабочий стол"));
     w.Command5->setAccessibleName(QStringLiteral("Мои документы"));
@@ -162,6 +381,11 @@ void setAccessibleNames(Form1 &w)
     w.Drive1->setAccessibleName(QStringLiteral("Диски"));
     useInterface<NamedComboAccessible>(w.Drive1, namedComboKind);
     w.Dir1->setAccessibleName(QStringLiteral("Папки"));
+    // The list shows only the last step of each folder; its description is
+    // the current folder's full path, so a change of folder is heard whole.
+    w.Dir1->setAccessibleDescription(w.Dir1->path());
+    QObject::connect(w.Dir1, &DirListBox::pathChanged, w.Dir1,
+                     [dir = w.Dir1] { describe(dir, dir->path()); });
     w.File1->setAccessibleName(QStringLiteral("Файлы"));
 
     nameByCaption(w.Text1, w.Label1);
@@ -173,9 +397,23 @@ void setAccessibleNames(Form1 &w)
     w.Command4->setAccessibleName(QStringLiteral("О программе и справка"));
 
     w.ProgressBar1->setAccessibleName(QStringLiteral("Ход выполнения"));
-    makeLiveLine(w.Label4, QStringLiteral("Состояние"));
+    makeLiveLine(w.Label4, QStringLiteral("Состояние"), statusLineKind);
     makeLiveLine(w.Label3, QStringLiteral("Сводка"));
     // The two captions keep their own texts as their names.
+}
+
+void announceResult(Form1 &w)
+{
+    auto *announcer = w.findChild<ResultAnnouncer *>(QStringLiteral("resultAnnouncer"),
+                                                     Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        return;
+    QStringList lines;
+    for (QLabel *line : {w.Label4, w.Label3}) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(line))
+            lines << iface->text(QAccessible::Name);
+    }
+    announcer->announce(lines.join(QStringLiteral(". ")));
 }
 
 } // namespace tarsiko

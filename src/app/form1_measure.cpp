@@ -2,6 +2,7 @@
 // rename job and the measurement share.
 #include "app/form1.h"
 
+#include "app/accessibility.h"
 #include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
@@ -65,6 +66,7 @@ void Form1::ShowFileSummary()
     progress_->flush();
     ProgressBar1->setValue(0);
     progress_->flush();
+    announceResult(*this);
 }
 
 void Form1::Check4_Click()

@@ -29,6 +29,11 @@ public:
     {
         QStyleOptionViewItem shifted = option;
         shifted.rect.setLeft(option.rect.left() + indentOf(index));
+        // The entries stand on the window's colour (see DirListBox), so they
+        // are written in the window's text colour, in every colour group.
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            shifted.palette.setColor(group, QPalette::Text,
+                                     option.palette.color(group, QPalette::WindowText));
         QStyledItemDelegate::paint(painter, shifted, index);
     }
 
@@ -64,10 +69,10 @@ DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // The classic folder list stands on the grey of an active window border.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, QColor(212, 208, 200));
-    setPalette(pal);
+    // The folder list stands on the colour of a window's border, which is the
+    // palette's window colour: it follows the theme, light or dark, and so
+    // does the text the delegate writes on it.
+    viewport()->setBackgroundRole(QPalette::Window);
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QByteArray target = index.data(pathRole).toByteArray();
@@ -122,6 +127,8 @@ void DirListBox::rebuild()
         item->setData(full, pathRole);
         item->setData(depth, depthRole);
         item->setToolTip(QString::fromUtf8(full));
+        // A screen reader hears the full path, not only the last step.
+        item->setData(QString::fromUtf8(full), Qt::AccessibleDescriptionRole);
         item->setEditable(false);
         model_->appendRow(item);
     };

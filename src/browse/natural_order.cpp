@@ -2,6 +2,10 @@
 
 #include <QChar>
 
+#include <unicode/ucol.h>
+
+#include <climits>
+
 namespace tarsiko {
 
 namespace {
@@ -126,9 +130,67 @@ void appendNaturalKeyBytes(QStringView text, std::string &key)
     }
 }
 
+namespace {
+
+// The Russian collation with numeric ordering, at the secondary strength:
+// accents count, letter case does not (names that differ only in case are
+// ordered by the caller's tie-break). Opened once, kept for the process; ICU
+// collators may be used from several threads for keys.
+const UCollator *collator()
+{
+    static UCollator *const c = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *opened = ucol_open("ru", &status);
+        if (U_FAILURE(status)) {
+            ucol_close(opened);
+            return static_cast<UCollator *>(nullptr);
+        }
+        ucol_setAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(opened, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(opened);
+            return static_cast<UCollator *>(nullptr);
+        }
+        return opened;
+    }();
+    return c;
+}
+
+} // namespace
+
+void appendSortKey(QStringView text, std::string &key)
+{
+    const UCollator *c = collator();
+    if (!c || text.size() > INT_MAX / 8) {
+        appendNaturalKeyBytes(text, key);
+        return;
+    }
+    // The key is written straight into the buffer, with room for the usual
+    // one to three bytes a character; a longer one is written again.
+    const size_t at = key.size();
+    const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
+    const auto length = int32_t(text.size());
+    int32_t room = length * 3 + 16;
+    key.resize(at + size_t(room));
+    int32_t need =
+        ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t *>(key.data() + at), room);
+    if (need > room) {
+        room = need;
+        key.resize(at + size_t(room));
+        need =
+            ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t *>(key.data() + at), room);
+    }
+    // The closing zero byte is left out: a key that is a prefix of another
+    // still orders first without it.
+    key.resize(need > 0 ? at + size_t(need) - 1 : at);
+}
+
 int naturalCompare(QStringView a, QStringView b)
 {
-    if (const int c = naturalKey(a).compare(naturalKey(b)); c != 0)
+    std::string ka, kb;
+    appendSortKey(a, ka);
+    appendSortKey(b, kb);
+    if (const int c = ka.compare(kb); c != 0)
         return c < 0 ? -1 : 1;
     return a.compare(b, Qt::CaseSensitive);
 }

@@ -12,26 +12,36 @@
 
 namespace tarsiko {
 
-// The key a name sorts by in natural order: letter case folded away and every
-// run of decimal digits compared by its value, so Photo2 comes before Photo10
-// and a.txt before B.txt before c.txt. Built from the text alone, so the order
-// is the same under every locale. Keys are computed once per name; comparing
-// two keys is a plain lexicographic comparison.
+// The order names are listed in: the Russian rules of the language (ё beside
+// е, an accented letter beside its base letter, ß beside ss, Cyrillic before
+// Latin), letter case ignored, and every run of decimal digits compared by its
+// value, so Photo2 comes before Photo10. The rules are named, never taken from
+// the process locale, so the order is the same under every locale.
+//
+// The key is a byte string whose plain byte order (memcmp) is that order; it
+// is computed once per name. Where the collation data cannot be loaded, the
+// code-point key below stands in for it. Digit runs are compared by value up
+// to 254 digits, longer than any run in a file name but a whole-digit one.
+void appendSortKey(QStringView text, std::string &key);
+
+// <0, 0 or >0 by the keys above. Names whose keys are equal (a.txt and A.txt,
+// x7 and x007) are ordered by their UTF-16 code units, so two different names
+// never tie.
+int naturalCompare(QStringView a, QStringView b);
+
+// The code-point natural key: letter case folded away, digit runs by value,
+// every other character by its code point. Built from the text alone.
 using NaturalKey = std::u32string;
 NaturalKey naturalKey(QStringView text);
 // Appends the key of text to key.
 void appendNaturalKey(QStringView text, NaturalKey &key);
 
-// <0, 0 or >0. Names whose keys are equal (a.txt and A.txt, x7 and x007) are
-// ordered by their UTF-16 code units, so two different names never tie.
-int naturalCompare(QStringView a, QStringView b);
-
-// The same key written as bytes whose plain byte order (memcmp) is the order
-// of the key above: code points in UTF-8 (whose byte order is their order;
-// unpaired surrogates take the three bytes any other code point of their
-// range would), the length of a digit run as 0xF8 and one byte, or 0xF9 and
-// four bytes for a run of 256 digits or more (no UTF-8 byte is that large).
-// An ASCII name's key takes a byte a character instead of four.
+// The code-point key written as bytes whose plain byte order (memcmp) is the
+// order of the key above: code points in UTF-8 (whose byte order is their
+// order; unpaired surrogates take the three bytes any other code point of
+// their range would), the length of a digit run as 0xF8 and one byte, or 0xF9
+// and four bytes for a run of 256 digits or more (no UTF-8 byte is that
+// large). An ASCII name's key takes a byte a character instead of four.
 void appendNaturalKeyBytes(QStringView text, std::string &key);
 
 // Sorts items naturally by textOf(item); items whose texts have equal keys are
@@ -48,7 +58,7 @@ void sortNaturally(std::vector<T> &items, TextOf textOf, BytesOf bytesOf)
     std::vector<size_t> ends; // key i is keys[ends[i - 1], ends[i])
     ends.reserve(n);
     for (const T &item : items) {
-        appendNaturalKeyBytes(textOf(item), keys);
+        appendSortKey(textOf(item), keys);
         ends.push_back(keys.size());
     }
     const auto keyOf = [&](size_t i) {
