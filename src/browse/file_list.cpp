@@ -8,22 +8,22 @@ namespace tarsiko {
 
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(entries_.size());
+    return parent.isValid() ? 0 : int(names_.size());
 }
 
 QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= entries_.size())
+    if (!index.isValid() || index.row() < 0 || index.row() >= names_.size())
         return {};
     if (role == Qt::DisplayRole)
-        return entries_[size_t(index.row())].display;
+        return QString::fromUtf8(names_.at(index.row()));
     return {};
 }
 
-void FileListModel::setEntries(std::vector<FileEntry> entries)
+void FileListModel::setNames(NameList names)
 {
     beginResetModel();
-    entries_ = std::move(entries);
+    names_ = std::move(names);
     endResetModel();
 }
 
@@ -72,25 +72,29 @@ std::optional<FsError> FileListBox::refresh()
     stale_ = false;
     std::vector<DirEntry> found;
     if (path_.isEmpty()) {
-        model_->setEntries({});
+        model_->setNames({});
         return std::nullopt;
     }
     if (auto error = fs_.listFolder(path_, found)) {
-        model_->setEntries({});
+        model_->setNames({});
         return error;
     }
 
     const WildcardPattern match(pattern_);
     const QByteArray prefix = folderPrefix(path_);
-    std::vector<FileEntry> listed;
-    listed.reserve(found.size());
-    for (DirEntry &e : found) {
+    // The names that stay, in the folder's order, with their sort keys made
+    // from the same decoded text the pattern was matched against.
+    NameList kept;
+    std::string keys;
+    std::vector<size_t> keyEnds;
+    QString display;
+    for (const DirEntry &e : found) {
         if (e.kind == DirEntry::Kind::Folder)
             continue;
         // Hidden files are the names that start with a dot.
         if (!hidden_ && e.name.startsWith('.'))
             continue;
-        QString display = QString::fromUtf8(e.name);
+        display = QString::fromUtf8(e.name);
         if (!match.matches(display))
             continue;
         // Only a link or an entry of unknown kind needs a look at what it is:
@@ -100,12 +104,21 @@ std::optional<FsError> FileListBox::refresh()
             if (!fs_.isFolder(prefix + e.name, folder) && folder)
                 continue;
         }
-        listed.push_back(FileEntry{std::move(e.name), std::move(display)});
+        kept.append(e.name);
+        appendSortKey(display, keys);
+        keyEnds.push_back(keys.size());
     }
-    sortNaturally(
-        listed, [](const FileEntry &f) -> QStringView { return f.display; },
-        [](const FileEntry &f) -> const QByteArray & { return f.name; });
-    model_->setEntries(std::move(listed));
+    found = {};
+    const std::vector<size_t> order = orderBySortKeys(keys, keyEnds, [&](size_t a, size_t b) {
+        return kept.at(qsizetype(a)) < kept.at(qsizetype(b));
+    });
+    keys = {};
+    keyEnds = {};
+    NameList listed;
+    listed.reserve(kept.size(), kept.byteSize());
+    for (const size_t i : order)
+        listed.append(kept.at(qsizetype(i)));
+    model_->setNames(std::move(listed));
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/listed_names.h"
+#include "browse/name_list.h"
 #include "fs/file_system.h"
 
 #include <QAbstractListModel>
@@ -11,13 +12,9 @@
 
 namespace tarsiko {
 
-// One listed file: its exact name bytes and the text shown for it.
-struct FileEntry {
-    QByteArray name;
-    QString display;
-};
-
 // The files of one folder that match a wildcard pattern, in natural order.
+// Only the names are kept; the text shown for a row is made when the view
+// asks for it, which is for the rows on screen.
 class FileListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -25,11 +22,11 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const std::vector<FileEntry> &entries() const { return entries_; }
-    void setEntries(std::vector<FileEntry> entries);
+    const NameList &names() const { return names_; }
+    void setNames(NameList names);
 
 private:
-    std::vector<FileEntry> entries_;
+    NameList names_;
 };
 
 // The file list control: a folder, a pattern, an include-hidden flag, and the
@@ -60,17 +57,13 @@ public:
     void holdRefresh() { held_ = true; }
     [[nodiscard]] std::optional<FsError> releaseRefresh();
 
-    qsizetype listCount() const { return qsizetype(model_->entries().size()); }
-    QString list(qsizetype index) const { return model_->entries()[size_t(index)].display; }
-    const QByteArray &listBytes(qsizetype index) const
-    {
-        return model_->entries()[size_t(index)].name;
-    }
-    const std::vector<FileEntry> &entries() const { return model_->entries(); }
+    qsizetype listCount() const { return model_->names().size(); }
+    QString list(qsizetype index) const { return QString::fromUtf8(model_->names().at(index)); }
+    QByteArray listBytes(qsizetype index) const { return model_->names().at(index).toByteArray(); }
 
     // The listed names, for the work done over them.
     qsizetype count() const override { return listCount(); }
-    QByteArrayView bytes(qsizetype index) const override { return listBytes(index); }
+    QByteArrayView bytes(qsizetype index) const override { return model_->names().at(index); }
     QString text(qsizetype index) const override { return list(index); }
 
 private:

@@ -44,23 +44,18 @@ void appendNaturalKey(QStringView text, NaturalKey &key);
 // large). An ASCII name's key takes a byte a character instead of four.
 void appendNaturalKeyBytes(QStringView text, std::string &key);
 
-// Sorts items naturally by textOf(item); items whose texts have equal keys are
-// ordered by the bytes bytesOf(item) gives, so the order is total and fixed.
-template <typename T, typename TextOf, typename BytesOf>
-void sortNaturally(std::vector<T> &items, TextOf textOf, BytesOf bytesOf)
+// The order of n items whose sort keys stand one after another in `keys`
+// (key i is keys[ends[i - 1], ends[i])): place i of the result holds the index
+// of the item that goes there. Items with equal keys are ordered by
+// tieLess(a, b), which must be a strict order, so the order is total.
+template <typename TieLess>
+std::vector<size_t> orderBySortKeys(const std::string &keys, const std::vector<size_t> &ends,
+                                    TieLess tieLess)
 {
-    const size_t n = items.size();
-    if (n < 2)
-        return;
-    // All keys stand in one buffer, one after the other: a folder of many
-    // files costs one allocation here, not one per name.
-    std::string keys;
-    std::vector<size_t> ends; // key i is keys[ends[i - 1], ends[i])
-    ends.reserve(n);
-    for (const T &item : items) {
-        appendSortKey(textOf(item), keys);
-        ends.push_back(keys.size());
-    }
+    const size_t n = ends.size();
+    std::vector<size_t> result(n);
+    if (n == 0)
+        return result;
     const auto keyOf = [&](size_t i) {
         const size_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys.data() + begin, ends[i] - begin);
@@ -102,24 +97,48 @@ void sortNaturally(std::vector<T> &items, TextOf textOf, BytesOf bytesOf)
         const size_t skip = std::min({ka.size(), kb.size(), common + 8});
         if (const int c = ka.substr(skip).compare(kb.substr(skip)); c != 0)
             return c < 0;
-        return bytesOf(items[a.index]) < bytesOf(items[b.index]);
+        return tieLess(a.index, b.index);
     });
+    for (size_t i = 0; i < n; ++i)
+        result[i] = order[i].index;
+    return result;
+}
+
+// Sorts items naturally by textOf(item); items whose texts have equal keys are
+// ordered by the bytes bytesOf(item) gives, so the order is total and fixed.
+template <typename T, typename TextOf, typename BytesOf>
+void sortNaturally(std::vector<T> &items, TextOf textOf, BytesOf bytesOf)
+{
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    // All keys stand in one buffer, one after the other: a folder of many
+    // files costs one allocation here, not one per name.
+    std::string keys;
+    std::vector<size_t> ends;
+    ends.reserve(n);
+    for (const T &item : items) {
+        appendSortKey(textOf(item), keys);
+        ends.push_back(keys.size());
+    }
+    std::vector<size_t> order = orderBySortKeys(
+        keys, ends, [&](size_t a, size_t b) { return bytesOf(items[a]) < bytesOf(items[b]); });
     // Put the items in that order where they stand, cycle by cycle: place i
     // takes the item order[i] names, whose place takes the next, and so on.
     // A placed slot is marked with n.
     for (size_t i = 0; i < n; ++i) {
-        if (order[i].index == n || order[i].index == i)
+        if (order[i] == n || order[i] == i)
             continue;
         T held = std::move(items[i]);
         size_t to = i;
-        while (order[to].index != i) {
-            const size_t from = order[to].index;
+        while (order[to] != i) {
+            const size_t from = order[to];
             items[to] = std::move(items[from]);
-            order[to].index = n;
+            order[to] = n;
             to = from;
         }
         items[to] = std::move(held);
-        order[to].index = n;
+        order[to] = n;
     }
 }
 
