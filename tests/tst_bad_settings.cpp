@@ -158,9 +158,10 @@ void TestBadSettings::loadsWhatConverts_data()
         << QByteArray("[position]\nleft=nan\ntop=inf\n[directory]\ncheck=NaN\n[hidden]\n"
                       "value=-inf\n[fail]\nvalue=infinity\n")
         << designValue << designValue << false << false << false << "*" << false;
-    QTest::newRow("hexadecimal and padded numbers")
+    // The quotes belong to the value: it is not a number.
+    QTest::newRow("hexadecimal and quoted numbers")
         << QByteArray("[position]\nleft=0x10\ntop=\" 1500 \"\n[hidden]\nvalue=0x1\n") << designValue
-        << 100 << false << false << false << "*" << false;
+        << designValue << false << false << false << "*" << false;
     QTest::newRow("binary bytes everywhere")
         << QByteArray("[position]\nleft=\x01\x02\xff\xfe\ntop=\xc3\x28\n[directory]\ncheck=1\n"
                       "value=\xff\xfe/\x01\n[hidden]\nvalue=\x7f\n[fail]\nvalue=\xe2\x82\n"
@@ -171,13 +172,14 @@ void TestBadSettings::loadsWhatConverts_data()
                       "00\ntop=1\n[type]\nvalue=a\0b\n",
                       40)
         << designValue << missing << false << false << false << "*" << false;
-    // A list or a value with no text reads as a missing key.
-    QTest::newRow("values of the wrong kind")
+    // Lists and typed values of other settings files are plain text here:
+    // none of them is a number, and the extension is exactly what was typed.
+    QTest::newRow("lists and typed values are text")
         << QByteArray("[position]\nleft=1500, 750\ntop=@ByteArray(750)\n[directory]\n"
                       "check=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\nvalue=@Rect(1 2 3 4)\n"
                       "[hidden]\nvalue=@Variant(garbage)\n[fail]\nvalue=@Size(1 1)\n"
                       "[type]\nvalue=jpg, png\n")
-        << missing << 50 << false << false << false << "*" << false;
+        << designValue << designValue << false << false << false << "jpg, png" << false;
     QTest::newRow("sections and keys mangled")
         << QByteArray("position]\nleft=1500\n[[type]]\nvalue=x\n[type\nvalue\n=jpg\n"
                       "[hidden]\nvalue\n[fail]\n=1\n")

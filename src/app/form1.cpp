@@ -69,8 +69,8 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     // Both lists start on the program's working folder, as a new window's do.
     Dir1->setPath(QDir::currentPath());
     File1->setPathBytes(Dir1->pathBytes());
-    Drive1->setDrive(Drive1->driveOf(Dir1->path()));
-    Drive1->rememberFolder(Dir1->path());
+    Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
+    Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
 }
@@ -239,8 +239,8 @@ void Form1::loadSettings()
         screens << screen->geometry();
     move(placeOnScreens(QRect(pos(), size()), screens));
 
-    Dir1->setPath(
-        st.ReadSetting(QStringLiteral("directory"), QStringLiteral("value"), QStringLiteral("\\")));
+    Dir1->setPathBytes(st.readBytes(QStringLiteral("directory"), QStringLiteral("value"),
+                                    QByteArrayLiteral("\\")));
 
     const auto state = [&](const char *section, const char *key) {
         return textToInt16(st.ReadSetting(QString::fromLatin1(section), QString::fromLatin1(key),
@@ -293,7 +293,7 @@ void Form1::saveSettings()
         return false;
     };
     if (box(Check1, "directory", "check"))
-        st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"), Dir1->path());
+        st.writeBytes(QStringLiteral("directory"), QStringLiteral("value"), Dir1->pathBytes());
     box(Check2, "hidden", "value");
     box(Check4, "fail", "value");
     st.WriteSetting(QStringLiteral("type"), QStringLiteral("value"), Text1->text());

@@ -79,7 +79,11 @@ DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
 std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
 {
     const QByteArray base = path_.isEmpty() ? QFile::encodeName(QDir::currentPath()) : path_;
-    const QByteArray target = resolveFolderPath(base, path);
+    // "\" alone is the root of the current drive: the volume that holds the
+    // program's working folder.
+    const QByteArray target =
+        path == "\\" ? fs_.volumeRoot(QFile::encodeName(QDir::currentPath()))
+                     : resolveFolderPath(base, path);
 
     std::vector<DirEntry> entries;
     if (auto error = fs_.listFolder(target, entries))

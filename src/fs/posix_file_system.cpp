@@ -1,5 +1,7 @@
 #include "fs/posix_file_system.h"
 
+#include "fs/volume_root.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,11 @@ bool FsError::deviceUnavailable() const
     default:
         return false;
     }
+}
+
+QByteArray FileSystem::volumeRoot(const QByteArray &path)
+{
+    return volumeRootOf(path);
 }
 
 FileSystem &FileSystem::real()
