@@ -237,7 +237,17 @@ void Form1::loadSettings()
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens << screen->geometry();
+    const QPoint stored = pos();
     move(placeOnScreens(QRect(pos(), size()), screens));
+    // Brought onto a screen from one that is not there today: unless the
+    // user moves the window, the stored position is kept for that screen's
+    // return.
+    if (pos() != stored)
+        keptPosition_ = KeptPosition{st.ReadSetting(QStringLiteral("position"),
+                                                    QStringLiteral("left"), QStringLiteral("1")),
+                                     st.ReadSetting(QStringLiteral("position"),
+                                                    QStringLiteral("top"), QStringLiteral("1")),
+                                     pos()};
 
     Dir1->setPathBytes(st.readBytes(QStringLiteral("directory"), QStringLiteral("value"),
                                     QByteArrayLiteral("\\")));
@@ -277,7 +287,10 @@ void Form1::saveSettings()
 {
     SettingsStore &st = *settings_;
     const QChar sep = userDecimalSeparator();
-    if (!isMinimized()) {
+    if (!isMinimized() && keptPosition_ && pos() == keptPosition_->placedAt) {
+        st.WriteSetting(QStringLiteral("position"), QStringLiteral("left"), keptPosition_->left);
+        st.WriteSetting(QStringLiteral("position"), QStringLiteral("top"), keptPosition_->top);
+    } else if (!isMinimized()) {
         st.WriteSetting(QStringLiteral("position"), QStringLiteral("left"),
                         singleToText(float(x() * design::twipsPerPixel), sep));
         st.WriteSetting(QStringLiteral("position"), QStringLiteral("top"),

@@ -134,6 +134,13 @@ private:
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
     QWidget *frame_ = nullptr; // paints the blue frame above the controls
     QRegion outline_;
+    // The stored position of a window that load brought onto a screen, and
+    // where it was brought.
+    struct KeptPosition {
+        QString left, top;
+        QPoint placedAt;
+    };
+    std::optional<KeptPosition> keptPosition_;
     bool unloaded_ = false;
     bool restoring_ = false;
     // Hand-made drag where the window system cannot move the window itself.
