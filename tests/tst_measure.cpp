@@ -1,6 +1,7 @@
 // The size measurement and the summary line on the real main window, over
 // real temporary folders.
 #include "app/form1.h"
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QTest>
 
 #include <cerrno>

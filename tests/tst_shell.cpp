@@ -2,6 +2,7 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/form1.h"
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>

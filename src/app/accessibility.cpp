@@ -1,6 +1,8 @@
 #include "app/accessibility.h"
 
 #include "app/form1.h"
+
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -11,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace tarsiko {

@@ -4,6 +4,7 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/number_text.h"
+#include "app/progress_bar.h"
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -101,8 +101,7 @@ void Form1::createControls()
             break;
         }
         case design::Kind::ProgressBar: {
-            auto *bar = new QProgressBar(this);
-            bar->setTextVisible(false);
+            auto *bar = new ProgressBar(this);
             bar->setRange(0, 100);
             bar->setValue(0);
             bar->setFocusPolicy(Qt::NoFocus);
@@ -149,7 +148,7 @@ void Form1::createControls()
     };
     Check4 = qobject_cast<QCheckBox *>(find("Check4"));
     Command5 = qobject_cast<QPushButton *>(find("Command5"));
-    ProgressBar1 = qobject_cast<QProgressBar *>(find("ProgressBar1"));
+    ProgressBar1 = qobject_cast<ProgressBar *>(find("ProgressBar1"));
     Command1 = qobject_cast<QPushButton *>(find("Command1"));
     Check2 = qobject_cast<QCheckBox *>(find("Check2"));
     Check1 = qobject_cast<QCheckBox *>(find("Check1"));

@@ -12,13 +12,13 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tarsiko {
 class DirListBox;
 class DriveListBox;
 class FileListBox;
+class ProgressBar;
 class ProgressDisplay;
 class SettingsStore;
 } // namespace tarsiko
@@ -74,7 +74,7 @@ public:
     // --- Controls, named as designed
     QCheckBox *Check4 = nullptr;
     QPushButton *Command5 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    tarsiko::ProgressBar *ProgressBar1 = nullptr;
     QPushButton *Command1 = nullptr;
     QCheckBox *Check2 = nullptr;
     QCheckBox *Check1 = nullptr;

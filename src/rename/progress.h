@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
 
 class QLabel;
-class QProgressBar;
 
 namespace tarsiko {
+
+class ProgressBar;
 
 // The percentage shown for a position of a maximum: position * 100 / maximum
 // rounded to the nearest whole number, halves to the even one. A maximum of 0
@@ -19,14 +19,12 @@ long long progressPercent(double position, double maximum);
 QString percentText(long long percent);
 
 // Drives the three progress controls during long work on the UI thread. The
-// controls take every value at once (all but a bar with more steps than
-// pixels, which takes the newest value whenever it is painted), but they are
-// repainted at most about every 16 ms and at least every 100 ms while values
-// keep coming, without running the event loop (so no user input is handled
-// meanwhile).
+// controls take every value at once, but they are repainted at most about
+// every 16 ms and at least every 100 ms while values keep coming, without
+// running the event loop (so no user input is handled meanwhile).
 class ProgressDisplay {
 public:
-    ProgressDisplay(QProgressBar *bar, QLabel *status, QLabel *percent);
+    ProgressDisplay(ProgressBar *bar, QLabel *status, QLabel *percent);
     ~ProgressDisplay();
     ProgressDisplay(const ProgressDisplay &) = delete;
     ProgressDisplay &operator=(const ProgressDisplay &) = delete;
@@ -40,9 +38,8 @@ public:
 private:
     // True when the last paint is at least one paint interval ago.
     bool paintDue() const;
-    void applyValue(int value);
 
-    QProgressBar *bar_;
+    ProgressBar *bar_;
     QLabel *status_;
     QLabel *percent_;
     QElapsedTimer sincePaint_;
@@ -50,11 +47,6 @@ private:
     long long shownPercent_ = -1;
     QString percentString_; // percentText(shownPercent_)
     bool dirty_ = false;    // a control took a new value since the last paint
-    // A bar with more steps than pixels takes its value when it is painted:
-    // the newest value not yet given to it, or -1.
-    int pending_ = -1;
-    bool applying_ = false; // the bar's value is being set from here
-    QMetaObject::Connection valueWatch_;
 };
 
 } // namespace tarsiko
