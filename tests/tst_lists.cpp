@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cerrno>
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void dirListDoubleClickOpens();
     void dirListEnterDoesNotOpen();
     void dirListNameThatIsNotUtf8();
+    void namesAreNeverMarkup();
     // Drive list
     void volumeFilter_data();
     void volumeFilter();
@@ -406,6 +408,41 @@ void TestLists::dirListNameThatIsNotUtf8()
     QCOMPARE(files.listCount(), 1);
     QVERIFY(t.remove(bad + "/inside.txt"));
     QCOMPARE(::rmdir(t.pathOf(bad).constData()), 0);
+}
+
+void TestLists::namesAreNeverMarkup()
+{
+    TempFolder t;
+    const QByteArray names[] = {"<b>bold", "a &amp; <i>b", "plain"};
+    for (const QByteArray &n : names) {
+        QVERIFY(t.createFolder(n));
+        QVERIFY(t.create(n + ".txt"));
+    }
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(t.path()));
+    FileListBox files(FileSystem::real());
+    QVERIFY(!files.setPathBytes(t.path()));
+    // A tooltip or a list entry shows the text a label would show: read as
+    // markup when it looks like markup, so the name must not.
+    const auto shownText = [](const QString &text) {
+        QTextDocument doc;
+        if (Qt::mightBeRichText(text))
+            doc.setHtml(text);
+        else
+            doc.setPlainText(text);
+        return doc.toPlainText();
+    };
+    QAbstractItemModel *model = dir.model();
+    QStringList tips;
+    for (int row = 0; row < model->rowCount(); ++row)
+        tips << shownText(model->index(row, 0).data(Qt::ToolTipRole).toString());
+    for (const QByteArray &n : names)
+        QVERIFY2(tips.contains(t.pathText() + '/' + QString::fromUtf8(n)), qPrintable(tips.join('|')));
+    // The entries themselves are drawn as plain text by the item views.
+    QStringList entries;
+    for (int row = 0; row < files.model()->rowCount(); ++row)
+        entries << files.model()->index(row, 0).data().toString();
+    QVERIFY(entries.contains(QStringLiteral("<b>bold.txt")));
 }
 
 // --- Drive list

@@ -128,6 +128,8 @@ void Form1::createControls()
             break;
         case design::Kind::Label: {
             auto *label = new QLabel(text, this);
+            // Lines show their text as it is, whatever the user typed.
+            label->setTextFormat(Qt::PlainText);
             label->setFocusPolicy(Qt::NoFocus);
             label->setMouseTracking(true);
             label->installEventFilter(this);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 
 namespace tarsiko {
 
@@ -52,6 +53,16 @@ QString shownName(const QByteArray &folder)
     if (folder == "/")
         return QStringLiteral("/");
     return QString::fromUtf8(folder.mid(folder.lastIndexOf('/') + 1));
+}
+
+// A tooltip shows text that looks like markup as markup; a folder's name is
+// shown as it is.
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 } // namespace
@@ -125,7 +136,7 @@ void DirListBox::rebuild()
         auto *item = new QStandardItem(icon, shownName(full));
         item->setData(full, pathRole);
         item->setData(depth, depthRole);
-        item->setToolTip(QString::fromUtf8(full));
+        item->setToolTip(plainToolTip(QString::fromUtf8(full)));
         item->setEditable(false);
         model_->appendRow(item);
     };
