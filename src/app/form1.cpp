@@ -11,6 +11,7 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
+#include "chrome/focus_marker.h"
 #include "measure/size_text.h"
 #include "rename/progress.h"
 
@@ -187,6 +188,10 @@ void Form1::createControls()
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    // A new window's focus starts on the first control of its tab order.
+    if (!tabOrder.empty())
+        tabOrder.front().second->setFocus();
+    new FocusMarker(this);
 }
 
 void Form1::connectEvents()
