@@ -3,6 +3,8 @@
 #include "about/slide_rules.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,6 +88,7 @@ class TestAbout : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void mailAddressCanBeCopied();
 
     // Rules
     void animationTable();
@@ -541,6 +544,47 @@ void TestAbout::mailLink()
     QTest::mouseClick(box->Label3, Qt::LeftButton);
     QCOMPARE(opened.size(), 2);
     QVERIFY(box->isVisible());
+}
+
+void TestAbout::mailAddressCanBeCopied()
+{
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    const QString address = box->Label2->text();
+
+    // With the keyboard: select it all and copy.
+    box->Label2->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->Label2->hasFocus());
+    QTest::keyClick(box->Label2, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->Label2->selectedText(), address);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box->Label2, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), address);
+    // Escape still closes the box from there, as from any control.
+    QVERIFY(box->isVisible());
+
+    // With the mouse: a drag across it selects and opens no mail program.
+    const int y = box->Label2->height() / 2;
+    QTest::mousePress(box->Label2, Qt::LeftButton, {}, QPoint(1, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(box->Label2->width() - 2, y),
+                     box->Label2->mapToGlobal(QPointF(box->Label2->width() - 2, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->Label2, &move);
+    QTest::mouseRelease(box->Label2, Qt::LeftButton, {}, QPoint(box->Label2->width() - 2, y));
+    QVERIFY(box->Label2->hasSelectedText());
+    QVERIFY(opened.isEmpty());
+    // A plain click still opens it.
+    QTest::mouseClick(box->Label2, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("mailto:") + address});
+
+    // The box's texts are shown as written, never read as markup.
+    for (QLabel *l : box->findChildren<QLabel *>()) {
+        if (l != box->picIcon)
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+    }
 }
 
 void TestAbout::realDurationBlocksUntilShown()

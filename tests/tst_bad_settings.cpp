@@ -17,10 +17,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUtf8StringView>
 
 #include <memory>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace tarsiko;
 
@@ -101,6 +103,8 @@ private Q_SLOTS:
     void positionOutsideEveryScreen_data();
     void positionOutsideEveryScreen();
     void unreadableFile();
+    void rememberedFolderKeepsItsBytes_data();
+    void rememberedFolderKeepsItsBytes();
     void readOnlyConfigFolder();
 
 private:
@@ -158,9 +162,10 @@ void TestBadSettings::loadsWhatConverts_data()
         << QByteArray("[position]\nleft=nan\ntop=inf\n[directory]\ncheck=NaN\n[hidden]\n"
                       "value=-inf\n[fail]\nvalue=infinity\n")
         << designValue << designValue << false << false << false << "*" << false;
-    QTest::newRow("hexadecimal and padded numbers")
+    // The quotes belong to the value: it is not a number.
+    QTest::newRow("hexadecimal and quoted numbers")
         << QByteArray("[position]\nleft=0x10\ntop=\" 1500 \"\n[hidden]\nvalue=0x1\n") << designValue
-        << 100 << false << false << false << "*" << false;
+        << designValue << false << false << false << "*" << false;
     QTest::newRow("binary bytes everywhere")
         << QByteArray("[position]\nleft=\x01\x02\xff\xfe\ntop=\xc3\x28\n[directory]\ncheck=1\n"
                       "value=\xff\xfe/\x01\n[hidden]\nvalue=\x7f\n[fail]\nvalue=\xe2\x82\n"
@@ -171,13 +176,14 @@ void TestBadSettings::loadsWhatConverts_data()
                       "00\ntop=1\n[type]\nvalue=a\0b\n",
                       40)
         << designValue << missing << false << false << false << "*" << false;
-    // A list or a value with no text reads as a missing key.
-    QTest::newRow("values of the wrong kind")
+    // Lists and typed values of other settings files are plain text here:
+    // none of them is a number, and the extension is exactly what was typed.
+    QTest::newRow("lists and typed values are text")
         << QByteArray("[position]\nleft=1500, 750\ntop=@ByteArray(750)\n[directory]\n"
                       "check=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\nvalue=@Rect(1 2 3 4)\n"
                       "[hidden]\nvalue=@Variant(garbage)\n[fail]\nvalue=@Size(1 1)\n"
                       "[type]\nvalue=jpg, png\n")
-        << missing << 50 << false << false << false << "*" << false;
+        << designValue << designValue << false << false << false << "jpg, png" << false;
     QTest::newRow("sections and keys mangled")
         << QByteArray("position]\nleft=1500\n[[type]]\nvalue=x\n[type\nvalue\n=jpg\n"
                       "[hidden]\nvalue\n[fail]\n=1\n")
@@ -270,15 +276,33 @@ void TestBadSettings::positionOutsideEveryScreen()
 
     ConfigHome home;
     QVERIFY(home.write("[position]\nleft=" + left + "\ntop=" + top + "\n"));
+    {
+        Form1 w;
+        w.Form_Load();
+        const QRect shown(w.pos(), w.size());
+        // Brought whole onto the screen, since it fits there.
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("window at %1,%2 on %3x%4")
+                                                        .arg(shown.x())
+                                                        .arg(shown.y())
+                                                        .arg(screen.width())
+                                                        .arg(screen.height())));
+        w.Command3->click();
+    }
+    // Not moved by the user: the position of the screen that is missing
+    // today is stored again exactly as it was.
+    SettingsStore kept(home.file());
+    QCOMPARE(kept.ReadSetting("position", "left", "gone").toUtf8(), left);
+    QCOMPARE(kept.ReadSetting("position", "top", "gone").toUtf8(), top);
+
+    // Moved by the user: where it now stands is stored.
     Form1 w;
     w.Form_Load();
-    const QRect shown(w.pos(), w.size());
-    // Brought whole onto the screen, since it fits there.
-    QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("window at %1,%2 on %3x%4")
-                                                    .arg(shown.x())
-                                                    .arg(shown.y())
-                                                    .arg(screen.width())
-                                                    .arg(screen.height())));
+    w.move(w.pos() + QPoint(7, 3));
+    const QPoint moved = w.pos();
+    w.Command3->click();
+    SettingsStore after(home.file());
+    QCOMPARE(after.ReadSetting("position", "left", "gone"), QString::number(moved.x() * 15));
+    QCOMPARE(after.ReadSetting("position", "top", "gone"), QString::number(moved.y() * 15));
 
     // One pixel of the window on the screen is enough to keep it exactly.
     ConfigHome again;
@@ -313,6 +337,44 @@ void TestBadSettings::unreadableFile()
     // Nothing was replaced: the folder and what it holds are still there.
     QVERIFY(QFileInfo(home.file()).isDir());
     QVERIFY(QFileInfo::exists(home.file() + "/keep"));
+}
+
+void TestBadSettings::rememberedFolderKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("a byte that is not UTF-8, beside its lookalike") << QByteArray("u8/\xff");
+    QTest::newRow("a line break") << QByteArray("line\nbreak");
+    QTest::newRow("a cut-off sequence and a backslash") << QByteArray("\xd0\\x");
+    QTest::newRow("Cyrillic, stored as it is") << QByteArray("\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe");
+}
+
+void TestBadSettings::rememberedFolderKeepsItsBytes()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir tree;
+    const QByteArray root = QFile::encodeName(tree.path());
+    const QByteArray folder = root + '/' + name;
+    QVERIFY(QDir().mkpath(QFile::decodeName(root + "/u8")));
+    // The folder that a lossy decoding of "u8/\xff" would name.
+    QVERIFY(QDir().mkpath(QFile::decodeName(root + "/u8/\xef\xbf\xbd")));
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+
+    ConfigHome home;
+    {
+        Form1 w;
+        w.Form_Load();
+        QVERIFY(!w.Dir1->setPathBytes(folder));
+        w.Check1->setChecked(true);
+        w.Command3->click();
+    }
+    if (!QUtf8StringView(name).isValidUtf8() || name.contains('\n'))
+        QVERIFY2(!home.read().contains(name), home.read().constData());
+    else
+        QVERIFY2(home.read().contains("value=" + folder + '\n'), home.read().constData());
+    Form1 again;
+    again.Form_Load();
+    QCOMPARE(again.Dir1->pathBytes(), folder);
+    QVERIFY(again.Check1->isChecked());
 }
 
 void TestBadSettings::readOnlyConfigFolder()

@@ -7,6 +7,7 @@
 
 #include "app/design.h"
 #include "app/form1.h"
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -14,7 +15,6 @@
 #include "chrome/window_outline.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 

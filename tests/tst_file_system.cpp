@@ -1,4 +1,5 @@
 #include "fs/posix_file_system.h"
+#include "fs/volume_root.h"
 #include "temp_folder.h"
 
 #include <QTest>
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void symbolicLinkMovesAsItself_data();
     void symbolicLinkMovesAsItself();
     void errorTellsPathAndCode();
+    void mountRoot_data();
+    void mountRoot();
+    void mountTableEscapes();
 };
 
 namespace {
@@ -177,6 +181,48 @@ void TestFileSystem::errorTellsPathAndCode()
     QVERIFY2(message.startsWith(QString::fromUtf8(dir.pathOf("b.txt")) + QStringLiteral(": ")),
              qPrintable(message));
     QVERIFY2(message.size() > dir.pathOf("b.txt").size() + 2, qPrintable(message));
+}
+
+void TestFileSystem::mountRoot_data()
+{
+    QTest::addColumn<QByteArrayList>("mounts");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("root");
+    const QByteArrayList mounts{"/", "/home", "/media/usb", "/media/usb/inner", "/mnt/my disk"};
+    QTest::newRow("root volume") << mounts << QByteArray("/etc/ssh") << QByteArray("/");
+    QTest::newRow("the root itself") << mounts << QByteArray("/") << QByteArray("/");
+    QTest::newRow("inside a mount") << mounts << QByteArray("/home/u/photos") << QByteArray("/home");
+    QTest::newRow("a mount folder itself") << mounts << QByteArray("/media/usb")
+                                           << QByteArray("/media/usb");
+    QTest::newRow("a mount inside a mount: the longest wins")
+        << mounts << QByteArray("/media/usb/inner/a") << QByteArray("/media/usb/inner");
+    QTest::newRow("a longer name is not inside") << mounts << QByteArray("/media/usbx/a")
+                                                 << QByteArray("/");
+    QTest::newRow("a space in the mount folder") << mounts << QByteArray("/mnt/my disk/x")
+                                                 << QByteArray("/mnt/my disk");
+    QTest::newRow("an empty table") << QByteArrayList() << QByteArray("/home/u") << QByteArray("/");
+    QTest::newRow("table order does not matter")
+        << QByteArrayList{"/media/usb/inner", "/", "/media/usb"} << QByteArray("/media/usb/a")
+        << QByteArray("/media/usb");
+}
+
+void TestFileSystem::mountRoot()
+{
+    QFETCH(QByteArrayList, mounts);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, root);
+    QCOMPARE(mountRootOf(std::vector<QByteArray>(mounts.begin(), mounts.end()), path), root);
+}
+
+void TestFileSystem::mountTableEscapes()
+{
+    QCOMPARE(unescapeMountField("/mnt/my\\040disk\\011tab\\134x"),
+             QByteArray("/mnt/my disk\ttab\\x"));
+    QCOMPARE(unescapeMountField("/a\\9z\\04"), QByteArray("/a\\9z\\04"));
+    // The machine's own table holds the root, and a folder of it is on it.
+    const std::vector<QByteArray> points = mountPoints();
+    QVERIFY(std::find(points.begin(), points.end(), QByteArray("/")) != points.end());
+    QCOMPARE(volumeRootOf("/etc/nonexistent/deeper"), mountRootOf(points, "/etc"));
 }
 
 QTEST_APPLESS_MAIN(TestFileSystem)

@@ -4,6 +4,7 @@
 #include "browse/folder_path.h"
 #include "browse/known_folders.h"
 #include "fs/faulty_file_system.h"
+#include "fs/volume_root.h"
 #include "list_text.h"
 #include "temp_folder.h"
 #include "xdg_home.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cerrno>
 #include <cmath>
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void dirListDoubleClickOpens();
     void dirListEnterDoesNotOpen();
     void dirListNameThatIsNotUtf8();
+    void namesAreNeverMarkup();
     // Drive list
     void volumeFilter_data();
     void volumeFilter();
@@ -516,6 +519,41 @@ void TestLists::dirListNameThatIsNotUtf8()
     QCOMPARE(::rmdir(t.pathOf(bad).constData()), 0);
 }
 
+void TestLists::namesAreNeverMarkup()
+{
+    TempFolder t;
+    const QByteArray names[] = {"<b>bold", "a &amp; <i>b", "plain"};
+    for (const QByteArray &n : names) {
+        QVERIFY(t.createFolder(n));
+        QVERIFY(t.create(n + ".txt"));
+    }
+    DirListBox dir(FileSystem::real());
+    QVERIFY(!dir.setPathBytes(t.path()));
+    FileListBox files(FileSystem::real());
+    QVERIFY(!files.setPathBytes(t.path()));
+    // A tooltip or a list entry shows the text a label would show: read as
+    // markup when it looks like markup, so the name must not.
+    const auto shownText = [](const QString &text) {
+        QTextDocument doc;
+        if (Qt::mightBeRichText(text))
+            doc.setHtml(text);
+        else
+            doc.setPlainText(text);
+        return doc.toPlainText();
+    };
+    QAbstractItemModel *model = dir.model();
+    QStringList tips;
+    for (int row = 0; row < model->rowCount(); ++row)
+        tips << shownText(model->index(row, 0).data(Qt::ToolTipRole).toString());
+    for (const QByteArray &n : names)
+        QVERIFY2(tips.contains(t.pathText() + '/' + QString::fromUtf8(n)), qPrintable(tips.join('|')));
+    // The entries themselves are drawn as plain text by the item views.
+    QStringList entries;
+    for (int row = 0; row < files.model()->rowCount(); ++row)
+        entries << files.model()->index(row, 0).data().toString();
+    QVERIFY(entries.contains(QStringLiteral("<b>bold.txt")));
+}
+
 // --- Drive list
 
 void TestLists::volumeFilter_data()
@@ -622,12 +660,15 @@ void TestLists::driveListRemembersFolders()
     QCOMPARE(drives.driveOf(QStringLiteral("/media/usbx")), QStringLiteral("/"));
     QCOMPARE(drives.driveOf(QStringLiteral("/home/u")), QStringLiteral("/"));
 
-    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QStringLiteral("/media/usb"));
-    drives.rememberFolder(QStringLiteral("/media/usb/photos"));
-    drives.rememberFolder(QStringLiteral("/home/u"));
-    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QStringLiteral("/media/usb/photos"));
-    QCOMPARE(drives.folderFor(QStringLiteral("/")), QStringLiteral("/home/u"));
-    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb2")), QStringLiteral("/media/usb2"));
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QByteArray("/media/usb"));
+    drives.rememberFolder("/media/usb/photos");
+    drives.rememberFolder("/home/u");
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QByteArray("/media/usb/photos"));
+    QCOMPARE(drives.folderFor(QStringLiteral("/")), QByteArray("/home/u"));
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb2")), QByteArray("/media/usb2"));
+    // A folder whose name is not UTF-8 is remembered as its exact bytes.
+    drives.rememberFolder("/media/usb/\xff\xfe");
+    QCOMPARE(drives.folderFor(QStringLiteral("/media/usb")), QByteArray("/media/usb/\xff\xfe"));
 }
 
 void TestLists::driveListPopupKeepsValue()
@@ -649,26 +690,41 @@ void TestLists::driveListPopupKeepsValue()
 void TestLists::knownFoldersFromWindir_data()
 {
     QTest::addColumn<QString>("windir");
+    QTest::addColumn<QByteArrayList>("mounts");
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QString>("documents");
+    const QByteArrayList plain{"/", "/home"};
     QTest::newRow("Windows value")
-        << QStringLiteral("C:\\WINDOWS") << QStringLiteral("C:\\WINDOWS\\рабочий стол")
+        << QStringLiteral("C:\\WINDOWS") << plain << QStringLiteral("C:\\WINDOWS\\рабочий стол")
         << QStringLiteral("C:\\Мои документы");
     QTest::newRow("other drive letter")
-        << QStringLiteral("D:\\WinNT") << QStringLiteral("D:\\WinNT\\рабочий стол")
+        << QStringLiteral("D:\\WinNT") << plain << QStringLiteral("D:\\WinNT\\рабочий стол")
         << QStringLiteral("D:\\Мои документы");
-    QTest::newRow("POSIX value") << QStringLiteral("/opt/windows")
-                                 << QStringLiteral("/opt/windows/рабочий стол")
-                                 << QStringLiteral("/Мои документы");
+    QTest::newRow("POSIX value on the root volume")
+        << QStringLiteral("/opt/windows") << plain << QStringLiteral("/opt/windows/рабочий стол")
+        << QStringLiteral("/Мои документы");
+    QTest::newRow("POSIX value on a volume of its own")
+        << QStringLiteral("/mnt/win/WINDOWS") << QByteArrayList{"/", "/mnt", "/mnt/win", "/mnt/winnt"}
+        << QStringLiteral("/mnt/win/WINDOWS/рабочий стол")
+        << QStringLiteral("/mnt/win/Мои документы");
+    QTest::newRow("POSIX value that is itself a mount folder")
+        << QStringLiteral("/win") << QByteArrayList{"/", "/win"}
+        << QStringLiteral("/win/рабочий стол") << QStringLiteral("/win/Мои документы");
 }
 
 void TestLists::knownFoldersFromWindir()
 {
     QFETCH(QString, windir);
+    QFETCH(QByteArrayList, mounts);
     QFETCH(QString, desktop);
     QFETCH(QString, documents);
+    const std::vector<QByteArray> points(mounts.begin(), mounts.end());
     QCOMPARE(desktopFolder(windir), desktop);
-    QCOMPARE(documentsFolder(windir), documents);
+    QCOMPARE(documentsFolder(windir,
+                             [&](const QString &path) {
+                                 return QString::fromUtf8(mountRootOf(points, path.toUtf8()));
+                             }),
+             documents);
 
     qputenv("windir", windir.toUtf8());
     QCOMPARE(windirValue(), std::optional<QString>(windir));

@@ -2,6 +2,7 @@
 // real temporary folders.
 #include "app/form1.h"
 #include "app/settings_store.h"
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
@@ -13,8 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cerrno>
 #include <memory>
@@ -51,6 +52,8 @@ class TestMeasure : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void measuredAndCountLines();
+    void linesShowTheFilterAsTyped_data();
+    void linesShowTheFilterAsTyped();
     void progressMovesWhileMeasuring();
     void singleFileKeepsTheBarsMaximum();
     void unreadableLengthEndsTheMeasurement_data();
@@ -98,6 +101,36 @@ void TestMeasure::measuredAndCountLines()
     QVERIFY(::truncate(dir.pathOf("a.txt").constData(), 3000000) == 0);
     w->Check4->setChecked(true);
     QCOMPARE(w->Label3->text(), QStringLiteral("5,7219 Мбайт в 3 файлах(-е) *.txt"));
+}
+
+void TestMeasure::linesShowTheFilterAsTyped_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "txt" << false << "1 файл(-ов) *.txt";
+    QTest::newRow("markup, unmeasured") << "<u>txt</u>" << false << "0 файл(-ов) *.<u>txt</u>";
+    QTest::newRow("markup, measured") << "<b>x</b>" << true << "0 байт в 0 файлах(-е) *.<b>x</b>";
+    QTest::newRow("an entity") << "&lt;" << false << "0 файл(-ов) *.&lt;";
+}
+
+void TestMeasure::linesShowTheFilterAsTyped()
+{
+    QFETCH(QString, extension);
+    QFETCH(bool, measured);
+    QFETCH(QString, line);
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt", "a"));
+    auto w = openWindow(FileSystem::real(), dir, extension);
+    w->Check4->setChecked(measured);
+    QCOMPARE(w->Label3->text(), line);
+    // What a label shows as it holds it: plain text, or text that a label
+    // would not take for markup.
+    for (const QLabel *l : {w->Label1, w->Label2, w->Label3, w->Label4}) {
+        QVERIFY2(l->textFormat() == Qt::PlainText ||
+                     (l->textFormat() == Qt::AutoText && !Qt::mightBeRichText(l->text())),
+                 qPrintable(l->objectName()));
+    }
 }
 
 void TestMeasure::progressMovesWhileMeasuring()

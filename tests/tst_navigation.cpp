@@ -7,6 +7,7 @@
 #include "fs/faulty_file_system.h"
 #include "list_text.h"
 #include "temp_folder.h"
+#include "tmpfs_mount.h"
 #include "xdg_home.h"
 
 #include <QCheckBox>
@@ -41,6 +42,10 @@ private Q_SLOTS:
     void otherFailuresEndQuietly();
     void jumpsWithWindir();
     void jumpsToXdgFolders();
+    void firstRunOpensTheCurrentDrivesRoot_data();
+    void firstRunOpensTheCurrentDrivesRoot();
+    void documentsOnWindirsDrive_data();
+    void documentsOnWindirsDrive();
 
 private:
     std::unique_ptr<Form1> open(FileSystem &fs = FileSystem::real());
@@ -385,6 +390,72 @@ void TestNavigation::jumpsToXdgFolders()
     w->Command5->click();
     w->Command1->click();
     QCOMPARE(w->Dir1->path(), home.documents());
+}
+
+// Rows for the tests that need a second volume: a real tmpfs where mounting
+// is allowed, and the same volume given through the file-system seam.
+static void volumeRows()
+{
+    QTest::addColumn<bool>("realMount");
+    QTest::newRow("a tmpfs mounted in a temporary folder") << true;
+    QTest::newRow("a volume given through the file-system seam") << false;
+}
+
+void TestNavigation::firstRunOpensTheCurrentDrivesRoot_data()
+{
+    volumeRows();
+}
+
+void TestNavigation::firstRunOpensTheCurrentDrivesRoot()
+{
+    QFETCH(bool, realMount);
+    QTemporaryDir volume;
+    TmpfsMount mount;
+    FaultyFileSystem fs;
+    if (!realMount)
+        fs.setMountPoints({"/", QFile::encodeName(volume.path())});
+    else if (!mount.mount(volume.path()))
+        QSKIP("mounting a tmpfs was refused here; the seam row covers the rule");
+    QVERIFY(QDir(volume.path()).mkpath("work/deeper"));
+    QFile top(volume.path() + "/top.txt");
+    QVERIFY(top.open(QIODevice::WriteOnly));
+    top.close();
+
+    WorkingFolder cwd(volume.path() + "/work/deeper");
+    QVERIFY(cwd.isValid());
+    // An empty store: "\\" is the root of the volume the program started on.
+    auto w = std::make_unique<Form1>(fs);
+    w->Form_Load();
+    QCOMPARE(w->Dir1->path(), volume.path());
+    QCOMPARE(w->Drive1->drive(), volume.path());
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+}
+
+void TestNavigation::documentsOnWindirsDrive_data()
+{
+    volumeRows();
+}
+
+void TestNavigation::documentsOnWindirsDrive()
+{
+    QFETCH(bool, realMount);
+    QTemporaryDir volume;
+    TmpfsMount mount;
+    FaultyFileSystem fs;
+    if (!realMount)
+        fs.setMountPoints({"/", QFile::encodeName(volume.path())});
+    else if (!mount.mount(volume.path()))
+        QSKIP("mounting a tmpfs was refused here; the seam row covers the rule");
+    QVERIFY(QDir(volume.path()).mkpath("WINDOWS"));
+    QVERIFY(QDir(volume.path()).mkpath(QStringLiteral("Мои документы")));
+
+    auto w = open(fs);
+    w->Drive1->setDrive(drive());
+    qputenv("windir", QFile::encodeName(volume.path() + "/WINDOWS"));
+    w->Command5->click();
+    qunsetenv("windir");
+    QCOMPARE(w->Dir1->path(), volume.path() + QStringLiteral("/Мои документы"));
+    QCOMPARE(w->Drive1->drive(), drive());
 }
 
 QTEST_MAIN(TestNavigation)

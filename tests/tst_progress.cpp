@@ -1,9 +1,11 @@
 // The progress display shared by the rename job and the measurement, and the
 // extension of a file name.
+#include "app/progress_bar.h"
 #include "rename/extension.h"
 #include "app/percent_text.h"
 #include "app/progress_display.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -41,12 +43,16 @@ private Q_SLOTS:
     void paintsWithoutTheEventLoop();
     void barPaintedOncePerPaint_data();
     void barPaintedOncePerPaint();
+    void valueExactAfterEveryStep();
+    void barLooksLikeTheStylesBar_data();
+    void barLooksLikeTheStylesBar();
+    void barIsAnnouncedWithItsValue();
     void extension_data();
     void extension();
 
 private:
     QWidget *window_ = nullptr;
-    QProgressBar *bar_ = nullptr;
+    ProgressBar *bar_ = nullptr;
     QLabel *status_ = nullptr;
     QLabel *percent_ = nullptr;
 };
@@ -55,9 +61,8 @@ void TestProgress::init()
 {
     window_ = new QWidget;
     window_->resize(300, 100);
-    bar_ = new QProgressBar(window_);
+    bar_ = new ProgressBar(window_);
     bar_->setGeometry(10, 10, 200, 16);
-    bar_->setTextVisible(false);
     bar_->setRange(0, 100);
     bar_->setValue(0);
     status_ = new QLabel(window_);
@@ -201,6 +206,60 @@ void TestProgress::barPaintedOncePerPaint()
     QCOMPARE(barPaints.count, 2);
     QCOMPARE(statusPaints.count, 2);
     QCOMPARE(percentPaints.count, 2);
+}
+
+void TestProgress::valueExactAfterEveryStep()
+{
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    PaintCounter barPaints;
+    bar_->installEventFilter(&barPaints);
+    ProgressDisplay display(bar_, status_, percent_);
+    // Far more steps than pixels, far faster than the paint interval: every
+    // step is the bar's value at once, while the paints stay few.
+    const int last = 5000;
+    for (int i = 0; i <= last; ++i) {
+        display.show(i, 100000, QStringLiteral("Переименование"));
+        if (bar_->value() != i)
+            QFAIL(qPrintable(QStringLiteral("step %1: the bar holds %2").arg(i).arg(bar_->value())));
+    }
+    QCOMPARE(bar_->maximum(), 100000);
+    QVERIFY2(barPaints.count < last / 10, qPrintable(QString::number(barPaints.count)));
+}
+
+void TestProgress::barLooksLikeTheStylesBar_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("a third") << 33;
+    QTest::newRow("full") << 100;
+}
+
+void TestProgress::barLooksLikeTheStylesBar()
+{
+    QFETCH(int, value);
+    QProgressBar plain(window_);
+    plain.setGeometry(10, 40, 200, 16);
+    plain.setTextVisible(false);
+    plain.setRange(0, 100);
+    plain.setValue(value);
+    bar_->setValue(value);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QCOMPARE(bar_->grab().toImage(), plain.grab().toImage());
+}
+
+void TestProgress::barIsAnnouncedWithItsValue()
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar_);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::ProgressBar);
+    bar_->setValue(42);
+    QAccessibleValueInterface *value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 42);
+    QCOMPARE(value->maximumValue().toInt(), 100);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("42"));
 }
 
 void TestProgress::extension_data()

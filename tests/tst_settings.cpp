@@ -3,9 +3,18 @@
 #include "app/settings_store.h"
 #include "app/window_place.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QUtf8StringView>
+
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarsiko;
 
@@ -16,6 +25,13 @@ private Q_SLOTS:
     void readWriteAndDefaults();
     void deleteSection();
     void unwritableStoreFailsQuietly();
+    void handWrittenValues_data();
+    void handWrittenValues();
+    void roundTrip_data();
+    void roundTrip();
+    void notARegularFile_data();
+    void notARegularFile();
+    void linkToARegularFileIsFollowed();
     void singleText_data();
     void singleText();
     void readSingle_data();
@@ -88,6 +104,201 @@ void TestSettings::unwritableStoreFailsQuietly()
     QVERIFY(!st.sync());
     QCOMPARE(SettingsStore(dir.filePath("Tarsiko.conf")).ReadSetting("type", "value", "*"),
              QString("*"));
+}
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestSettings::handWrittenValues_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("commas") << QByteArray("value=a,b") << "a,b";
+    QTest::newRow("comma and space") << QByteArray("value=jpg, png") << "jpg, png";
+    QTest::newRow("quotes") << QByteArray("value=\"txt\"") << "\"txt\"";
+    QTest::newRow("spaces kept on both sides") << QByteArray("value=  a b  ") << "  a b  ";
+    QTest::newRow("spaces round the equals sign") << QByteArray("value = jpg") << " jpg";
+    QTest::newRow("backslashes") << QByteArray("value=C:\\new\\x41\\") << "C:\\new\\x41\\";
+    QTest::newRow("leading @") << QByteArray("value=@Invalid()") << "@Invalid()";
+    QTest::newRow("doubled @") << QByteArray("value=@@x") << "@@x";
+    QTest::newRow("a byte array of another program") << QByteArray("value=@ByteArray(txt)")
+                                                      << "@ByteArray(txt)";
+    QTest::newRow("an escape that is not this store's") << QByteArray("value=@ByteArray(\\xFF)")
+                                                          << "@ByteArray(\\xFF)";
+    QTest::newRow("semicolon and hash inside") << QByteArray("value=a;b#c") << "a;b#c";
+    QTest::newRow("a second equals sign") << QByteArray("value=a=b") << "a=b";
+    QTest::newRow("Windows line end") << QByteArray("value=jpg\r") << "jpg";
+    QTest::newRow("empty") << QByteArray("value=") << "";
+    QTest::newRow("Cyrillic") << QByteArray("value=\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe") << "фото";
+}
+
+void TestSettings::handWrittenValues()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Tarsiko.conf");
+    QVERIFY(writeFile(file, "; written by hand\n[position]\nleft=15\n\n[type]\n" + line +
+                                "\n[hidden]\nvalue=1\n"));
+    SettingsStore st(file);
+    QCOMPARE(st.ReadSetting("type", "value", "*"), text);
+    QCOMPARE(st.readBytes("type", "value", "*"), text.toUtf8());
+    // The lines round it are read as ever.
+    QCOMPARE(st.ReadSetting("position", "left", "1"), QString("15"));
+    QCOMPARE(st.ReadSetting("hidden", "value", "0"), QString("1"));
+}
+
+void TestSettings::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("asWritten"); // the file holds the value as it is
+    QTest::newRow("a UTF-8 path is stored as it is") << QByteArray("/home/ира/Фото") << true;
+    QTest::newRow("commas, quotes, spaces and a leading @")
+        << QByteArray("@ \"a,b\" ; c ") << true;
+    QTest::newRow("backslashes") << QByteArray("C:\\x41\\\\") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("u8/\xff") << false;
+    QTest::newRow("what that byte's lookalike would be") << QByteArray("u8/\xef\xbf\xbd") << true;
+    QTest::newRow("a cut-off sequence and a backslash")
+        << QByteArray("/tmp/\xd0\\x/\xe2\x82") << false;
+    QTest::newRow("a line break") << QByteArray("/tmp/a\nb") << false;
+    QTest::newRow("a carriage return at the end") << QByteArray("/tmp/a\r") << false;
+    QTest::newRow("text that looks like the escaped form")
+        << QByteArray("@ByteArray(\\xff)") << false;
+}
+
+void TestSettings::roundTrip()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, asWritten);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Tarsiko.conf");
+    {
+        SettingsStore st(file);
+        QVERIFY(st.writeBytes("directory", "value", value));
+        QVERIFY(st.WriteSetting("directory", "check", "1"));
+        QVERIFY(st.sync());
+    }
+    SettingsStore again(file);
+    QCOMPARE(again.readBytes("directory", "value", "\\"), value);
+    QCOMPARE(again.ReadSetting("directory", "check", "0"), QString("1"));
+
+    // The file stays text a person can read: UTF-8, one line per key, and
+    // the value as it is wherever it can stand on its line.
+    const QByteArray text = readFile(file);
+    QVERIFY2(QUtf8StringView(text).isValidUtf8(), text.constData());
+    QCOMPARE(text.count('\n'), 3);
+    QCOMPARE(text.contains("\nvalue=" + value + '\n'), asWritten);
+    // Another reader of such files finds the same sections and keys.
+    QSettings ini(file, QSettings::IniFormat);
+    QCOMPARE(ini.childGroups(), QStringList{"directory"});
+    QCOMPARE(ini.value("directory/check").toString(), QString("1"));
+}
+
+void TestSettings::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a link to a FIFO") << "link to fifo";
+}
+
+void TestSettings::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Tarsiko.conf");
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("Tarsiko.conf"));
+    else if (kind == "device") {
+        // A device node of the test's own (the null device), never one of
+        // the system's: a store that wrote through it must harm nothing.
+        if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no right to make a device node here");
+    }
+    else
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 && ::symlink("pipe", path.constData()) == 0);
+
+    // Run where a blocked open cannot hang the test: give it five seconds.
+    QString read;
+    bool wrote = true, synced = true;
+    QThread *worker = QThread::create([&] {
+        SettingsStore st(file);
+        read = st.ReadSetting("type", "value", "*");
+        wrote = st.WriteSetting("type", "value", "jpg");
+        synced = st.sync();
+    });
+    worker->start();
+    const bool finished = worker->wait(QDeadlineTimer(5000));
+    if (!finished) {
+        // Let the blocked open through so the thread can end.
+        for (const QByteArray &p : {path, fifo}) {
+            const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        worker->wait();
+    }
+    delete worker;
+    QVERIFY2(finished, "the store blocked on the settings file");
+    QCOMPARE(read, QString("*"));
+    QVERIFY(!wrote);
+    QVERIFY(!synced);
+
+    // What stood there still stands, and nothing else was made beside it.
+    struct stat st;
+    QCOMPARE(::lstat(path.constData(), &st), 0);
+    if (kind == "fifo")
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else if (kind == "folder")
+        QVERIFY(S_ISDIR(st.st_mode));
+    else if (kind == "device")
+        QVERIFY(S_ISCHR(st.st_mode));
+    else
+        QVERIFY(S_ISLNK(st.st_mode));
+    QStringList expected{"Tarsiko.conf"};
+    if (kind == "link to fifo")
+        expected.append("pipe");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name),
+             expected);
+}
+
+void TestSettings::linkToARegularFileIsFollowed()
+{
+    // Settings kept in a dotfiles folder, linked into the config folder.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("dotfiles"));
+    const QString target = dir.filePath("dotfiles/Tarsiko.conf");
+    const QString file = dir.filePath("Tarsiko.conf");
+    QVERIFY(writeFile(target, "[type]\nvalue=png\n"));
+    QCOMPARE(::symlink("dotfiles/Tarsiko.conf", QFile::encodeName(file).constData()), 0);
+    {
+        SettingsStore st(file);
+        QCOMPARE(st.ReadSetting("type", "value", "*"), QString("png"));
+        QVERIFY(st.WriteSetting("type", "value", "jpg"));
+        QVERIFY(st.sync());
+    }
+    QVERIFY(QFileInfo(file).isSymLink());
+    QCOMPARE(readFile(target), QByteArray("[type]\nvalue=jpg\n"));
 }
 
 void TestSettings::singleText_data()

@@ -2,6 +2,7 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/form1.h"
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,6 +33,9 @@ private Q_SLOTS:
     void badLeftSkipsOnlyLeft();
     void storedDesignExtensionStillFilters();
     void escapeDoesNotClose();
+    void startsFocusedOnTheFirstControl();
+    void focusIsVisible_data();
+    void focusIsVisible();
 
 private:
     // Writes a settings file for the next window to read.
@@ -279,6 +282,52 @@ void TestShell::escapeDoesNotClose()
     QTest::keyClick(w.get(), Qt::Key_Escape);
     QVERIFY(w->isVisible());
     QVERIFY(!QFile::exists(configFile())); // nothing unloaded, nothing saved
+}
+
+void TestShell::startsFocusedOnTheFirstControl()
+{
+    auto w = load();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->File1));
+}
+
+void TestShell::focusIsVisible_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("other"); // where the focus is for the comparison
+    for (const char *name : {"Command3", "Command4", "Command2", "Command1", "Command5"})
+        QTest::newRow(name) << name << "Text2";
+    for (const char *name : {"File1", "Drive1", "Dir1", "Text1", "Text2", "Check1", "Check2",
+                             "Check4"})
+        QTest::newRow(name) << name << "Command3";
+}
+
+void TestShell::focusIsVisible()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, other);
+    auto w = load();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *c = w->findChild<QWidget *>(control);
+    auto *o = w->findChild<QWidget *>(other);
+    QVERIFY(c && o);
+    // The control as the window shows it, with and without the focus.
+    const auto look = [&](QWidget *focus) -> QImage {
+        focus->setFocus(Qt::TabFocusReason);
+        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; });
+        QCoreApplication::processEvents();
+        return w->grab(c->geometry()).toImage();
+    };
+    const QImage unfocused = look(o);
+    QCOMPARE(QApplication::focusWidget(), o);
+    const QImage focused = look(c);
+    QCOMPARE(QApplication::focusWidget(), c);
+    QVERIFY2(focused != unfocused, qPrintable(control + " looks the same with the focus"));
+    // The marks lie inside the control, clear of the window's frame.
+    const QImage again = look(o);
+    QCOMPARE(again, unfocused);
 }
 
 QTEST_MAIN(TestShell)

@@ -57,6 +57,9 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         pressed_ = false;
     QLabel::mouseReleaseEvent(event);
+    // A press that selected part of the text was a selection, not a click.
+    if (click && hasSelectedText())
+        return;
     if (click)
         Q_EMIT clicked();
 }

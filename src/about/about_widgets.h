@@ -8,7 +8,8 @@
 
 namespace tarsiko::about {
 
-// A label that reports a click: the left button pressed and released on it.
+// A label that reports a click: the left button pressed and released on it,
+// without selecting any of its text on the way.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:

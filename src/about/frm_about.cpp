@@ -211,6 +211,15 @@ void frmAbout::createControls()
     const QRect rule = design::toPixels(120, 4725, 5895 - 120, 0);
     Line1->setGeometry(rule.left(), rule.top(), rule.width(), 3);
 
+    // The texts are shown as they are written, never read as markup.
+    for (QLabel *label : {Label3, static_cast<QLabel *>(Label2), lblTitle,
+                          static_cast<QLabel *>(Description), Label9, Label1})
+        label->setTextFormat(Qt::PlainText);
+    // Without a mail program the click shows nothing; the address can still
+    // be selected and copied, with the mouse or the keyboard.
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2->setCursor(Qt::UpArrowCursor);
+
     cmdOK->setFocus();
 }
 

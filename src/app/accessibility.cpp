@@ -1,6 +1,8 @@
 #include "app/accessibility.h"
 
 #include "app/form1.h"
+
+#include "app/progress_bar.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace tarsiko {

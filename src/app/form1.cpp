@@ -5,6 +5,7 @@
 #include "app/design_font.h"
 #include "app/number_text.h"
 #include "app/progress_display.h"
+#include "app/progress_bar.h"
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
@@ -12,6 +13,7 @@
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
 #include "chrome/window_surface.h"
+#include "chrome/focus_marker.h"
 #include "measure/size_text.h"
 
 #include <QApplication>
@@ -21,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -72,8 +73,8 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     // Both lists start on the program's working folder, as a new window's do.
     (void)Dir1->setPath(QDir::currentPath());
     (void)File1->setPathBytes(Dir1->pathBytes());
-    Drive1->setDrive(Drive1->driveOf(Dir1->path()));
-    Drive1->rememberFolder(Dir1->path());
+    Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
+    Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
 }
@@ -104,8 +105,7 @@ void Form1::createControls()
             break;
         }
         case design::Kind::ProgressBar: {
-            auto *bar = new QProgressBar(this);
-            bar->setTextVisible(false);
+            auto *bar = new ProgressBar(this);
             bar->setRange(0, 100);
             bar->setValue(0);
             bar->setFocusPolicy(Qt::NoFocus);
@@ -132,6 +132,8 @@ void Form1::createControls()
             break;
         case design::Kind::Label: {
             auto *label = new QLabel(text, this);
+            // Lines show their text as it is, whatever the user typed.
+            label->setTextFormat(Qt::PlainText);
             label->setFocusPolicy(Qt::NoFocus);
             label->setMouseTracking(true);
             label->installEventFilter(this);
@@ -195,6 +197,10 @@ void Form1::createControls()
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    // A new window's focus starts on the first control of its tab order.
+    if (!tabOrder.empty())
+        tabOrder.front().second->setFocus();
+    new FocusMarker(this);
 }
 
 void Form1::connectEvents()
@@ -305,6 +311,14 @@ void Form1::loadSettings()
         const bool position = k.setting == Setting::Left || k.setting == Setting::Top;
         if (position && !platformHasGlobalPositions())
             continue;
+        if (k.setting == Setting::Folder) {
+            // The folder's exact bytes; one that cannot be opened keeps the
+            // list where it is.
+            (void)Dir1->setPathBytes(st.readBytes(QString::fromLatin1(k.section),
+                                                  QString::fromLatin1(k.key),
+                                                  QByteArray(k.fallback)));
+            continue;
+        }
         const QString text = read(st, k.setting);
         switch (k.setting) {
         case Setting::Left:
@@ -318,12 +332,16 @@ void Form1::loadSettings()
                 QList<QRect> screens;
                 for (const QScreen *screen : QGuiApplication::screens())
                     screens << screen->geometry();
+                const QPoint stored = pos();
                 move(placeOnScreens(QRect(pos(), size()), screens));
+                // Brought onto a screen from one that is not there today:
+                // unless the user moves the window, the stored position is
+                // kept for that screen's return.
+                if (pos() != stored)
+                    keptPosition_ = KeptPosition{read(st, Setting::Left), text, pos()};
             }
             break;
         case Setting::Folder:
-            // A folder that cannot be opened keeps the list where it is.
-            (void)Dir1->setPath(text);
             break;
         case Setting::Remember:
         case Setting::Hidden:
@@ -357,10 +375,16 @@ void Form1::saveSettings()
     SettingsStore &st = *settings_;
     const QChar sep = userDecimalSeparator();
     // Where the platform tells no window where it stands, the position
-    // remembered from another session is kept.
+    // remembered from another session is kept; so is one that start-up had
+    // to bring onto a screen, as long as the window stays where it was put.
     if (!isMinimized() && platformHasGlobalPositions()) {
-        write(st, Setting::Left, singleToText(float(x() * design::twipsPerPixel), sep));
-        write(st, Setting::Top, singleToText(float(y() * design::twipsPerPixel), sep));
+        if (keptPosition_ && pos() == keptPosition_->placedAt) {
+            write(st, Setting::Left, keptPosition_->left);
+            write(st, Setting::Top, keptPosition_->top);
+        } else {
+            write(st, Setting::Left, singleToText(float(x() * design::twipsPerPixel), sep));
+            write(st, Setting::Top, singleToText(float(y() * design::twipsPerPixel), sep));
+        }
     }
     // A check box's section holds its state, written only when checked, and
     // goes as a whole when it is clear.
@@ -371,7 +395,9 @@ void Form1::saveSettings()
         }
         write(st, box, QStringLiteral("1"));
         if (box == Setting::Remember)
-            write(st, Setting::Folder, Dir1->path());
+            (void)st.writeBytes(QString::fromLatin1(keyOf(Setting::Folder).section),
+                                QString::fromLatin1(keyOf(Setting::Folder).key),
+                                Dir1->pathBytes());
     }
     write(st, Setting::Extension, Text1->text());
     (void)st.sync();

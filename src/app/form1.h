@@ -12,13 +12,13 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tarsiko {
 class DirListBox;
 class DriveListBox;
 class FileListBox;
+class ProgressBar;
 class ProgressDisplay;
 class SettingsStore;
 } // namespace tarsiko
@@ -74,7 +74,7 @@ public:
     // --- Controls, named as designed
     QCheckBox *Check4 = nullptr;
     QPushButton *Command5 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    tarsiko::ProgressBar *ProgressBar1 = nullptr;
     QPushButton *Command1 = nullptr;
     QCheckBox *Check2 = nullptr;
     QCheckBox *Check1 = nullptr;
@@ -144,6 +144,13 @@ private:
     QWidget *frame_ = nullptr; // paints the blue frame above the controls
     QRegion outline_;
     bool translucent_ = false;
+    // The stored position of a window that load brought onto a screen, and
+    // where it was brought.
+    struct KeptPosition {
+        QString left, top;
+        QPoint placedAt;
+    };
+    std::optional<KeptPosition> keptPosition_;
     bool unloaded_ = false;
     bool restoring_ = false;
     // Start-up is applying the stored settings: the file list and the file

@@ -9,6 +9,7 @@
 #include "browse/known_folders.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 
 using namespace tarsiko;
@@ -16,11 +17,11 @@ using namespace tarsiko;
 void Form1::Drive1_Change()
 {
     const QString root = Drive1->drive();
-    const QString folder = Drive1->folderFor(root);
-    std::optional<FsError> error = Dir1->setPath(folder);
+    const QByteArray folder = Drive1->folderFor(root);
+    std::optional<FsError> error = Dir1->setPathBytes(folder);
     // The folder last shown on that drive may have gone since: the drive's
     // root is the next best place.
-    if (error && !error->deviceUnavailable() && folder != root)
+    if (error && !error->deviceUnavailable() && folder != root.toUtf8())
         error = Dir1->setPath(root);
     if (error && error->deviceUnavailable())
         restoreLocation();
@@ -30,7 +31,7 @@ void Form1::Dir1_Change()
 {
     std::optional<FsError> error = File1->setPathBytes(Dir1->pathBytes());
     if (!error) {
-        Drive1->rememberFolder(Dir1->path());
+        Drive1->rememberFolder(Dir1->pathBytes());
         if (loading_)
             return; // start-up measures and sums up once, at its end
         error = MeasureListedFiles();
@@ -76,7 +77,9 @@ void Form1::Command1_Click()
 
 void Form1::Command5_Click()
 {
-    jumpTo(documentsFolder(windirValue()));
+    jumpTo(documentsFolder(windirValue(), [this](const QString &path) {
+        return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
+    }));
 }
 
 void Form1::jumpTo(const QString &folder)

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/accessibility.h"
+#include "app/progress_bar.h"
 #include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 
 #include <algorithm>
 
@@ -61,9 +61,6 @@ void Form1::ShowFileSummary()
         Label3->setText(countSummaryLine(count, Text1->text()));
     }
     Label4->setText(QStringLiteral("Готово"));
-    // A position still waiting for the bar's next paint goes first, so the
-    // bar's 0 below is the last value it takes.
-    progress_->flush();
     ProgressBar1->setValue(0);
     progress_->flush();
     announceResult(*this);

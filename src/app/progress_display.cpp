@@ -2,8 +2,9 @@
 
 #include "app/percent_text.h"
 
+#include "app/progress_bar.h"
+
 #include <QLabel>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <climits>
@@ -55,21 +56,12 @@ int toBarInt(double v, int low)
 
 } // namespace
 
-ProgressDisplay::ProgressDisplay(QProgressBar *bar, QLabel *status, QLabel *percent)
+ProgressDisplay::ProgressDisplay(ProgressBar *bar, QLabel *status, QLabel *percent)
     : bar_(bar), status_(status), percent_(percent)
 {
-    // A value that someone else gives the bar (the summary puts it back to
-    // 0) replaces one still waiting for the next paint.
-    valueWatch_ = QObject::connect(bar_, &QProgressBar::valueChanged, bar_, [this] {
-        if (!applying_)
-            pending_ = -1;
-    });
 }
 
-ProgressDisplay::~ProgressDisplay()
-{
-    QObject::disconnect(valueWatch_);
-}
+ProgressDisplay::~ProgressDisplay() = default;
 
 void ProgressDisplay::show(double position, double maximum, const QString &caption)
 {
@@ -96,37 +88,14 @@ void ProgressDisplay::show(double position, double maximum, const QString &capti
         dirty_ = true;
     }
     const int value = std::min(toBarInt(position, 0), bar_->maximum());
-    if ((pending_ >= 0 ? pending_ : bar_->value()) != value) {
-        // Giving a progress bar a value costs as much as renaming a file on a
-        // fast disk (the bar works out its text and its style every time).
-        // When the bar has more steps than pixels, one step more cannot be
-        // seen: the bar then takes the newest value each time it is painted,
-        // at least every 100 ms and at the end. A short bar takes every step
-        // at once.
-        if (bar_->maximum() > std::max(bar_->width(), 1) && value != 0 && value != bar_->maximum())
-            pending_ = value;
-        else
-            applyValue(value);
+    if (bar_->value() != value) {
+        // The bar keeps the value at once and is painted with the other two
+        // controls, once per paint.
+        bar_->setValue(value);
         dirty_ = true;
     }
     if (dirty_ && paintDue())
         flush();
-}
-
-void ProgressDisplay::applyValue(int value)
-{
-    pending_ = -1;
-    // The bar repaints itself at once whenever its fill grows by a chunk,
-    // each time dearer than many file-system calls. It only takes the value
-    // here and is painted with the other two controls, once per paint.
-    const bool hold = bar_->updatesEnabled();
-    if (hold)
-        bar_->setUpdatesEnabled(false);
-    applying_ = true;
-    bar_->setValue(value);
-    applying_ = false;
-    if (hold)
-        bar_->setUpdatesEnabled(true); // only schedules a paint
 }
 
 bool ProgressDisplay::paintDue() const
@@ -146,8 +115,6 @@ bool ProgressDisplay::paintDue() const
 
 void ProgressDisplay::flush()
 {
-    if (pending_ >= 0)
-        applyValue(pending_); // the bar is painted once, below
     // repaint() paints at once without running the event loop, so no click
     // or key press is handled while the work goes on. It paints everything
     // of the window that waits for a paint, so one call paints all three

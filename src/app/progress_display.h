@@ -1,25 +1,23 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
 
 class QLabel;
-class QProgressBar;
 
 namespace tarsiko {
 
+class ProgressBar;
+
 // Drives the three progress controls during long work on the UI thread. The
-// controls take every value at once (all but a bar with more steps than
-// pixels, which takes the newest value whenever it is painted), but they are
-// repainted at most about every 16 ms and at least every 100 ms while values
-// keep coming, without running the event loop (so no user input is handled
-// meanwhile).
+// controls take every value at once, but they are repainted at most about
+// every 16 ms and at least every 100 ms while values keep coming, without
+// running the event loop (so no user input is handled meanwhile).
 class ProgressDisplay {
 public:
-    ProgressDisplay(QProgressBar *bar, QLabel *status, QLabel *percent);
+    ProgressDisplay(ProgressBar *bar, QLabel *status, QLabel *percent);
     ~ProgressDisplay();
     ProgressDisplay(const ProgressDisplay &) = delete;
     ProgressDisplay &operator=(const ProgressDisplay &) = delete;
@@ -33,9 +31,8 @@ public:
 private:
     // True when the last paint is at least one paint interval ago.
     bool paintDue() const;
-    void applyValue(int value);
 
-    QProgressBar *bar_;
+    ProgressBar *bar_;
     QLabel *status_;
     QLabel *percent_;
     QElapsedTimer sincePaint_;
@@ -43,11 +40,6 @@ private:
     long long shownPercent_ = -1;
     QString percentString_; // percentText(shownPercent_)
     bool dirty_ = false;    // a control took a new value since the last paint
-    // A bar with more steps than pixels takes its value when it is painted:
-    // the newest value not yet given to it, or -1.
-    int pending_ = -1;
-    bool applying_ = false; // the bar's value is being set from here
-    QMetaObject::Connection valueWatch_;
 };
 
 } // namespace tarsiko

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 
 namespace tarsiko {
 
@@ -59,6 +60,16 @@ QString shownName(const QByteArray &folder)
     return QString::fromUtf8(folder.mid(folder.lastIndexOf('/') + 1));
 }
 
+// A tooltip shows text that looks like markup as markup; a folder's name is
+// shown as it is.
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 } // namespace
 
 DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
@@ -84,7 +95,11 @@ DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
 std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
 {
     const QByteArray base = path_.isEmpty() ? QFile::encodeName(QDir::currentPath()) : path_;
-    const QByteArray target = resolveFolderPath(base, path);
+    // "\" alone is the root of the current drive: the volume that holds the
+    // program's working folder.
+    const QByteArray target =
+        path == "\\" ? fs_.volumeRoot(QFile::encodeName(QDir::currentPath()))
+                     : resolveFolderPath(base, path);
 
     std::vector<DirEntry> entries;
     if (auto error = fs_.listFolder(target, entries))
@@ -126,7 +141,7 @@ void DirListBox::rebuild()
         auto *item = new QStandardItem(icon, shownName(full));
         item->setData(full, pathRole);
         item->setData(depth, depthRole);
-        item->setToolTip(QString::fromUtf8(full));
+        item->setToolTip(plainToolTip(QString::fromUtf8(full)));
         // A screen reader hears the full path, not only the last step.
         item->setData(QString::fromUtf8(full), Qt::AccessibleDescriptionRole);
         item->setEditable(false);

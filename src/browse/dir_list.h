@@ -22,7 +22,8 @@ public:
     const QByteArray &pathBytes() const { return path_; }
     // Shows the folder and emits pathChanged() before returning, when the path
     // really changes. A folder that cannot be opened leaves everything as it
-    // was and returns the error. "\" stands for the root.
+    // was and returns the error. "\" stands for the root of the drive that
+    // holds the working folder.
     [[nodiscard]] std::optional<FsError> setPath(const QString &path) { return setPathBytes(path.toUtf8()); }
     [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path);
 

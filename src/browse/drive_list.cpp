@@ -2,6 +2,7 @@
 
 #include "browse/natural_order.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
@@ -132,15 +133,15 @@ void DriveListBox::setDrive(const QString &root)
     }
 }
 
-QString DriveListBox::folderFor(const QString &root) const
+QByteArray DriveListBox::folderFor(const QString &root) const
 {
-    return current_.value(root, root);
+    return current_.value(root, QFile::encodeName(root));
 }
 
-void DriveListBox::rememberFolder(const QString &path)
+void DriveListBox::rememberFolder(const QByteArray &path)
 {
     if (!path.isEmpty())
-        current_.insert(driveOf(path), path);
+        current_.insert(driveOf(QFile::decodeName(path)), path);
 }
 
 QString DriveListBox::driveOf(const QString &path) const

@@ -33,10 +33,10 @@ public:
     // A value not in the list is added to it.
     void setDrive(const QString &root);
     // The folder that selecting this drive leads to: the last folder shown on
-    // it, at first its root.
-    QString folderFor(const QString &root) const;
+    // it, at first its root. Folders are kept as their exact bytes.
+    QByteArray folderFor(const QString &root) const;
     // Records a folder as the current one of the drive that holds it.
-    void rememberFolder(const QString &path);
+    void rememberFolder(const QByteArray &path);
     // The drive (mount folder) that holds a path: the longest matching root.
     QString driveOf(const QString &path) const;
 
@@ -51,7 +51,7 @@ Q_SIGNALS:
 
 private:
     std::vector<Volume> volumes_;
-    QHash<QString, QString> current_;
+    QHash<QString, QByteArray> current_;
     QString value_;
     bool filling_ = false;
     bool fixedVolumes_ = false;

@@ -1,5 +1,8 @@
 #include "browse/known_folders.h"
 
+#include "fs/volume_root.h"
+
+#include <QFile>
 #include <QStandardPaths>
 
 namespace tarsiko {
@@ -22,11 +25,16 @@ QString desktopFolder(const std::optional<QString> &windir)
     return *windir + sep + QStringLiteral("рабочий стол");
 }
 
-QString documentsFolder(const std::optional<QString> &windir)
+QString documentsFolder(const std::optional<QString> &windir, const DriveRootOf &driveRootOf)
 {
     if (!windir)
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString root = windowsStyle(*windir) ? windir->left(3) : QStringLiteral("/");
+    if (windowsStyle(*windir))
+        return windir->left(3) + QStringLiteral("Мои документы");
+    QString root = driveRootOf ? driveRootOf(*windir)
+                               : QFile::decodeName(volumeRootOf(QFile::encodeName(*windir)));
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
     return root + QStringLiteral("Мои документы");
 }
 

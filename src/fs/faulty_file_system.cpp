@@ -1,5 +1,7 @@
 #include "fs/faulty_file_system.h"
 
+#include "fs/volume_root.h"
+
 namespace tarsiko {
 
 void FaultyFileSystem::failWhenPathContains(Call call, const QByteArray &needle, int error)
@@ -49,6 +51,11 @@ std::optional<FsError> FaultyFileSystem::renameNoReplace(const QByteArray &from,
     if (auto e = check(Call::Rename, from))
         return e;
     return inner_.renameNoReplace(from, to);
+}
+
+QByteArray FaultyFileSystem::volumeRoot(const QByteArray &path)
+{
+    return mounts_ ? mountRootOf(*mounts_, path) : inner_.volumeRoot(path);
 }
 
 } // namespace tarsiko

@@ -22,18 +22,23 @@ public:
     void failWhenPathContains(Call call, const QByteArray &needle, int error);
     void clear() { rule_ = nullptr; }
     int callCount(Call call) const { return counts_[static_cast<int>(call)]; }
+    // Volumes as if these were the machine's mount points (paths taken as
+    // they stand); none given: the inner file system's.
+    void setMountPoints(std::vector<QByteArray> points) { mounts_ = std::move(points); }
 
     [[nodiscard]] std::optional<FsError> listFolder(const QByteArray &folder,
                                       std::vector<DirEntry> &entries) override;
     [[nodiscard]] std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
     [[nodiscard]] std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
     [[nodiscard]] std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
+    QByteArray volumeRoot(const QByteArray &path) override;
 
 private:
     [[nodiscard]] std::optional<FsError> check(Call call, const QByteArray &path);
 
     FileSystem &inner_;
     Rule rule_;
+    std::optional<std::vector<QByteArray>> mounts_;
     int counts_[4] = {};
 };
 

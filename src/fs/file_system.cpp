@@ -1,6 +1,7 @@
 #include "fs/file_system.h"
 
 #include "fs/posix_file_system.h"
+#include "fs/volume_root.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,11 @@ bool FsError::deviceUnavailable() const
     default:
         return false;
     }
+}
+
+QByteArray FileSystem::volumeRoot(const QByteArray &path)
+{
+    return volumeRootOf(path);
 }
 
 FileSystem &FileSystem::real()

@@ -46,6 +46,8 @@ public:
     // Renames within a folder; never replaces an existing file.
     [[nodiscard]] virtual std::optional<FsError> renameNoReplace(const QByteArray &from,
                                                    const QByteArray &to) = 0;
+    // The mount folder of the volume that holds a path (the drive it is on).
+    virtual QByteArray volumeRoot(const QByteArray &path);
 
     // The real file system of this machine.
     static FileSystem &real();

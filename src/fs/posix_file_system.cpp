@@ -1,6 +1,7 @@
 #include "fs/posix_file_system.h"
 
 #include "fs/folder_walk.h"
+#include "fs/volume_root.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tarsiko {
+
+// A horizontal progress bar painted by the style, as the style paints its
+// own, that takes a new value for the price of a comparison: value() and
+// maximum() are always the last ones given, and the bar asks for a paint
+// only when its fill would look different. Screen readers see a progress
+// bar with its value.
+class ProgressBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressBar(QWidget *parent = nullptr);
+
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    int value() const { return value_; }
+    void setRange(int minimum, int maximum);
+    void setMinimum(int minimum) { setRange(minimum, std::max(minimum, maximum_)); }
+    void setMaximum(int maximum) { setRange(std::min(minimum_, maximum), maximum); }
+    // A value outside the range is ignored, as the style's own bar does.
+    void setValue(int value);
+
+    // The bar shows no text; kept for the callers that ask.
+    bool isTextVisible() const { return false; }
+    void setTextVisible(bool) {}
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The fill's length in pixels at a value.
+    int fillOf(int value) const;
+
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int value_ = 0;
+    int paintedFill_ = -1; // fill of the value last asked to be painted
+};
+
+} // namespace tarsiko
