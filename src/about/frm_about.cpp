@@ -1,5 +1,6 @@
 #include "about/frm_about.h"
 
+#include "about/about_design.h"
 #include "about/about_widgets.h"
 #include "common/twips.h"
 
@@ -130,7 +131,9 @@ frmAbout::frmAbout() : QDialog(nullptr)
     QPixmap noIcon(16, 16);
     noIcon.fill(Qt::transparent);
     setWindowIcon(QIcon(noIcon));
-    setFixedSize(design::toPixels(0, 0, 7455, 5505).size());
+    setFixedSize(
+        design::toPixels(0, 0, tarsiko::about::boxWidthTwips, tarsiko::about::boxHeightTwips)
+            .size());
     QFont font = QApplication::font(this);
     font.setPixelSize(designPixels(8.25));
     setFont(font);
@@ -148,13 +151,13 @@ void frmAbout::createControls()
 {
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(design::toPixels(6120, 4800, 1260, 465));
+    cmdOK->setGeometry(tarsiko::about::pixelsOf("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setGeometry(design::toPixels(120, 240, 2805, 3615));
+    picIcon->setGeometry(tarsiko::about::pixelsOf("picIcon"));
     picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picIcon->setLineWidth(2);
     picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -163,11 +166,11 @@ void frmAbout::createControls()
 
     Label3 = new QLabel(QStringLiteral("tarsiko.example.org"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(design::toPixels(3120, 5160, 2775, 255));
+    Label3->setGeometry(tarsiko::about::pixelsOf("Label3"));
 
     Label2 = new tarsiko::about::ClickableLabel(QStringLiteral("tarsiko@example.org"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(design::toPixels(3120, 4800, 2775, 255));
+    Label2->setGeometry(tarsiko::about::pixelsOf("Label2"));
     connect(Label2, &tarsiko::about::ClickableLabel::clicked, this, [this] { Label2_Click(); });
 
     for (QLabel *link : {static_cast<QLabel *>(Label2), Label3}) {
@@ -179,14 +182,14 @@ void frmAbout::createControls()
 
     lblTitle = new QLabel(QStringLiteral("Tarsiko"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(design::toPixels(3000, 0, 4365, 465));
+    lblTitle->setGeometry(tarsiko::about::pixelsOf("lblTitle"));
     lblTitle->setFont(serifFont(20.25));
     setTextColour(lblTitle, QColor(0, 0, 128));
     lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Description = new tarsiko::about::TextPictureLabel(this);
     Description->setObjectName(QStringLiteral("Description"));
-    Description->setGeometry(design::toPixels(4260, 720, 1605, 210));
+    Description->setGeometry(tarsiko::about::pixelsOf("Description"));
     Description->setFont(fixedFont(8.25));
     setTextColour(Description, Qt::black);
     Description->setAccessibleName(
@@ -194,12 +197,12 @@ void frmAbout::createControls()
 
     Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
-    Label9->setGeometry(design::toPixels(2880, 480, 4575, 375));
+    Label9->setGeometry(tarsiko::about::pixelsOf("Label9"));
     Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(design::toPixels(120, 3960, 7215, 720));
+    Label1->setGeometry(tarsiko::about::pixelsOf("Label1"));
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label1->setLineWidth(1);
     Label1->setMargin(2);
@@ -208,7 +211,9 @@ void frmAbout::createControls()
 
     Line1 = new tarsiko::about::EtchedRule(this);
     Line1->setObjectName(QStringLiteral("Line1"));
-    const QRect rule = design::toPixels(120, 4725, 5895 - 120, 0);
+    const QRect rule =
+        design::toPixels(tarsiko::about::ruleLeftTwips, tarsiko::about::ruleTopTwips,
+                         tarsiko::about::ruleRightTwips - tarsiko::about::ruleLeftTwips, 0);
     Line1->setGeometry(rule.left(), rule.top(), rule.width(), 3);
 
     // The texts are shown as they are written, never read as markup.

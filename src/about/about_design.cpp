@@ -1,0 +1,34 @@
+#include "about/about_design.h"
+
+#include <QtGlobal>
+
+#include <cstring>
+
+namespace tarsiko::about {
+
+namespace {
+
+constexpr Control kControls[] = {
+    {"cmdOK", 6120, 4800, 1260, 465, 1},  {"picIcon", 120, 240, 2805, 3615, 0},
+    {"Label3", 3120, 5160, 2775, 255, 8}, {"Label2", 3120, 4800, 2775, 255, 7},
+    {"lblTitle", 3000, 0, 4365, 465, 5},  {"Description", 4260, 720, 1605, 210, 4},
+    {"Label9", 2880, 480, 4575, 375, 3},  {"Label1", 120, 3960, 7215, 720, 2},
+};
+
+} // namespace
+
+std::span<const Control> aboutControls()
+{
+    return kControls;
+}
+
+const Control &aboutControl(const char *name)
+{
+    for (const Control &c : kControls) {
+        if (std::strcmp(c.name, name) == 0)
+            return c;
+    }
+    qFatal("Tarsiko: the About box has no control named \"%s\"", name);
+}
+
+} // namespace tarsiko::about

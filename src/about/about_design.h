@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/twips.h"
+
+#include <span>
+
+namespace tarsiko::about {
+
+// The About box's controls as drawn: where each stands (twips) and its place
+// in the tab order.
+struct Control {
+    const char *name;
+    int left, top, width, height; // twips
+    int tabIndex;
+};
+
+std::span<const Control> aboutControls();
+// The row of a control; a name the table lacks stops the program.
+const Control &aboutControl(const char *name);
+inline QRect pixelsOf(const char *name)
+{
+    const Control &c = aboutControl(name);
+    return design::toPixels(c.left, c.top, c.width, c.height);
+}
+
+inline constexpr int boxWidthTwips = 7455;
+inline constexpr int boxHeightTwips = 5505;
+
+// The etched rule under the description: from (120, 4725) to (5895, 4725).
+inline constexpr int ruleLeftTwips = 120, ruleRightTwips = 5895, ruleTopTwips = 4725;
+
+} // namespace tarsiko::about
