@@ -4,6 +4,9 @@
 #include "about/about_widgets.h"
 #include "common/twips.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -14,6 +17,9 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVariantAnimation>
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 
@@ -224,6 +230,18 @@ void frmAbout::createControls()
     // be selected and copied, with the mouse or the keyboard.
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Label2->setCursor(Qt::UpArrowCursor);
+
+    // The keyboard goes through the focusable controls in the table's order.
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const tarsiko::about::Control &c : tarsiko::about::aboutControls()) {
+        auto *w = findChild<QWidget *>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly);
+        if (w && w->focusPolicy() != Qt::NoFocus)
+            tabOrder.emplace_back(c.tabIndex, w);
+    }
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
     cmdOK->setFocus();
 }
