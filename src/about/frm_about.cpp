@@ -4,9 +4,6 @@
 #include "about/about_widgets.h"
 #include "common/twips.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
