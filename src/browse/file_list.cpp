@@ -2,7 +2,6 @@
 
 #include "browse/natural_order.h"
 #include "browse/wildcard.h"
-#include "fs/path.h"
 
 namespace tarsiko {
 
@@ -58,17 +57,24 @@ std::optional<FsError> FileListBox::setIncludeHidden(bool on)
 std::optional<FsError> FileListBox::refresh()
 {
     std::vector<DirEntry> found;
+    folderDevice_ = folderInode_ = 0;
     if (path_.isEmpty()) {
         model_->setEntries({});
         return std::nullopt;
     }
-    if (auto error = fs_.listFolder(path_, found)) {
+    // The folder is opened once and read through that handle; what it was
+    // (device and inode) goes with the list, so work done later over these
+    // names can tell whether the path still leads to the same folder.
+    FolderHandle folder;
+    auto error = fs_.openFolder(path_, folder);
+    if (!error)
+        error = fs_.listFolder(folder, found);
+    if (error) {
         model_->setEntries({});
         return error;
     }
 
     const WildcardPattern match(pattern_);
-    const QByteArray prefix = folderPrefix(path_);
     std::vector<FileEntry> listed;
     listed.reserve(found.size());
     for (DirEntry &e : found) {
@@ -83,16 +89,18 @@ std::optional<FsError> FileListBox::refresh()
         // Only a link or an entry of unknown kind needs a look at what it is:
         // a link to a folder is a folder; a dangling link is still a file.
         if (e.kind == DirEntry::Kind::Link || e.kind == DirEntry::Kind::Unknown) {
-            bool folder = false;
-            if (!fs_.isFolder(prefix + e.name, folder) && folder)
+            bool isFolder = false;
+            if (!fs_.isFolder(folder, e.name, isFolder) && isFolder)
                 continue;
         }
-        listed.push_back(FileEntry{std::move(e.name), std::move(display)});
+        listed.push_back(FileEntry{std::move(e.name), std::move(display), e.inode});
     }
     sortNaturally(
         listed, [](const FileEntry &f) -> QStringView { return f.display; },
         [](const FileEntry &f) -> const QByteArray & { return f.name; });
     model_->setEntries(std::move(listed));
+    folderDevice_ = folder.device();
+    folderInode_ = folder.inode();
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ namespace tarsiko {
 struct FileEntry {
     QByteArray name;
     QString display;
+    std::uint64_t inode = 0; // as the folder's listing gave it
 };
 
 // The files of one folder that match a wildcard pattern, in natural order.
@@ -67,6 +68,14 @@ public:
     qsizetype count() const override { return listCount(); }
     QByteArrayView bytes(qsizetype index) const override { return listBytes(index); }
     QString text(qsizetype index) const override { return list(index); }
+    std::uint64_t inode(qsizetype index) const override
+    {
+        return model_->entries()[size_t(index)].inode;
+    }
+    // The listed folder's device and inode when it was last read; 0 when
+    // nothing was read.
+    std::uint64_t folderDevice() const { return folderDevice_; }
+    std::uint64_t folderInode() const { return folderInode_; }
 
 private:
     FileSystem &fs_;
@@ -74,6 +83,8 @@ private:
     QByteArray path_;
     QString pattern_ = QStringLiteral("*.*");
     bool hidden_ = false;
+    std::uint64_t folderDevice_ = 0;
+    std::uint64_t folderInode_ = 0;
 };
 
 } // namespace tarsiko
