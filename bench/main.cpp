@@ -162,6 +162,11 @@ int main(int argc, char **argv)
                 bench::cpuModel().c_str());
     std::fflush(stdout);
 
+    // The job's journal goes beside the folders it renames, on the same file
+    // system, and nowhere near the user's own.
+    const std::string state = base + "/state";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+
     bench::mainWindow();
 
     // --- The list and the measurement read one folder that stays as it is.
@@ -298,6 +303,7 @@ int main(int argc, char **argv)
 
     // Leave nothing behind.
     bench::removeFolder(shared);
+    removeConfig(state);
     ::rmdir(base.c_str());
     removeConfig(config);
     return 0;

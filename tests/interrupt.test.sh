@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills the real program with SIGKILL in the middle of a rename job on 100,000
 # files and checks that every file is still there exactly once, under its old
-# name or its new one.
+# name or its new one; then starts it again and undoes the interrupted job
+# with Ctrl+Z: every file back under its old name, exactly once.
 #
 # The program takes no command line, so the job is started the way a user
 # starts it: the program runs on a virtual X display (Xvfb), opens the folder
@@ -69,8 +70,12 @@ exec 3>&-
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
 
-QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config HOME=$work "$exe" >"$work/app.log" 2>&1 &
-app_pid=$!
+start_app() {
+    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state HOME=$work \
+        "$exe" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+start_app
 
 # The window is shown once it has loaded the folder.
 find_window() { wid=$(xdotool search --onlyvisible --name '^Tarsiko$' 2>/dev/null | head -1); [ -n "$wid" ]; }
@@ -120,4 +125,26 @@ last=$(echo "$summary" | tail -1)
 renamed=${last#renamed=}; renamed=${renamed%% *}
 [ "$renamed" -gt 0 ] && [ "$renamed" -lt "$count" ] || fail "not interrupted mid-job ($renamed renamed)"
 echo "killed after $renamed of $count renames: every file present exactly once"
+
+# The next start offers the interrupted job for undo; Ctrl+Z takes it. The
+# undo works from the journal in the temporary state folder, which must name
+# the temporary folder before any key is sent.
+journal=$work/state/Tarsiko/last-job.journal
+[ -s "$journal" ] || fail "no journal was written"
+grep -qF "$folder" "$journal" || fail "the journal names another folder"
+start_app
+wait_for 120 find_window || fail "the window did not appear again: $(cat "$work/app.log")"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" 528 65 click 1
+xdotool key --clearmodifiers ctrl+z
+all_back() { [ "$(cd "$folder" && find . -maxdepth 1 -name 'f*.dat' | wc -l)" -eq "$count" ]; }
+wait_for 300 all_back || fail "not every file came back: $(cd "$folder" && find . -maxdepth 1 -name 'FileNameX*' | wc -l) still renamed"
+kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+result=$(cd "$folder" && find . -maxdepth 1 -mindepth 1 -printf '%f\n' | wc -l)
+[ "$result" -eq "$count" ] || fail "$result entries after the undo, $count expected"
+bad=$(cd "$folder" && find . -maxdepth 1 -type f -print0 | xargs -0 awk 'FNR == 1 {
+        name = FILENAME; sub(/^\.\//, "", name)
+        if (name != sprintf("f%06d.dat", $0)) print name }' | head -5)
+[ -z "$bad" ] || fail "after the undo, under names not their own: $bad"
+echo "undone after the restart: all $count files under their old names, each once"
 echo "1 passed, 0 failed"

@@ -241,6 +241,8 @@ bool TestFaultSuite::runJob(const Job &job)
     // Replays the events on a model of the folder as they really happen.
     FolderSnapshot model = before;
     FolderSnapshot asideModel;
+    // The job works in the folder it opened: moved aside, it follows it there.
+    FolderSnapshot *jobModel = &model;
     bool folderAway = false;
     int made = 0;
     QList<QByteArray> seen;
@@ -289,6 +291,7 @@ bool TestFaultSuite::runJob(const Job &job)
                     ++figures.faults;
                     asideModel = model;
                     model.clear();
+                    jobModel = &asideModel;
                     folderAway = true;
                     if (e.kind == Event::ReplaceFolder && ::mkdir(shown().constData(), 0755) == 0) {
                         folderAway = false;
@@ -307,13 +310,15 @@ bool TestFaultSuite::runJob(const Job &job)
             }
         }
         figures.faults += error != 0;
-        if (error == 0 && !folderAway && size_t(k) < calls.size()) {
+        if (error == 0 && size_t(k) < calls.size()) {
             // What the real call does on a sound disk: a move within the
-            // folder, never over another entry, never past the name limit.
+            // folder the job opened, never over another entry, never past
+            // the name limit.
             const Call &c = calls[size_t(k)];
-            if (model.count(c.from) && !model.count(c.to) && c.to.size() <= 255) {
-                model[c.to] = model[c.from];
-                model.erase(c.from);
+            FolderSnapshot &m = *jobModel;
+            if (m.count(c.from) && !m.count(c.to) && c.to.size() <= 255) {
+                m[c.to] = m[c.from];
+                m.erase(c.from);
             }
         }
         return error;

@@ -29,6 +29,17 @@ private Q_SLOTS:
 
 namespace {
 
+// Renames by name inside the folder, as the job does.
+std::optional<FsError> renameIn(const TempFolder &dir, const QByteArray &from,
+                                const QByteArray &to)
+{
+    PosixFileSystem fs;
+    FolderHandle folder;
+    if (auto e = fs.openFolder(dir.path(), folder))
+        return e;
+    return fs.renameNoReplace(folder, from, to);
+}
+
 QByteArray linkTarget(const QByteArray &path)
 {
     char buf[4096];
@@ -45,8 +56,7 @@ void TestFileSystem::renamesAndKeepsContent()
     QVERIFY(dir.create("b.txt", "beta"));
     const auto before = dir.inventory();
 
-    PosixFileSystem fs;
-    QCOMPARE(fs.renameNoReplace(dir.pathOf("a.txt"), dir.pathOf("Фото0.txt")), std::nullopt);
+    QCOMPARE(renameIn(dir, "a.txt", "Фото0.txt"), std::nullopt);
 
     QCOMPARE(dir.names(), QByteArrayList({"b.txt", "Фото0.txt"}));
     QCOMPARE(dir.content("Фото0.txt"), QByteArray("alpha"));
@@ -57,8 +67,7 @@ void TestFileSystem::sameNameIsNothingToDo()
 {
     TempFolder dir;
     QVERIFY(dir.create("a.txt", "alpha"));
-    PosixFileSystem fs;
-    QCOMPARE(fs.renameNoReplace(dir.pathOf("a.txt"), dir.pathOf("a.txt")), std::nullopt);
+    QCOMPARE(renameIn(dir, "a.txt", "a.txt"), std::nullopt);
     QCOMPARE(dir.names(), QByteArrayList({"a.txt"}));
     QCOMPARE(dir.content("a.txt"), QByteArray("alpha"));
 }
@@ -124,10 +133,9 @@ void TestFileSystem::refusals()
     const auto namesBefore = dir.names();
     const auto before = dir.inventory();
 
-    PosixFileSystem fs;
     const QByteArray from = dir.pathOf("a.txt");
     const QByteArray to = dir.pathOf(newName);
-    const auto error = fs.renameNoReplace(from, to);
+    const auto error = renameIn(dir, "a.txt", newName);
 
     QVERIFY(error.has_value());
     QCOMPARE(error->code, code);
@@ -155,8 +163,7 @@ void TestFileSystem::symbolicLinkMovesAsItself()
         QVERIFY(dir.create("target.txt", "kept"));
     QVERIFY(dir.createLink("link.txt", "target.txt"));
 
-    PosixFileSystem fs;
-    QCOMPARE(fs.renameNoReplace(dir.pathOf("link.txt"), dir.pathOf("Photo0.txt")), std::nullopt);
+    QCOMPARE(renameIn(dir, "link.txt", "Photo0.txt"), std::nullopt);
 
     QCOMPARE(linkTarget(dir.pathOf("Photo0.txt")), QByteArray("target.txt"));
     if (dangling) {
@@ -172,8 +179,7 @@ void TestFileSystem::errorTellsPathAndCode()
     TempFolder dir;
     QVERIFY(dir.create("a.txt"));
     QVERIFY(dir.create("b.txt"));
-    PosixFileSystem fs;
-    const auto error = fs.renameNoReplace(dir.pathOf("a.txt"), dir.pathOf("b.txt"));
+    const auto error = renameIn(dir, "a.txt", "b.txt");
     QVERIFY(error.has_value());
     QCOMPARE(error->code, EEXIST);
     QVERIFY(!error->deviceUnavailable());

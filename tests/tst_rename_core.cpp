@@ -20,6 +20,7 @@ public:
     qsizetype count() const override { return names_.size(); }
     QByteArrayView bytes(qsizetype i) const override { return names_[i]; }
     QString text(qsizetype i) const override { return QString::fromUtf8(names_[i]); }
+    std::uint64_t inode(qsizetype) const override { return 0; } // asked of the folder
 
 private:
     QByteArrayList names_;
@@ -97,8 +98,9 @@ void TestRenameCore::hooksInOrder_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("any extension: the entry first, then its step")
-        << QStringLiteral("*") << QStringList{"start 0", "done 0", "start 1", "done 1"};
+    // Every new name is planned (and journalled) before the first rename.
+    QTest::newRow("any extension: every entry planned, then the steps")
+        << QStringLiteral("*") << QStringList{"start 0", "start 1", "done 0", "done 1"};
     QTest::newRow("given extension: steps only")
         << QStringLiteral("txt") << QStringList{"done 0", "done 1"};
 }

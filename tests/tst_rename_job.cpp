@@ -61,28 +61,59 @@ class RootStandIn final : public FileSystem {
 public:
     std::vector<std::pair<QByteArray, QByteArray>> renames;
 
-    std::optional<FsError> listFolder(const QByteArray &folder,
+    std::optional<FsError> openFolder(const QByteArray &path, FolderHandle &folder) override
+    {
+        return real_.openFolder(path, folder);
+    }
+    std::optional<FsError> listFolder(const FolderHandle &folder,
                                       std::vector<DirEntry> &entries) override
     {
-        if (folder != "/")
+        if (folder.path() != "/")
             return real_.listFolder(folder, entries);
-        entries = {{"a.txt", DirEntry::Kind::File}, {"b.txt", DirEntry::Kind::File}};
+        entries = {{"a.txt", DirEntry::Kind::File, 0}, {"b.txt", DirEntry::Kind::File, 0}};
         return std::nullopt;
     }
-    std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override
+    std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
+                                    bool &isFolder) override
     {
-        return real_.isFolder(path, folder);
+        return real_.isFolder(folder, name, isFolder);
     }
-    std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override
+    std::optional<FsError> fileLength(const FolderHandle &folder, QByteArrayView name,
+                                      std::int64_t &length) override
     {
         length = 0;
-        return path.startsWith("/") && path.count('/') == 1 ? std::nullopt
-                                                            : real_.fileLength(path, length);
+        return folder.path() == "/" ? std::nullopt : real_.fileLength(folder, name, length);
     }
-    std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override
+    std::optional<FsError> statEntry(const FolderHandle &folder, QByteArrayView name,
+                                     EntryStat &) override
     {
-        renames.emplace_back(from, to);
-        return FsError{EROFS, from};
+        return FsError{ENOENT, folder.pathOf(name)};
+    }
+    // Every change is refused; a rename is recorded first.
+    std::optional<FsError> renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                                           QByteArrayView to) override
+    {
+        renames.emplace_back(folder.pathOf(from), folder.pathOf(to));
+        return FsError{EROFS, folder.pathOf(from)};
+    }
+    std::optional<FsError> linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                     QByteArrayView) override
+    {
+        return FsError{EROFS, folder.pathOf(from)};
+    }
+    std::optional<FsError> createExclusive(const FolderHandle &folder, QByteArrayView name,
+                                           EntryStat &) override
+    {
+        return FsError{EROFS, folder.pathOf(name)};
+    }
+    std::optional<FsError> replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                                        QByteArrayView) override
+    {
+        return FsError{EROFS, folder.pathOf(from)};
+    }
+    std::optional<FsError> removeEntry(const FolderHandle &folder, QByteArrayView name) override
+    {
+        return FsError{EROFS, folder.pathOf(name)};
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
+#include "rename/rename_journal.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -62,6 +63,7 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     setTranslucentOutline(currentOutlineSurface() == OutlineSurface::Translucent);
 
     createControls();
+    createUndo();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
     setAccessibleNames(*this);
 
@@ -216,6 +218,7 @@ void Form1::connectEvents()
     connect(Dir1, &DirListBox::pathChanged, this, [this] { Dir1_Change(); });
     connect(Drive1, &DriveListBox::driveChanged, this, [this] { Drive1_Change(); });
     Text2->installEventFilter(this);
+    Text1->installEventFilter(this);
     Dir1->installEventFilter(this);
 }
 
@@ -237,6 +240,7 @@ void Form1::Form_Load()
     loading_ = false;
     (void)MeasureListedFiles(); // a failure leaves the partial total, shown below
     ShowFileSummary();
+    ShowUndoOffer();
     applyWindowOutline();
 }
 
@@ -416,6 +420,11 @@ void Form1::closeEvent(QCloseEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+Z belongs to the window's undo in the text boxes too, so that the
+    // key undoes a job started by Enter in the template box.
+    if (event->type() == QEvent::ShortcutOverride && (watched == Text1 || watched == Text2) &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo))
+        return true;
     if (event->type() == QEvent::KeyPress && (watched == Text2 || watched == Dir1)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace tarsiko {
@@ -20,6 +22,7 @@ class DriveListBox;
 class FileListBox;
 class ProgressBar;
 class ProgressDisplay;
+class RenameJournal;
 class SettingsStore;
 } // namespace tarsiko
 
@@ -45,6 +48,11 @@ public:
     // --- Rename job
     void Command2_Click();
     void Text2_KeyPress(int &keyAscii);
+    // Ctrl+Z and the file list's menu: the last job undone from its journal.
+    void UndoLastJob();
+    // Enables the undo item, or not, and says in its tooltip what it would do.
+    void ShowUndoOffer();
+    void File1_ContextMenu(const QPoint &pos);
 
     // --- Folder navigation
     void Drive1_Change();
@@ -110,6 +118,9 @@ public:
     void setTranslucentOutline(bool on);
     // Settings file in use (tests read it).
     QString settingsFile() const;
+    // The undo item (Ctrl+Z, and the file list's menu) and that menu.
+    QAction *undoAction() const { return undoAction_; }
+    QMenu *fileMenu() const { return fileMenu_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -122,6 +133,7 @@ protected:
 
 private:
     void createControls();
+    void createUndo();
     // The status and summary lines grow in height to fit their text.
     void fitLineHeights();
     void connectEvents();
@@ -141,6 +153,9 @@ private:
     tarsiko::FileSystem &fs_;
     std::unique_ptr<tarsiko::SettingsStore> settings_;
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
+    std::unique_ptr<tarsiko::RenameJournal> journal_;
+    QAction *undoAction_ = nullptr;
+    QMenu *fileMenu_ = nullptr;
     QWidget *frame_ = nullptr; // paints the blue frame above the controls
     QRegion outline_;
     bool translucent_ = false;

@@ -7,8 +7,12 @@
 #include "browse/file_list.h"
 #include "rename/extension.h"
 #include "rename/rename_job.h"
+#include "rename/rename_journal.h"
+#include "rename/rename_undo.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QThread>
 
 using namespace tarsiko;
@@ -21,7 +25,10 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
-    RenameJob job(fs_, {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1});
+    RenameJob job(fs_,
+                  {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
+                   File1->folderDevice(), File1->folderInode()},
+                  journal_.get());
     job.run({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
              [this](qsizetype i) {
                  ShowProgress(double(i), double(File1->listCount() - 1), caption);
@@ -31,6 +38,52 @@ void Form1::Command2_Click()
     // summary says so.
     (void)File1->refresh();
     ShowFileSummary();
+    ShowUndoOffer();
+}
+
+void Form1::UndoLastJob()
+{
+    static const QString caption = QStringLiteral("Отмена переименования");
+    RenameUndo undo(fs_, *journal_);
+    undo.run([this](qsizetype done, qsizetype count) {
+        ShowProgress(double(done), double(count - 1), caption);
+    });
+    QThread::msleep(20);
+    (void)File1->refresh(); // as after the job
+    ShowFileSummary();
+    ShowUndoOffer();
+}
+
+void Form1::ShowUndoOffer()
+{
+    const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
+    undoAction_->setEnabled(offer.status == UndoOffer::Status::Ready);
+    undoAction_->setToolTip(undoToolTip(offer));
+}
+
+void Form1::File1_ContextMenu(const QPoint &pos)
+{
+    ShowUndoOffer(); // the folder may have moved since the last look
+    fileMenu_->popup(File1->viewport()->mapToGlobal(pos));
+}
+
+void Form1::createUndo()
+{
+    journal_ = std::make_unique<RenameJournal>();
+    undoAction_ = new QAction(QStringLiteral("Отменить последнее переименование"), this);
+    undoAction_->setObjectName(QStringLiteral("UndoLastJob"));
+    undoAction_->setShortcut(QKeySequence::Undo);
+    undoAction_->setShortcutContext(Qt::WindowShortcut);
+    undoAction_->setEnabled(false);
+    addAction(undoAction_);
+    connect(undoAction_, &QAction::triggered, this, [this] { UndoLastJob(); });
+
+    fileMenu_ = new QMenu(this);
+    fileMenu_->setToolTipsVisible(true);
+    fileMenu_->addAction(undoAction_);
+    File1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(File1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { File1_ContextMenu(pos); });
 }
 
 void Form1::Text2_KeyPress(int &keyAscii)

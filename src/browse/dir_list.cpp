@@ -102,20 +102,22 @@ std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
                      : resolveFolderPath(base, path);
 
     std::vector<DirEntry> entries;
-    if (auto error = fs_.listFolder(target, entries))
+    FolderHandle folder;
+    if (auto error = fs_.openFolder(target, folder))
+        return error;
+    if (auto error = fs_.listFolder(folder, entries))
         return error;
 
-    const QByteArray prefix = folderPrefix(target);
     std::vector<QByteArray> subfolders;
     for (DirEntry &e : entries) {
         if (e.name.startsWith('.'))
             continue; // hidden folders stay out of the list
-        bool folder = e.kind == DirEntry::Kind::Folder;
+        bool isFolder = e.kind == DirEntry::Kind::Folder;
         if (e.kind == DirEntry::Kind::Link || e.kind == DirEntry::Kind::Unknown) {
-            if (fs_.isFolder(prefix + e.name, folder))
-                folder = false;
+            if (fs_.isFolder(folder, e.name, isFolder))
+                isFolder = false;
         }
-        if (folder)
+        if (isFolder)
             subfolders.push_back(std::move(e.name));
     }
     sortNaturally(

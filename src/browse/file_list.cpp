@@ -2,7 +2,6 @@
 
 #include "browse/natural_order.h"
 #include "browse/wildcard.h"
-#include "fs/path.h"
 
 namespace tarsiko {
 
@@ -20,10 +19,11 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void FileListModel::setNames(NameList names)
+void FileListModel::setNames(NameList names, std::vector<std::uint64_t> inodes)
 {
     beginResetModel();
     names_ = std::move(names);
+    inodes_ = std::move(inodes);
     endResetModel();
 }
 
@@ -71,20 +71,29 @@ std::optional<FsError> FileListBox::refresh()
     }
     stale_ = false;
     std::vector<DirEntry> found;
+    folderDevice_ = folderInode_ = 0;
     if (path_.isEmpty()) {
-        model_->setNames({});
+        model_->setNames({}, {});
         return std::nullopt;
     }
-    if (auto error = fs_.listFolder(path_, found)) {
-        model_->setNames({});
+    // The folder is opened once and read through that handle; what it was
+    // (device and inode) goes with the list, so work done later over these
+    // names can tell whether the path still leads to the same folder.
+    FolderHandle folder;
+    auto error = fs_.openFolder(path_, folder);
+    if (!error)
+        error = fs_.listFolder(folder, found);
+    if (error) {
+        model_->setNames({}, {});
         return error;
     }
 
     const WildcardPattern match(pattern_);
-    const QByteArray prefix = folderPrefix(path_);
-    // The names that stay, in the folder's order, with their sort keys made
-    // from the same decoded text the pattern was matched against.
+    // The names that stay, in the folder's order, with their inodes and the
+    // sort keys made from the same decoded text the pattern was matched
+    // against.
     NameList kept;
+    std::vector<std::uint64_t> keptInodes;
     std::string keys;
     std::vector<size_t> keyEnds;
     QString display;
@@ -100,11 +109,12 @@ std::optional<FsError> FileListBox::refresh()
         // Only a link or an entry of unknown kind needs a look at what it is:
         // a link to a folder is a folder; a dangling link is still a file.
         if (e.kind == DirEntry::Kind::Link || e.kind == DirEntry::Kind::Unknown) {
-            bool folder = false;
-            if (!fs_.isFolder(prefix + e.name, folder) && folder)
+            bool isFolder = false;
+            if (!fs_.isFolder(folder, e.name, isFolder) && isFolder)
                 continue;
         }
         kept.append(e.name);
+        keptInodes.push_back(e.inode);
         appendSortKey(display, keys);
         keyEnds.push_back(keys.size());
     }
@@ -115,10 +125,16 @@ std::optional<FsError> FileListBox::refresh()
     keys = {};
     keyEnds = {};
     NameList listed;
+    std::vector<std::uint64_t> inodes;
     listed.reserve(kept.size(), kept.byteSize());
-    for (const size_t i : order)
+    inodes.reserve(order.size());
+    for (const size_t i : order) {
         listed.append(kept.at(qsizetype(i)));
-    model_->setNames(std::move(listed));
+        inodes.push_back(keptInodes[i]);
+    }
+    model_->setNames(std::move(listed), std::move(inodes));
+    folderDevice_ = folder.device();
+    folderInode_ = folder.inode();
     return std::nullopt;
 }
 

@@ -23,10 +23,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     const NameList &names() const { return names_; }
-    void setNames(NameList names);
+    // The inode each name had in the folder's listing, row by row.
+    const std::vector<std::uint64_t> &inodes() const { return inodes_; }
+    void setNames(NameList names, std::vector<std::uint64_t> inodes);
 
 private:
     NameList names_;
+    std::vector<std::uint64_t> inodes_;
 };
 
 // The file list control: a folder, a pattern, an include-hidden flag, and the
@@ -65,6 +68,14 @@ public:
     qsizetype count() const override { return listCount(); }
     QByteArrayView bytes(qsizetype index) const override { return model_->names().at(index); }
     QString text(qsizetype index) const override { return list(index); }
+    std::uint64_t inode(qsizetype index) const override
+    {
+        return model_->inodes()[size_t(index)];
+    }
+    // The listed folder's device and inode when it was last read; 0 when
+    // nothing was read.
+    std::uint64_t folderDevice() const { return folderDevice_; }
+    std::uint64_t folderInode() const { return folderInode_; }
 
 private:
     FileSystem &fs_;
@@ -74,6 +85,8 @@ private:
     bool hidden_ = false;
     bool held_ = false;
     bool stale_ = false; // a read was asked for while held
+    std::uint64_t folderDevice_ = 0;
+    std::uint64_t folderInode_ = 0;
 };
 
 } // namespace tarsiko

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
+
 namespace tarsiko {
 
 // The names a list shows, in its order, as the work over that list reads
@@ -13,6 +15,8 @@ public:
     virtual qsizetype count() const = 0;
     virtual QByteArrayView bytes(qsizetype index) const = 0;
     virtual QString text(qsizetype index) const = 0;
+    // The entry's inode as the listing gave it; 0 when not known.
+    virtual std::uint64_t inode(qsizetype index) const = 0;
 };
 
 } // namespace tarsiko

@@ -11,46 +11,99 @@ void FaultyFileSystem::failWhenPathContains(Call call, const QByteArray &needle,
     };
 }
 
-std::optional<FsError> FaultyFileSystem::check(Call call, const QByteArray &path)
+std::optional<FsError> FaultyFileSystem::check(Call call, const QByteArray &path,
+                                               QByteArray target)
 {
     ++counts_[static_cast<int>(call)];
     if (rule_) {
-        if (const int err = rule_(call, path))
+        target_ = std::move(target);
+        const int err = rule_(call, path);
+        target_.clear();
+        if (err)
             return FsError{err, path};
     }
     return std::nullopt;
 }
 
-std::optional<FsError> FaultyFileSystem::listFolder(const QByteArray &folder,
+std::optional<FsError> FaultyFileSystem::openFolder(const QByteArray &path, FolderHandle &folder)
+{
+    if (auto e = check(Call::OpenFolder, path))
+        return e;
+    return inner_.openFolder(path, folder);
+}
+
+std::optional<FsError> FaultyFileSystem::listFolder(const FolderHandle &folder,
                                                     std::vector<DirEntry> &entries)
 {
-    if (auto e = check(Call::ListFolder, folder)) {
+    if (auto e = check(Call::ListFolder, folder.path())) {
         entries.clear();
         return e;
     }
     return inner_.listFolder(folder, entries);
 }
 
-std::optional<FsError> FaultyFileSystem::isFolder(const QByteArray &path, bool &folder)
+std::optional<FsError> FaultyFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name,
+                                                  bool &isFolder)
 {
-    if (auto e = check(Call::IsFolder, path))
+    if (auto e = check(Call::IsFolder, folder.pathOf(name)))
         return e;
-    return inner_.isFolder(path, folder);
+    return inner_.isFolder(folder, name, isFolder);
 }
 
-std::optional<FsError> FaultyFileSystem::fileLength(const QByteArray &path, std::int64_t &length)
+std::optional<FsError> FaultyFileSystem::fileLength(const FolderHandle &folder,
+                                                    QByteArrayView name, std::int64_t &length)
 {
-    if (auto e = check(Call::FileLength, path))
+    if (auto e = check(Call::FileLength, folder.pathOf(name)))
         return e;
-    return inner_.fileLength(path, length);
+    return inner_.fileLength(folder, name, length);
 }
 
-std::optional<FsError> FaultyFileSystem::renameNoReplace(const QByteArray &from,
-                                                         const QByteArray &to)
+std::optional<FsError> FaultyFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name,
+                                                   EntryStat &st)
 {
-    if (auto e = check(Call::Rename, from))
+    if (auto e = check(Call::Stat, folder.pathOf(name)))
         return e;
-    return inner_.renameNoReplace(from, to);
+    return inner_.statEntry(folder, name, st);
+}
+
+std::optional<FsError> FaultyFileSystem::renameExclusive(const FolderHandle &folder,
+                                                         QByteArrayView from, QByteArrayView to)
+{
+    if (auto e = check(Call::Rename, folder.pathOf(from), folder.pathOf(to)))
+        return e;
+    return inner_.renameExclusive(folder, from, to);
+}
+
+std::optional<FsError> FaultyFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                                   QByteArrayView to)
+{
+    if (auto e = check(Call::Link, folder.pathOf(from), folder.pathOf(to)))
+        return e;
+    return inner_.linkEntry(folder, from, to);
+}
+
+std::optional<FsError> FaultyFileSystem::createExclusive(const FolderHandle &folder,
+                                                         QByteArrayView name, EntryStat &made)
+{
+    if (auto e = check(Call::CreateExclusive, folder.pathOf(name), folder.pathOf(name)))
+        return e;
+    return inner_.createExclusive(folder, name, made);
+}
+
+std::optional<FsError> FaultyFileSystem::replaceEntry(const FolderHandle &folder,
+                                                      QByteArrayView from, QByteArrayView to)
+{
+    if (auto e = check(Call::Replace, folder.pathOf(from), folder.pathOf(to)))
+        return e;
+    return inner_.replaceEntry(folder, from, to);
+}
+
+std::optional<FsError> FaultyFileSystem::removeEntry(const FolderHandle &folder,
+                                                     QByteArrayView name)
+{
+    if (auto e = check(Call::Remove, folder.pathOf(name)))
+        return e;
+    return inner_.removeEntry(folder, name);
 }
 
 QByteArray FaultyFileSystem::volumeRoot(const QByteArray &path)

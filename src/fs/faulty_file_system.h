@@ -8,11 +8,26 @@ namespace tarsiko {
 
 // Wraps another file system and fails chosen calls with a chosen errno, for
 // faults that cannot be staged on a real disk (a device that is not ready, a
-// read-only mount, anything while running as root).
+// read-only mount, anything while running as root). It also counts the calls
+// of each kind, and a rule may act on the folder at the moment of a call.
 class FaultyFileSystem final : public FileSystem {
 public:
-    enum class Call { ListFolder, IsFolder, FileLength, Rename };
+    enum class Call {
+        OpenFolder,
+        ListFolder,
+        IsFolder,
+        FileLength,
+        Stat,
+        Rename, // renameat2 with RENAME_NOREPLACE, the first step of every rename
+        Link,
+        CreateExclusive,
+        Replace,
+        Remove,
+    };
+    static constexpr int callKinds = 10;
     // Decides for one call on one path: 0 lets it through, an errno fails it.
+    // The path is the folder's for OpenFolder and ListFolder, else the full
+    // path of the (first) name; target() has the second name's, if any.
     using Rule = std::function<int(Call, const QByteArray &path)>;
 
     explicit FaultyFileSystem(FileSystem &inner = FileSystem::real()) : inner_(inner) {}
@@ -25,21 +40,45 @@ public:
     // Volumes as if these were the machine's mount points (paths taken as
     // they stand); none given: the inner file system's.
     void setMountPoints(std::vector<QByteArray> points) { mounts_ = std::move(points); }
+    // The full path of the new name during a Rename, Link, Replace or
+    // CreateExclusive call; empty during the others.
+    const QByteArray &target() const { return target_; }
 
-    [[nodiscard]] std::optional<FsError> listFolder(const QByteArray &folder,
-                                      std::vector<DirEntry> &entries) override;
-    [[nodiscard]] std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
-    [[nodiscard]] std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
-    [[nodiscard]] std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
+    [[nodiscard]] std::optional<FsError> openFolder(const QByteArray &path,
+                                                    FolderHandle &folder) override;
+    [[nodiscard]] std::optional<FsError> listFolder(const FolderHandle &folder,
+                                                    std::vector<DirEntry> &entries) override;
+    [[nodiscard]] std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
+                                                  bool &isFolder) override;
+    [[nodiscard]] std::optional<FsError> fileLength(const FolderHandle &folder,
+                                                    QByteArrayView name,
+                                                    std::int64_t &length) override;
+    [[nodiscard]] std::optional<FsError> statEntry(const FolderHandle &folder, QByteArrayView name,
+                                                   EntryStat &st) override;
+    [[nodiscard]] std::optional<FsError> renameExclusive(const FolderHandle &folder,
+                                                         QByteArrayView from,
+                                                         QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError> linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                                   QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError> createExclusive(const FolderHandle &folder,
+                                                         QByteArrayView name,
+                                                         EntryStat &made) override;
+    [[nodiscard]] std::optional<FsError> replaceEntry(const FolderHandle &folder,
+                                                      QByteArrayView from,
+                                                      QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError> removeEntry(const FolderHandle &folder,
+                                                     QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
 
 private:
-    [[nodiscard]] std::optional<FsError> check(Call call, const QByteArray &path);
+    [[nodiscard]] std::optional<FsError> check(Call call, const QByteArray &path,
+                                               QByteArray target = {});
 
     FileSystem &inner_;
     Rule rule_;
     std::optional<std::vector<QByteArray>> mounts_;
-    int counts_[4] = {};
+    QByteArray target_;
+    int counts_[callKinds] = {};
 };
 
 } // namespace tarsiko

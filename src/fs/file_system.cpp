@@ -4,7 +4,12 @@
 #include "fs/volume_root.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include <unistd.h>
 
 namespace tarsiko {
 
@@ -29,6 +34,112 @@ bool FsError::deviceUnavailable() const
     default:
         return false;
     }
+}
+
+FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        device_ = other.device_;
+        inode_ = other.inode_;
+    }
+    return *this;
+}
+
+void FolderHandle::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+QByteArray FolderHandle::pathOf(QByteArrayView name) const
+{
+    QByteArray out;
+    out.reserve(path_.size() + 1 + name.size());
+    out.append(path_);
+    if (!path_.endsWith('/'))
+        out.append('/');
+    out.append(name);
+    return out;
+}
+
+namespace {
+
+// A taken or overlong name is about the new name; anything else (a vanished
+// file, a protected or read-only folder) about the old one.
+FsError located(int code, const FolderHandle &folder, QByteArrayView from, QByteArrayView to)
+{
+    const bool aboutNewName = code == EEXIST || code == ENOTEMPTY || code == ENAMETOOLONG;
+    return FsError{code, folder.pathOf(aboutNewName ? to : from)};
+}
+
+bool oneOf(int code, std::initializer_list<int> codes)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+} // namespace
+
+// The steps, each of which refuses to replace anything that is not ours:
+//  1. renameat2(RENAME_NOREPLACE): atomic, and the end of it on most file
+//     systems.
+//  2. Where the file system does not know that flag: link the new name to the
+//     entry (fails when the name is taken), then unlink the old name.
+//  3. Where it has no hard links either (FAT through FUSE): claim the new
+//     name by creating an empty placeholder with O_CREAT|O_EXCL (fails when
+//     the name is taken), then rename the entry onto that placeholder. The
+//     rename replaces only the placeholder we made a moment before; should it
+//     fail, the placeholder goes again if it is still the one we made.
+// The one thing no step can stop is another program that itself renames a
+// file over our placeholder between the claim and the rename: it asked to
+// replace a name that was taken.
+std::optional<FsError> FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView from,
+                                                   QByteArrayView to)
+{
+    if (from == to) {
+        // Nothing to do, provided the entry is there.
+        EntryStat st;
+        if (auto e = statEntry(folder, from, st))
+            return located(e->code, folder, from, to);
+        return std::nullopt;
+    }
+
+    auto error = renameExclusive(folder, from, to);
+    if (!error)
+        return std::nullopt;
+    if (!oneOf(error->code, {EINVAL, ENOSYS, EOPNOTSUPP}))
+        return located(error->code, folder, from, to);
+
+    error = linkEntry(folder, from, to);
+    if (!error) {
+        auto unlinked = removeEntry(folder, from);
+        if (!unlinked)
+            return std::nullopt;
+        // Both names are one file: keep the old one, provided the new name
+        // still is that file.
+        EntryStat a, b;
+        if (!statEntry(folder, from, a) && !statEntry(folder, to, b) && a.device == b.device &&
+            a.inode == b.inode)
+            (void)removeEntry(folder, to); // failing, the file has two names; nothing is lost
+        return located(unlinked->code, folder, from, to);
+    }
+    if (!oneOf(error->code, {EPERM, EOPNOTSUPP, ENOSYS}))
+        return located(error->code, folder, from, to);
+
+    EntryStat placeholder;
+    if (auto claimed = createExclusive(folder, to, placeholder))
+        return located(claimed->code, folder, from, to);
+    auto moved = replaceEntry(folder, from, to);
+    if (!moved)
+        return std::nullopt;
+    EntryStat now;
+    if (!statEntry(folder, to, now) && now.kind == DirEntry::Kind::File && now.size == 0 &&
+        now.device == placeholder.device && now.inode == placeholder.inode)
+        (void)removeEntry(folder, to); // failing, an empty file of ours stays; nothing is lost
+    return located(moved->code, folder, from, to);
 }
 
 QByteArray FileSystem::volumeRoot(const QByteArray &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -21,31 +22,115 @@ struct FsError {
     bool deviceUnavailable() const;
 };
 
+// An open folder: its descriptor, the path it was opened by (for messages and
+// the job's record) and the device and inode it had then. Every call below
+// works on names inside it, so a folder moved, replaced or swapped for a link
+// after it was opened cannot send them anywhere else. Move-only; closes its
+// descriptor when it goes.
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    FolderHandle(int fd, QByteArray path, std::uint64_t device, std::uint64_t inode)
+        : fd_(fd), path_(std::move(path)), device_(device), inode_(inode)
+    {
+    }
+    FolderHandle(FolderHandle &&other) noexcept { *this = std::move(other); }
+    FolderHandle &operator=(FolderHandle &&other) noexcept;
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    ~FolderHandle() { close(); }
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const QByteArray &path() const { return path_; }
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
+    // The full path of a name inside the folder, for messages and rules.
+    QByteArray pathOf(QByteArrayView name) const;
+    void close();
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+};
+
 // One entry of a folder as the kernel gave it.
 struct DirEntry {
     enum class Kind : std::uint8_t { File, Folder, Link, Other, Unknown };
     QByteArray name; // exact bytes, never re-encoded
     Kind kind = Kind::Unknown;
+    std::uint64_t inode = 0; // d_ino; see inodeKnown()
 };
 
-// The one seam between the program and the file system. Paths are bytes as
-// the kernel takes them.
+// Some file systems (FUSE without inode numbers of their own) give every
+// entry the same meaningless number; such a number says nothing of a file.
+inline bool inodeKnown(std::uint64_t inode)
+{
+    return inode != 0 && inode != 0xffffffffu && inode != ~std::uint64_t(0);
+}
+
+// What one entry is, looked at without following a link.
+struct EntryStat {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::uint64_t links = 0;
+    std::int64_t modifiedNs = 0; // last change of content, in nanoseconds
+    DirEntry::Kind kind = DirEntry::Kind::Unknown;
+};
+
+// The one seam between the program and the file system. A folder is opened
+// once and every later call names entries inside it; only opening takes a
+// path. Names and paths are bytes as the kernel takes them.
+//
+// The rename primitives are separate calls so that a wrapper can fail each
+// step; renameNoReplace() puts them together and is what callers use.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // The entries of a folder, without "." and "..", in the kernel's order.
-    [[nodiscard]] virtual std::optional<FsError> listFolder(const QByteArray &folder,
-                                              std::vector<DirEntry> &entries) = 0;
-    // True when the path names a folder (following links); an error when it
-    // cannot be looked up at all.
-    [[nodiscard]] virtual std::optional<FsError> isFolder(const QByteArray &path, bool &folder) = 0;
-    // Length in bytes of the file a path names, following links; a dangling
-    // link (or one that loops) reports the length of the link itself.
-    [[nodiscard]] virtual std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) = 0;
-    // Renames within a folder; never replaces an existing file.
-    [[nodiscard]] virtual std::optional<FsError> renameNoReplace(const QByteArray &from,
-                                                   const QByteArray &to) = 0;
+    // Opens a folder, following links on the way as the path shows it.
+    [[nodiscard]] virtual std::optional<FsError> openFolder(const QByteArray &path,
+                                                            FolderHandle &folder) = 0;
+    // The entries of an open folder, without "." and "..", in the kernel's order.
+    [[nodiscard]] virtual std::optional<FsError> listFolder(const FolderHandle &folder,
+                                                            std::vector<DirEntry> &entries) = 0;
+    // True when the name leads to a folder (following links).
+    [[nodiscard]] virtual std::optional<FsError> isFolder(const FolderHandle &folder,
+                                                          QByteArrayView name, bool &isFolder) = 0;
+    // Length in bytes of the file a name leads to, following links; a link
+    // that leads nowhere (or loops) reports the length of the link itself.
+    [[nodiscard]] virtual std::optional<FsError>
+    fileLength(const FolderHandle &folder, QByteArrayView name, std::int64_t &length) = 0;
+    // What the name itself is (a link is not followed).
+    [[nodiscard]] virtual std::optional<FsError> statEntry(const FolderHandle &folder,
+                                                           QByteArrayView name, EntryStat &st) = 0;
+
+    // --- Rename primitives, all within one folder.
+    // renameat2 with RENAME_NOREPLACE.
+    [[nodiscard]] virtual std::optional<FsError>
+    renameExclusive(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    // A second name for an entry; fails when `to` is taken.
+    [[nodiscard]] virtual std::optional<FsError>
+    linkEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    // An empty file of our own under a name nobody holds (O_CREAT|O_EXCL,
+    // never through a link); `made` says what was created.
+    [[nodiscard]] virtual std::optional<FsError>
+    createExclusive(const FolderHandle &folder, QByteArrayView name, EntryStat &made) = 0;
+    // A plain rename that replaces whatever holds `to`: only ever used onto a
+    // placeholder made by createExclusive.
+    [[nodiscard]] virtual std::optional<FsError>
+    replaceEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    // Removes a name that is not a folder.
+    [[nodiscard]] virtual std::optional<FsError> removeEntry(const FolderHandle &folder,
+                                                             QByteArrayView name) = 0;
+
+    // Renames within a folder and never replaces an entry that is not ours,
+    // whatever the file system can do (see file_system.cpp for the steps).
+    [[nodiscard]] std::optional<FsError> renameNoReplace(const FolderHandle &folder,
+                                                         QByteArrayView from, QByteArrayView to);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
 

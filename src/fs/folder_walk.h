@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cerrno>
+#include <type_traits>
 
 #include <dirent.h>
 
 namespace tarsiko {
 
-// The one walk over a folder's entries: calls visit(name, d_type) for every
+// The one walk over a folder's entries: calls visit(name, d_type), or
+// visit(name, d_type, d_ino) where the visitor takes the inode too, for every
 // entry but "." and "..", in the kernel's order. Returns 0, or the errno that
 // stopped the reading. The folder stream is the caller's to close.
 template <typename Visit> int walkEntries(DIR *dir, Visit &&visit)
@@ -19,7 +21,10 @@ template <typename Visit> int walkEntries(DIR *dir, Visit &&visit)
         const char *n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        visit(n, e->d_type);
+        if constexpr (std::is_invocable_v<Visit, const char *, unsigned char, ino_t>)
+            visit(n, e->d_type, e->d_ino);
+        else
+            visit(n, e->d_type);
     }
 }
 

@@ -16,12 +16,35 @@ namespace tarsiko {
 
 namespace {
 
-FsError errorFor(const QByteArray &path)
+// A name as the kernel takes it: NUL-terminated, in a buffer on the stack for
+// every name a folder can hold.
+class CName {
+public:
+    explicit CName(QByteArrayView name)
+    {
+        if (name.size() < qsizetype(sizeof small_)) {
+            std::memcpy(small_, name.data(), size_t(name.size()));
+            small_[name.size()] = 0;
+            p_ = small_;
+        } else {
+            big_ = name.toByteArray();
+            p_ = big_.constData();
+        }
+    }
+    const char *get() const { return p_; }
+
+private:
+    char small_[512];
+    QByteArray big_;
+    const char *p_;
+};
+
+std::optional<FsError> failure(const FolderHandle &folder, QByteArrayView name, int code = errno)
 {
-    return FsError{errno, path};
+    return FsError{code, folder.pathOf(name)};
 }
 
-DirEntry::Kind kindOf(unsigned char type)
+DirEntry::Kind kindOfType(unsigned char type)
 {
     switch (type) {
     case DT_REG:
@@ -37,142 +60,155 @@ DirEntry::Kind kindOf(unsigned char type)
     }
 }
 
+DirEntry::Kind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return DirEntry::Kind::File;
+    if (S_ISDIR(mode))
+        return DirEntry::Kind::Folder;
+    if (S_ISLNK(mode))
+        return DirEntry::Kind::Link;
+    return DirEntry::Kind::Other;
+}
+
+void fill(EntryStat &out, const struct stat &st)
+{
+    out.device = std::uint64_t(st.st_dev);
+    out.inode = std::uint64_t(st.st_ino);
+    out.size = std::int64_t(st.st_size);
+    out.links = std::uint64_t(st.st_nlink);
+    out.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.kind = kindOfMode(st.st_mode);
+}
+
 } // namespace
 
-std::optional<FsError> PosixFileSystem::listFolder(const QByteArray &folder,
+std::optional<FsError> PosixFileSystem::openFolder(const QByteArray &path, FolderHandle &folder)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FsError{errno, path};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return FsError{err, path};
+    }
+    folder = FolderHandle(fd, path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
+    return std::nullopt;
+}
+
+std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
                                                    std::vector<DirEntry> &entries)
 {
     entries.clear();
-    const int error = walkFolder(folder.constData(), [&](const char *name, unsigned char type) {
-        entries.push_back(DirEntry{QByteArray(name), kindOf(type)});
+    // A stream of its own over the same folder, read from its start: the
+    // handle's descriptor keeps no reading position for later listings.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FsError{errno, folder.path()};
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return FsError{err, folder.path()};
+    }
+    const int error = walkEntries(dir, [&](const char *name, unsigned char type, ino_t ino) {
+        entries.push_back(DirEntry{QByteArray(name), kindOfType(type), std::uint64_t(ino)});
     });
+    ::closedir(dir);
     if (error != 0)
-        return FsError{error, folder};
+        return FsError{error, folder.path()};
     return std::nullopt;
 }
 
-std::optional<FsError> PosixFileSystem::isFolder(const QByteArray &path, bool &folder)
+std::optional<FsError> PosixFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name,
+                                                 bool &isFolder)
 {
     struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return errorFor(path);
-    folder = S_ISDIR(st.st_mode);
+    if (::fstatat(folder.fd(), CName(name).get(), &st, 0) != 0)
+        return failure(folder, name);
+    isFolder = S_ISDIR(st.st_mode);
     return std::nullopt;
 }
 
-std::optional<FsError> PosixFileSystem::fileLength(const QByteArray &path, std::int64_t &length)
+std::optional<FsError> PosixFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name,
+                                                   std::int64_t &length)
 {
+    const CName n(name);
     struct stat st;
-    if (::stat(path.constData(), &st) != 0) {
+    if (::fstatat(folder.fd(), n.get(), &st, 0) != 0) {
         // A link that leads nowhere still has a length of its own: its target
         // is missing, runs through a file, or leads back round in a loop.
         const int err = errno;
         const bool leadsNowhere = err == ENOENT || err == ENOTDIR || err == ELOOP;
-        if (!leadsNowhere || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return FsError{err, path};
+        if (!leadsNowhere || ::fstatat(folder.fd(), n.get(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(st.st_mode))
+            return failure(folder, name, err);
     }
     length = static_cast<std::int64_t>(st.st_size);
     return std::nullopt;
 }
 
-namespace {
-
-// Moves an entry to a new name in the same folder without ever replacing an
-// entry that bears the new name. Returns 0 or the errno.
-int moveNoReplace(const char *src, const char *dst)
+std::optional<FsError> PosixFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name,
+                                                  EntryStat &out)
 {
-    if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
-        return 0;
-    const int err = errno;
-    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
-        return err;
-
-    // The file system cannot rename without replacing. A hard link is just as
-    // safe: it fails when the new name is taken. link() does not follow a
-    // symbolic link, so a link is moved as itself.
-    if (::link(src, dst) == 0) {
-        if (::unlink(src) == 0)
-            return 0;
-        const int unlinkErr = errno;
-        ::unlink(dst); // both names are the same file; keep the old one
-        return unlinkErr;
-    }
-    const int linkErr = errno;
-    if (linkErr != EPERM && linkErr != EOPNOTSUPP && linkErr != ENOSYS)
-        return linkErr;
-
-    // Neither renameat2 nor link is possible here (FAT-like file systems).
-    // Check, then rename: another process that creates the new name in the
-    // narrow window between lstat and rename would see its file replaced.
-    // Nothing better exists on such a file system short of copying, which is
-    // worse.
     struct stat st;
-    if (::lstat(dst, &st) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
-        return errno;
-    if (::rename(src, dst) != 0)
-        return errno;
-    return 0;
+    if (::fstatat(folder.fd(), CName(name).get(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failure(folder, name);
+    fill(out, st);
+    return std::nullopt;
 }
 
-// True when two different names lead to one and the same folder entry, as a
-// name and its other-case spelling do on a file system that ignores case.
-// Two hard links of one file are not one entry: a single link is required.
-bool sameEntry(const char *a, const char *b)
+std::optional<FsError> PosixFileSystem::renameExclusive(const FolderHandle &folder,
+                                                        QByteArrayView from, QByteArrayView to)
 {
-    struct stat sa, sb;
-    return ::lstat(a, &sa) == 0 && ::lstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino && sa.st_nlink == 1;
+    if (::renameat2(folder.fd(), CName(from).get(), folder.fd(), CName(to).get(),
+                    RENAME_NOREPLACE) != 0)
+        return failure(folder, from);
+    return std::nullopt;
 }
 
-// Changes the spelling of a name on a file system that ignores case. The
-// kernel treats a rename between two spellings of one entry as a rename of a
-// file onto itself and does nothing, so the file goes through a fresh name of
-// its own in the same folder. Each step refuses to replace anything; should
-// the second fail, the file goes back to its old name.
-int respellThroughFreshName(const QByteArray &from, const QByteArray &to)
+std::optional<FsError> PosixFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                                  QByteArrayView to)
 {
-    static unsigned counter = 0;
-    const QByteArray folder = to.left(to.lastIndexOf('/') + 1);
-    int err = EEXIST;
-    QByteArray fresh;
-    for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
-        fresh = folder + ".tarsiko-respell-" + QByteArray::number(qint64(::getpid())) + '-' +
-                QByteArray::number(++counter);
-        err = moveNoReplace(from.constData(), fresh.constData());
-    }
-    if (err != 0)
-        return err;
-    err = moveNoReplace(fresh.constData(), to.constData());
-    if (err != 0)
-        moveNoReplace(fresh.constData(), from.constData());
-    return err;
+    // No AT_SYMLINK_FOLLOW: a link gets a second name as itself.
+    if (::linkat(folder.fd(), CName(from).get(), folder.fd(), CName(to).get(), 0) != 0)
+        return failure(folder, from);
+    return std::nullopt;
 }
 
-} // namespace
-
-std::optional<FsError> PosixFileSystem::renameNoReplace(const QByteArray &from,
-                                                        const QByteArray &to)
+std::optional<FsError> PosixFileSystem::createExclusive(const FolderHandle &folder,
+                                                        QByteArrayView name, EntryStat &made)
 {
-    const char *src = from.constData();
-    const char *dst = to.constData();
-    if (from == to) {
-        // Nothing to do, provided the file is there.
-        struct stat st;
-        if (::lstat(src, &st) != 0)
-            return errorFor(from);
-        return std::nullopt;
-    }
-    int err = moveNoReplace(src, dst);
-    if (err == EEXIST && sameEntry(src, dst))
-        err = respellThroughFreshName(from, to);
-    if (err == 0)
-        return std::nullopt;
-    // A taken or overlong name is about the new path; anything else (a
-    // vanished file, a protected or read-only folder) about the old one.
-    const bool aboutNewName = err == EEXIST || err == ENOTEMPTY || err == ENAMETOOLONG;
-    return FsError{err, aboutNewName ? to : from};
+    const int fd = ::openat(folder.fd(), CName(name).get(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failure(folder, name);
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (known)
+        fill(made, st);
+    else
+        made = EntryStat{};
+    return std::nullopt;
+}
+
+std::optional<FsError> PosixFileSystem::replaceEntry(const FolderHandle &folder,
+                                                     QByteArrayView from, QByteArrayView to)
+{
+    if (::renameat(folder.fd(), CName(from).get(), folder.fd(), CName(to).get()) != 0)
+        return failure(folder, from);
+    return std::nullopt;
+}
+
+std::optional<FsError> PosixFileSystem::removeEntry(const FolderHandle &folder,
+                                                    QByteArrayView name)
+{
+    if (::unlinkat(folder.fd(), CName(name).get(), 0) != 0)
+        return failure(folder, name);
+    return std::nullopt;
 }
 
 } // namespace tarsiko

@@ -6,11 +6,30 @@ namespace tarsiko {
 
 class PosixFileSystem final : public FileSystem {
 public:
-    [[nodiscard]] std::optional<FsError> listFolder(const QByteArray &folder,
-                                      std::vector<DirEntry> &entries) override;
-    [[nodiscard]] std::optional<FsError> isFolder(const QByteArray &path, bool &folder) override;
-    [[nodiscard]] std::optional<FsError> fileLength(const QByteArray &path, std::int64_t &length) override;
-    [[nodiscard]] std::optional<FsError> renameNoReplace(const QByteArray &from, const QByteArray &to) override;
+    [[nodiscard]] std::optional<FsError> openFolder(const QByteArray &path,
+                                                    FolderHandle &folder) override;
+    [[nodiscard]] std::optional<FsError> listFolder(const FolderHandle &folder,
+                                                    std::vector<DirEntry> &entries) override;
+    [[nodiscard]] std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
+                                                  bool &isFolder) override;
+    [[nodiscard]] std::optional<FsError> fileLength(const FolderHandle &folder,
+                                                    QByteArrayView name,
+                                                    std::int64_t &length) override;
+    [[nodiscard]] std::optional<FsError> statEntry(const FolderHandle &folder, QByteArrayView name,
+                                                   EntryStat &st) override;
+    [[nodiscard]] std::optional<FsError> renameExclusive(const FolderHandle &folder,
+                                                         QByteArrayView from,
+                                                         QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError> linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                                   QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError> createExclusive(const FolderHandle &folder,
+                                                         QByteArrayView name,
+                                                         EntryStat &made) override;
+    [[nodiscard]] std::optional<FsError> replaceEntry(const FolderHandle &folder,
+                                                      QByteArrayView from,
+                                                      QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError> removeEntry(const FolderHandle &folder,
+                                                     QByteArrayView name) override;
 };
 
 } // namespace tarsiko

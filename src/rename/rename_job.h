@@ -2,6 +2,7 @@
 
 #include "browse/listed_names.h"
 #include "fs/file_system.h"
+#include "rename/rename_journal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,12 +28,23 @@ struct RenameReport {
     qsizetype unchanged = 0;        // the new name was the old one: nothing to do
     std::vector<KeptEntry> refused; // the rule gave no usable name
     std::vector<KeptEntry> failed;  // the rename was refused or failed
+    // The folder could not be opened, or the path no longer leads to the
+    // folder that was listed: nothing was renamed.
+    std::optional<FsError> folderError;
+    // The journal could not be written: the job ran, but cannot be undone.
+    std::optional<FsError> journalError;
+    qsizetype journalled = 0; // renames planned in the journal
 };
 
 // The rename job over one folder: every listed entry, in list order, renamed
 // to its new name by the naming rule, never replacing anything. It takes the
 // list as it stands when it starts and knows nothing of the window; the
 // caller hears of each step through the hooks.
+//
+// The folder is opened once, by the path the list shows, and must still be
+// the folder that was listed; every rename names entries inside that handle.
+// Before the first rename the whole plan goes into the journal in one write,
+// and the journal is marked finished at the end.
 class RenameJob {
 public:
     struct Inputs {
@@ -41,22 +53,30 @@ public:
         // The template, read again for every entry.
         std::function<QString()> templateText;
         const ListedNames *entries = nullptr;
+        // The listed folder's device and inode (0: not checked).
+        std::uint64_t folderDevice = 0, folderInode = 0;
     };
     struct Hooks {
         // In any-extension mode only, before the template is read for an
-        // entry (the window takes the entry's extension then).
+        // entry (the window takes the entry's extension then). Every entry's
+        // name is planned before the first rename, so these all come first.
         std::function<void(qsizetype index)> entryStarting;
         // After each entry, whatever became of it.
         std::function<void(qsizetype index)> entryDone;
     };
 
-    RenameJob(FileSystem &fs, Inputs inputs) : fs_(fs), in_(std::move(inputs)) {}
+    // Without a journal the job runs all the same and cannot be undone.
+    RenameJob(FileSystem &fs, Inputs inputs, RenameJournal *journal = nullptr)
+        : fs_(fs), in_(std::move(inputs)), journal_(journal)
+    {
+    }
 
     RenameReport run(const Hooks &hooks = {});
 
 private:
     FileSystem &fs_;
     Inputs in_;
+    RenameJournal *journal_;
 };
 
 } // namespace tarsiko

@@ -1,0 +1,97 @@
+#include "rename/entry_move.h"
+
+#include <QString>
+
+#include <cerrno>
+
+namespace tarsiko {
+
+namespace {
+
+bool isAscii(QByteArrayView s)
+{
+    for (const char c : s) {
+        if (std::uint8_t(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+bool foldsEqual(QByteArrayView a, QByteArrayView b)
+{
+    if (isAscii(a) && isAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        }
+        return true;
+    }
+    return QString::fromUtf8(a).toCaseFolded() == QString::fromUtf8(b).toCaseFolded();
+}
+
+bool EntryMover::sameEntry(QByteArrayView from, QByteArrayView to)
+{
+    EntryStat a, b;
+    if (fs_.statEntry(folder_, from, a) || fs_.statEntry(folder_, to, b))
+        return false;
+    // One inode with a single link under both spellings settles it at once;
+    // a different kind, length or time of change rules it out.
+    if (a.device == b.device && a.inode == b.inode && a.links == 1 && inodeKnown(a.inode))
+        return true;
+    if (a.kind != b.kind || a.size != b.size || a.modifiedNs != b.modifiedNs)
+        return false;
+    if (!names_) {
+        std::vector<DirEntry> entries;
+        if (fs_.listFolder(folder_, entries))
+            return false; // unknown: the file keeps its name
+        names_.emplace();
+        names_->reserve(qsizetype(entries.size()));
+        for (DirEntry &e : entries)
+            names_->insert(std::move(e.name));
+    }
+    return !names_->contains(to.toByteArray());
+}
+
+std::optional<FsError> EntryMover::move(QByteArrayView from, QByteArrayView to,
+                                        QByteArrayView caseTemp)
+{
+    auto error = fs_.renameNoReplace(folder_, from, to);
+    if (!error) {
+        // The names seen so far follow every move, or a later case change
+        // could miss a name this job has just given.
+        if (names_) {
+            names_->remove(from.toByteArray());
+            names_->insert(to.toByteArray());
+        }
+        return error;
+    }
+    if (error->code != EEXIST || caseTemp.isEmpty() || !foldsEqual(from, to) ||
+        !sameEntry(from, to))
+        return error;
+
+    // Two steps, each refusing to replace anything: to the temporary name,
+    // then to the new spelling.
+    if (auto first = fs_.renameNoReplace(folder_, from, caseTemp))
+        return first;
+    auto second = fs_.renameNoReplace(folder_, caseTemp, to);
+    if (!second) {
+        if (names_) {
+            names_->remove(from.toByteArray());
+            names_->insert(to.toByteArray());
+        }
+        return std::nullopt;
+    }
+    (void)fs_.renameNoReplace(folder_, caseTemp, from); // failing, the journal knows where it is
+    return second;
+}
+
+} // namespace tarsiko

@@ -1,0 +1,282 @@
+#include "rename/rename_journal.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarsiko {
+
+namespace {
+
+constexpr char magic[8] = {'T', 'A', 'R', 'S', 'I', 'K', 'O', 'J'};
+constexpr std::uint32_t version = 1;
+constexpr qsizetype stateAt = 12; // after the magic and the version
+constexpr qsizetype bodyAt = 16;
+constexpr qsizetype digestSize = 32;
+constexpr const char *fileName = "last-job.journal";
+constexpr qsizetype nameLimit = 255;
+
+QByteArray thisMachineId()
+{
+    for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray id = f.readAll().trimmed();
+            if (!id.isEmpty())
+                return id;
+        }
+    }
+    return {};
+}
+
+template <typename T> void put(QByteArray &out, T value)
+{
+    const T le = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char *>(&le), sizeof le);
+}
+
+void putBytes(QByteArray &out, QByteArrayView bytes)
+{
+    put<std::uint32_t>(out, std::uint32_t(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads the body back, every length checked against what is left.
+class Reader {
+public:
+    Reader(const char *p, qsizetype n) : p_(p), end_(p + n) {}
+    template <typename T> bool get(T &value)
+    {
+        if (end_ - p_ < qsizetype(sizeof(T)))
+            return false;
+        T le;
+        std::memcpy(&le, p_, sizeof le);
+        value = qFromLittleEndian(le);
+        p_ += sizeof le;
+        return true;
+    }
+    bool getBytes(QByteArray &out)
+    {
+        std::uint32_t n = 0;
+        if (!get(n) || std::uint64_t(end_ - p_) < n)
+            return false;
+        out = QByteArray(p_, qsizetype(n));
+        p_ += n;
+        return true;
+    }
+    bool atEnd() const { return p_ == end_; }
+    qsizetype left() const { return end_ - p_; }
+
+private:
+    const char *p_;
+    const char *end_;
+};
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Makes the folder and the folders above it.
+int makeFolders(const QByteArray &folder)
+{
+    for (qsizetype at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/')
+            continue;
+        const QByteArray part = folder.left(at);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+QByteArray caseTempName(QByteArrayView target)
+{
+    static constexpr QByteArrayView suffix(".tarsiko-case");
+    qsizetype keep = target.size();
+    if (keep + suffix.size() > nameLimit) {
+        keep = nameLimit - suffix.size();
+        // Never cut a letter of several bytes in two.
+        while (keep > 0 && (std::uint8_t(target[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    QByteArray out;
+    out.reserve(keep + suffix.size());
+    out.append(target.first(keep)).append(suffix);
+    return out;
+}
+
+RenameJournal::RenameJournal(QByteArray folder, std::optional<QByteArray> machineId)
+    : folder_(std::move(folder)), machineId_(machineId ? *machineId : thisMachineId())
+{
+}
+
+QByteArray RenameJournal::defaultFolder()
+{
+    QByteArray base = qgetenv("XDG_STATE_HOME");
+    if (!base.startsWith('/'))
+        base = qgetenv("HOME") + "/.local/state";
+    return base + "/Tarsiko";
+}
+
+QByteArray RenameJournal::file() const
+{
+    return folder_ + '/' + fileName;
+}
+
+void RenameJournal::begin(const FolderHandle &folder, qsizetype expected)
+{
+    buffer_.clear();
+    // Roughly what each entry takes, so that the buffer grows seldom.
+    buffer_.reserve(bodyAt + 64 + folder.path().size() + expected * 48);
+    buffer_.append(magic, sizeof magic);
+    put<std::uint32_t>(buffer_, version);
+    buffer_.append(char(State::Running)).append(3, '\0');
+    putBytes(buffer_, machineId_);
+    putBytes(buffer_, folder.path());
+    put<std::uint64_t>(buffer_, folder.device());
+    put<std::uint64_t>(buffer_, folder.inode());
+    countAt_ = buffer_.size();
+    put<std::uint64_t>(buffer_, 0);
+    count_ = 0;
+}
+
+void RenameJournal::add(std::uint64_t inode, QByteArrayView oldName, QByteArrayView newName,
+                        QByteArrayView caseTemp)
+{
+    put<std::uint64_t>(buffer_, inode);
+    putBytes(buffer_, oldName);
+    putBytes(buffer_, newName);
+    putBytes(buffer_, caseTemp);
+    ++count_;
+}
+
+std::optional<FsError> RenameJournal::commit()
+{
+    const std::uint64_t count = qToLittleEndian(std::uint64_t(count_));
+    std::memcpy(buffer_.data() + countAt_, &count, sizeof count);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(buffer_).sliced(bodyAt), QCryptographicHash::Sha256);
+    buffer_.append(digest);
+
+    const QByteArray target = file();
+    if (const int err = makeFolders(folder_))
+        return FsError{err, folder_};
+    const QByteArray fresh = target + ".new";
+    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return FsError{errno, fresh};
+    int err = 0;
+    if (!writeAll(fd, buffer_) || ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(fresh.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(fresh.constData());
+        // A journal of an earlier job must not stand for this one.
+        ::unlink(target.constData());
+        return FsError{err, fresh};
+    }
+    // The rename itself must reach the disk too.
+    const int dir = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir); // a folder that cannot be synced still holds the journal
+        ::close(dir);
+    }
+    buffer_ = QByteArray(); // the job's memory goes back now, not at the next job
+    return std::nullopt;
+}
+
+std::optional<FsError> RenameJournal::mark(State state)
+{
+    const QByteArray target = file();
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return FsError{errno, target};
+    const char byte = char(state);
+    int err = 0;
+    if (::pwrite(fd, &byte, 1, stateAt) != 1 || ::fdatasync(fd) != 0)
+        err = errno;
+    ::close(fd);
+    if (err != 0)
+        return FsError{err, target};
+    return std::nullopt;
+}
+
+RenameJournal::Loaded RenameJournal::load() const
+{
+    Loaded out;
+    QFile f(QFile::decodeName(file()));
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.refusal = f.exists() ? Refusal::Damaged : Refusal::Missing;
+        return out;
+    }
+    const QByteArray data = f.readAll();
+    out.refusal = Refusal::Damaged;
+    if (data.size() < bodyAt + digestSize || std::memcmp(data.constData(), magic, sizeof magic))
+        return out;
+    std::uint32_t fileVersion = 0;
+    std::memcpy(&fileVersion, data.constData() + sizeof magic, sizeof fileVersion);
+    const auto state = State(std::uint8_t(data[stateAt]));
+    if (qFromLittleEndian(fileVersion) != version ||
+        (state != State::Running && state != State::Finished && state != State::Undone))
+        return out;
+    const QByteArrayView body = QByteArrayView(data).sliced(bodyAt, data.size() - bodyAt - digestSize);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) !=
+        QByteArrayView(data).last(digestSize))
+        return out;
+
+    Reader r(body.data(), body.size());
+    QByteArray machine;
+    Record rec;
+    rec.state = state;
+    std::uint64_t count = 0;
+    if (!r.getBytes(machine) || !r.getBytes(rec.folder) || !r.get(rec.device) ||
+        !r.get(rec.inode) || !r.get(count))
+        return out;
+    if (machine != machineId_) {
+        out.refusal = Refusal::OtherMachine;
+        return out;
+    }
+    // Each entry takes at least 20 bytes: a count beyond that is a lie.
+    if (count > std::uint64_t(r.left() / 20))
+        return out;
+    rec.entries.resize(size_t(count));
+    for (Entry &e : rec.entries) {
+        if (!r.get(e.inode) || !r.getBytes(e.oldName) || !r.getBytes(e.newName) ||
+            !r.getBytes(e.caseTemp))
+            return out;
+    }
+    if (!r.atEnd() || !rec.folder.startsWith('/'))
+        return out;
+    out.record = std::move(rec);
+    return out;
+}
+
+} // namespace tarsiko

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "fs/file_system.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarsiko {
+
+// The record of one rename job, written once before its first rename so that
+// the job can be undone afterwards, even after the program was killed half
+// way. It holds the folder's path bytes with its device and inode, and for
+// every planned rename the entry's inode, its old name, its new name and the
+// temporary name a change of letter case passes through (empty when none).
+// Names are exact bytes.
+//
+// On disk: "TARSIKOJ", a version, a state byte (running, finished, undone),
+// then the body (machine id, folder, entries) and a SHA-256 of the body. The
+// state is the one byte that changes after the write; anything truncated,
+// damaged, of another version or from another machine is refused whole.
+class RenameJournal {
+public:
+    enum class State : std::uint8_t { Running = 1, Finished = 2, Undone = 3 };
+    enum class Refusal { Missing, Damaged, OtherMachine };
+
+    struct Entry {
+        std::uint64_t inode = 0;
+        QByteArray oldName, newName, caseTemp;
+    };
+    struct Record {
+        State state = State::Running;
+        QByteArray folder;
+        std::uint64_t device = 0, inode = 0;
+        std::vector<Entry> entries;
+    };
+
+    // `folder` is where the journal lives (see defaultFolder()); the machine
+    // id is this machine's unless a test gives another.
+    explicit RenameJournal(QByteArray folder = defaultFolder(),
+                           std::optional<QByteArray> machineId = std::nullopt);
+
+    // $XDG_STATE_HOME/Tarsiko, or ~/.local/state/Tarsiko.
+    static QByteArray defaultFolder();
+    QByteArray file() const;
+
+    // --- Writing, in one buffer. begin() starts a record; add() appends one
+    // planned rename; commit() writes it all at once (a new file, fsync,
+    // renamed into place) in the running state.
+    void begin(const FolderHandle &folder, qsizetype expected);
+    void add(std::uint64_t inode, QByteArrayView oldName, QByteArrayView newName,
+             QByteArrayView caseTemp);
+    qsizetype added() const { return count_; }
+    [[nodiscard]] std::optional<FsError> commit();
+    // Changes the state of the journal on disk.
+    [[nodiscard]] std::optional<FsError> mark(State state);
+
+    // --- Reading.
+    struct Loaded {
+        std::optional<Record> record;
+        Refusal refusal = Refusal::Missing; // when there is no record
+    };
+    Loaded load() const;
+
+private:
+    QByteArray folder_;
+    QByteArray machineId_;
+    QByteArray buffer_;
+    qsizetype countAt_ = 0;
+    qsizetype count_ = 0;
+};
+
+// The temporary name a file goes through on its way to `target` when only the
+// letter case changes: visible, telling what it is and where it goes
+// ("holiday.jpg.tarsiko-case"), and never longer than a name can be.
+QByteArray caseTempName(QByteArrayView target);
+
+} // namespace tarsiko

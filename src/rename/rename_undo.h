@@ -1,0 +1,63 @@
+#pragma once
+
+#include "fs/file_system.h"
+#include "rename/rename_journal.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tarsiko {
+
+// What undoing the last job would do now, found without renaming anything.
+struct UndoOffer {
+    enum class Status {
+        Ready,          // the journal is sound and its folder is where it was
+        Nothing,        // no journal
+        Damaged,        // truncated, garbage or of another version
+        OtherMachine,   // written on another machine
+        AlreadyUndone,  // one undo is all a job gets
+        FolderGone,     // the recorded path leads to no folder
+        FolderReplaced, // the recorded path leads to another folder
+    };
+    Status status = Status::Nothing;
+    QByteArray folder;       // the recorded folder, when there is a journal
+    qsizetype files = 0;     // renames the journal holds
+    bool interrupted = false; // the job never reached its end
+};
+
+// What an undo did, entry by entry.
+struct UndoReport {
+    UndoOffer offer;
+    qsizetype restored = 0;   // back under the old name
+    qsizetype notRenamed = 0; // still under the old name: the job never got to it
+    qsizetype changed = 0;    // gone, replaced, or its old name taken: left alone
+};
+
+// Undoes the last rename job from its journal. Every entry whose new name (or
+// the temporary name of a change of case cut short) still holds the recorded
+// inode goes back to its old name with the same never-replacing rename, in the
+// folder the journal names, opened again and checked by device and inode;
+// everything else is left alone and counted. Entries go back in reverse
+// order, so a name freed by a later entry is free again for an earlier one.
+// A journal that was undone is marked so and offers nothing more.
+class RenameUndo {
+public:
+    RenameUndo(FileSystem &fs, RenameJournal &journal) : fs_(fs), journal_(journal) {}
+
+    UndoOffer offer();
+    // step(done, count) after every entry.
+    UndoReport run(const std::function<void(qsizetype done, qsizetype count)> &step = {});
+
+private:
+    UndoOffer check(std::optional<RenameJournal::Record> &record, FolderHandle &folder);
+
+    FileSystem &fs_;
+    RenameJournal &journal_;
+};
+
+// The menu item's tooltip: the folder and the number of files, or why there
+// is nothing to undo.
+QString undoToolTip(const UndoOffer &offer);
+
+} // namespace tarsiko

@@ -1,0 +1,473 @@
+// The job's journal and the undo of the last job, as engine objects over real
+// folders: what the journal holds, which journals are refused, what an undo
+// puts back and what it leaves alone; and the job itself when its folder is
+// swapped mid-job or the file system can neither rename without replacing nor
+// link.
+#include "folder_snapshot.h"
+#include "fs/faulty_file_system.h"
+#include "listing.h"
+#include "rename/rename_job.h"
+#include "rename/rename_journal.h"
+#include "rename/rename_undo.h"
+#include "temp_folder.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tarsiko;
+
+namespace {
+
+// A job over everything a folder holds, journalled in `state`.
+RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal *journal,
+                    const QString &templ = QStringLiteral("P"),
+                    const QString &extension = QStringLiteral("txt"))
+{
+    const Listing names(folder);
+    RenameJob job(fs,
+                  {folder, extension, [templ] { return templ; }, &names, names.device(),
+                   names.folderInode()},
+                  journal);
+    return job.run();
+}
+
+std::uint64_t inodeOf(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
+}
+
+bool createExclusive(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// Files a.txt .. e.txt, each holding its own name.
+bool fiveFiles(TempFolder &dir)
+{
+    for (const char *n : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
+        if (!dir.create(n, n))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestUndo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void journalHoldsThePlan();
+    void caseTempName_data();
+    void caseTempName();
+    void badJournalsRefused_data();
+    void badJournalsRefused();
+    void undo_data();
+    void undo();
+    void folderNoLongerThere_data();
+    void folderNoLongerThere();
+    void stateFolderUnwritable();
+    void folderSwappedForLinkMidJob();
+    void placeholderWhereNoRenameFlagNorLink_data();
+    void placeholderWhereNoRenameFlagNorLink();
+};
+
+void TestUndo::journalHoldsThePlan()
+{
+    TempFolder dir, state;
+    // A name that is not UTF-8 stays bytes; an unchanged name is not planned.
+    QVERIFY(dir.create("a.txt", "a") && dir.create("caf\xe9.txt", "c") && dir.create("p2.txt"));
+    RenameJournal journal(state.path());
+    const RenameReport report = runJob(FileSystem::real(), dir.path(), &journal, QStringLiteral("p"));
+    QVERIFY(!report.journalError);
+    QCOMPARE(report.journalled, qsizetype(2));
+
+    const RenameJournal::Loaded loaded = journal.load();
+    QVERIFY(loaded.record);
+    const RenameJournal::Record &r = *loaded.record;
+    QCOMPARE(r.state, RenameJournal::State::Finished);
+    QCOMPARE(r.folder, dir.path());
+    struct stat st;
+    QCOMPARE(::stat(dir.path().constData(), &st), 0);
+    QCOMPARE(r.device, std::uint64_t(st.st_dev));
+    QCOMPARE(r.inode, std::uint64_t(st.st_ino));
+    QCOMPARE(r.entries.size(), size_t(2));
+    QCOMPARE(r.entries[0].oldName, QByteArray("a.txt"));
+    QCOMPARE(r.entries[0].newName, QByteArray("p0.txt"));
+    QCOMPARE(r.entries[0].inode, inodeOf(dir.pathOf("p0.txt")));
+    QCOMPARE(r.entries[1].oldName, QByteArray("caf\xe9.txt"));
+    QCOMPARE(r.entries[1].newName, QByteArray("p1.txt"));
+    QVERIFY(r.entries[0].caseTemp.isEmpty());
+
+    // A change of case alone is planned with its temporary name.
+    TempFolder other;
+    QVERIFY(other.create("Read.me"));
+    QVERIFY(!runJob(FileSystem::real(), other.path(), &journal, QStringLiteral("upper%0"),
+                    QStringLiteral("*"))
+                 .journalError);
+    const auto upper = journal.load();
+    QVERIFY(upper.record);
+    QCOMPARE(upper.record->entries.at(0).caseTemp, QByteArray("READ.ME.tarsiko-case"));
+    QCOMPARE(other.names(), QByteArrayList{"READ.ME"});
+}
+
+void TestUndo::caseTempName_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("short name") << QByteArray("holiday.jpg") << QByteArray("holiday.jpg.tarsiko-case");
+    QTest::newRow("255 bytes: the head kept, the whole within 255")
+        << QByteArray(255, 'x') << QByteArray(242, 'x') + ".tarsiko-case";
+    // 121 two-byte letters: byte 242 would cut the 122nd... keep whole letters.
+    QTest::newRow("never half a letter")
+        << QByteArray("a") + QByteArray("Я").repeated(127)
+        << QByteArray("a") + QByteArray("Я").repeated(120) + ".tarsiko-case";
+}
+
+void TestUndo::caseTempName()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, expected);
+    const QByteArray got = tarsiko::caseTempName(target);
+    QCOMPARE(got, expected);
+    QVERIFY(got.size() <= 255);
+    QVERIFY(!got.startsWith('.'));
+}
+
+void TestUndo::badJournalsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("status");
+    QTest::newRow("truncated") << "truncate" << int(UndoOffer::Status::Damaged);
+    QTest::newRow("one byte of a name changed") << "flip" << int(UndoOffer::Status::Damaged);
+    QTest::newRow("garbage") << "garbage" << int(UndoOffer::Status::Damaged);
+    QTest::newRow("empty file") << "empty" << int(UndoOffer::Status::Damaged);
+    QTest::newRow("unknown state") << "state" << int(UndoOffer::Status::Damaged);
+    QTest::newRow("from another machine") << "machine" << int(UndoOffer::Status::OtherMachine);
+    QTest::newRow("already undone") << "undone" << int(UndoOffer::Status::AlreadyUndone);
+}
+
+void TestUndo::badJournalsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, status);
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    {
+        RenameJournal writer(state.path(), damage == QLatin1String("machine")
+                                               ? std::optional<QByteArray>("another machine")
+                                               : std::nullopt);
+        QVERIFY(!runJob(FileSystem::real(), dir.path(), &writer).journalError);
+        if (damage == QLatin1String("undone"))
+            QVERIFY(!writer.mark(RenameJournal::State::Undone));
+    }
+    RenameJournal journal(state.path());
+    QFile f(QString::fromUtf8(journal.file()));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray data = f.readAll();
+    if (damage == QLatin1String("truncate"))
+        data.truncate(data.size() / 2);
+    else if (damage == QLatin1String("flip"))
+        data[data.indexOf("P3.txt")] = 'Q';
+    else if (damage == QLatin1String("garbage"))
+        for (qsizetype i = 0; i < data.size(); ++i)
+            data[i] = char((i * 131 + 7) & 0xff);
+    else if (damage == QLatin1String("empty"))
+        data.clear();
+    else if (damage == QLatin1String("state"))
+        data[12] = 9;
+    QVERIFY(f.resize(0) && f.seek(0) && f.write(data) == data.size());
+    f.close();
+
+    const FolderSnapshot before = snapshotOf(dir.path());
+    RenameUndo undo(FileSystem::real(), journal);
+    QCOMPARE(int(undo.offer().status), status);
+    const UndoReport report = undo.run();
+    QCOMPARE(int(report.offer.status), status);
+    QCOMPARE(report.restored, qsizetype(0));
+    QCOMPARE(snapshotOf(dir.path()), before);
+    QVERIFY(!undoToolTip(report.offer).isEmpty());
+}
+
+// What happens between the job and the undo.
+enum class Between {
+    Nothing,
+    Interrupted,        // killed after two renames: the journal stays running
+    NamesTakenAfterKill, // as above, and new files took the planned names left
+    FilesDeleted,       // two renamed files deleted
+    FileReplaced,       // a renamed file replaced by another of the same name
+    OldNameTaken,       // a new file under an old name
+};
+
+void TestUndo::undo_data()
+{
+    QTest::addColumn<int>("between");
+    QTest::addColumn<int>("restored");
+    QTest::addColumn<int>("notRenamed");
+    QTest::addColumn<int>("changed");
+    QTest::newRow("finished job") << int(Between::Nothing) << 5 << 0 << 0;
+    QTest::newRow("interrupted job") << int(Between::Interrupted) << 2 << 3 << 0;
+    QTest::newRow("interrupted, planned names taken since")
+        << int(Between::NamesTakenAfterKill) << 2 << 3 << 0;
+    QTest::newRow("renamed files deleted since") << int(Between::FilesDeleted) << 3 << 0 << 2;
+    QTest::newRow("a renamed file replaced since") << int(Between::FileReplaced) << 4 << 0 << 1;
+    QTest::newRow("an old name taken since") << int(Between::OldNameTaken) << 4 << 0 << 1;
+}
+
+void TestUndo::undo()
+{
+    QFETCH(int, between);
+    QFETCH(int, restored);
+    QFETCH(int, notRenamed);
+    QFETCH(int, changed);
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    const FolderSnapshot original = snapshotOf(dir.path());
+    RenameJournal journal(state.path());
+
+    const auto b = Between(between);
+    FaultyFileSystem fs;
+    int renames = 0;
+    if (b == Between::Interrupted || b == Between::NamesTakenAfterKill) {
+        // The kill: nothing after the second rename happens.
+        fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+            return call == FaultyFileSystem::Call::Rename && renames++ >= 2 ? EIO : 0;
+        });
+    }
+    QVERIFY(!runJob(fs, dir.path(), &journal).journalError);
+    fs.clear();
+    if (b == Between::Interrupted || b == Between::NamesTakenAfterKill)
+        QVERIFY(!journal.mark(RenameJournal::State::Running));
+
+    FolderSnapshot expected = original;
+    switch (b) {
+    case Between::NamesTakenAfterKill:
+        for (const char *n : {"P2.txt", "P3.txt", "P4.txt"}) {
+            QVERIFY(dir.create(n, "new " + QByteArray(n)));
+            expected[n] = fileWhat("new " + QByteArray(n));
+        }
+        break;
+    case Between::FilesDeleted:
+        QVERIFY(dir.remove("P1.txt") && dir.remove("P3.txt"));
+        expected.erase("b.txt");
+        expected.erase("d.txt");
+        break;
+    case Between::FileReplaced:
+        // As an editor saves: a new file renamed over the old one.
+        QVERIFY(dir.create("saved", "another"));
+        QCOMPARE(::rename(dir.pathOf("saved").constData(), dir.pathOf("P2.txt").constData()), 0);
+        expected.erase("c.txt");
+        expected["P2.txt"] = fileWhat("another");
+        break;
+    case Between::OldNameTaken:
+        QVERIFY(dir.create("a.txt", "newcomer"));
+        expected["a.txt"] = fileWhat("newcomer");
+        expected["P0.txt"] = fileWhat("a.txt");
+        break;
+    default:
+        break;
+    }
+
+    RenameUndo undo(FileSystem::real(), journal);
+    const UndoOffer offer = undo.offer();
+    QCOMPARE(offer.status, UndoOffer::Status::Ready);
+    QCOMPARE(offer.files, qsizetype(5));
+    QCOMPARE(offer.interrupted, b == Between::Interrupted || b == Between::NamesTakenAfterKill);
+    QList<qsizetype> steps;
+    const UndoReport report = undo.run([&](qsizetype done, qsizetype count) {
+        QCOMPARE(count, qsizetype(5));
+        steps << done;
+    });
+    QCOMPARE(report.restored, qsizetype(restored));
+    QCOMPARE(report.notRenamed, qsizetype(notRenamed));
+    QCOMPARE(report.changed, qsizetype(changed));
+    QCOMPARE(steps, (QList<qsizetype>{0, 1, 2, 3, 4}));
+    const FolderSnapshot after = snapshotOf(dir.path());
+    QVERIFY2(after == expected, describeDifference(expected, after).constData());
+
+    // Once only.
+    QCOMPARE(undo.offer().status, UndoOffer::Status::AlreadyUndone);
+    QCOMPARE(undo.run().restored, qsizetype(0));
+    QCOMPARE(snapshotOf(dir.path()), after);
+}
+
+void TestUndo::folderNoLongerThere_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("status");
+    QTest::newRow("folder renamed") << "renamed" << int(UndoOffer::Status::FolderGone);
+    QTest::newRow("another folder at its path") << "replaced" << int(UndoOffer::Status::FolderReplaced);
+    QTest::newRow("a link to another folder at its path")
+        << "link" << int(UndoOffer::Status::FolderReplaced);
+}
+
+void TestUndo::folderNoLongerThere()
+{
+    QFETCH(QString, how);
+    QFETCH(int, status);
+    TempFolder root, state;
+    QVERIFY(root.createFolder("job") && root.createFolder("other"));
+    for (const char *n : {"a.txt", "b.txt"})
+        QVERIFY(root.create("job/" + QByteArray(n), n));
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(FileSystem::real(), root.pathOf("job"), &journal).journalError);
+    // The other folder holds files under the names the undo would look for.
+    for (const char *n : {"P0.txt", "P1.txt"})
+        QVERIFY(root.create("other/" + QByteArray(n), n));
+
+    QCOMPARE(::rename(root.pathOf("job").constData(), root.pathOf("moved").constData()), 0);
+    if (how == QLatin1String("replaced"))
+        QCOMPARE(::rename(root.pathOf("other").constData(), root.pathOf("job").constData()), 0);
+    else if (how == QLatin1String("link"))
+        QVERIFY(root.createLink("job", "other"));
+    const FolderSnapshot before = snapshotOf(root.path());
+
+    RenameUndo undo(FileSystem::real(), journal);
+    const UndoReport report = undo.run();
+    QCOMPARE(int(report.offer.status), status);
+    QCOMPARE(snapshotOf(root.path()), before);
+    QVERIFY2(undoToolTip(report.offer).contains(root.pathText() + QStringLiteral("/job")),
+             qPrintable(undoToolTip(report.offer)));
+    // Not spent: with the folder back, it can still be undone.
+    if (how == QLatin1String("renamed")) {
+        QCOMPARE(::rename(root.pathOf("moved").constData(), root.pathOf("job").constData()), 0);
+        QCOMPARE(undo.run().restored, qsizetype(2));
+    }
+}
+
+void TestUndo::stateFolderUnwritable()
+{
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    QVERIFY(state.create("file"));
+    // Below a plain file no folder can be made, for root neither.
+    RenameJournal journal(state.pathOf("file") + "/Tarsiko");
+    const RenameReport report = runJob(FileSystem::real(), dir.path(), &journal);
+    QVERIFY(report.journalError);
+    QCOMPARE(report.journalError->code, ENOTDIR);
+    QCOMPARE(qsizetype(report.renamed.size()), qsizetype(5)); // the job ran all the same
+    QCOMPARE(RenameUndo(FileSystem::real(), journal).offer().status, UndoOffer::Status::Nothing);
+}
+
+// After the first rename the folder is moved away and a link to a second
+// folder, holding the same names, takes its place: the job goes on in the
+// folder it opened, and the second folder is not touched.
+void TestUndo::folderSwappedForLinkMidJob()
+{
+    TempFolder root, state;
+    QVERIFY(root.createFolder("chosen") && root.createFolder("second"));
+    QByteArrayList names;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray n = "f" + QByteArray::number(i + 100) + ".txt";
+        names << n;
+        QVERIFY(root.create("chosen/" + n, "chosen " + n));
+        QVERIFY(root.create("second/" + n, "second " + n));
+    }
+    const FolderSnapshot second = snapshotOf(root.pathOf("second"));
+    FaultyFileSystem fs;
+    int calls = 0;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == FaultyFileSystem::Call::Rename && calls++ == 1) {
+            (void)::rename(root.pathOf("chosen").constData(), root.pathOf("away").constData());
+            (void)::symlink("second", root.pathOf("chosen").constData());
+        }
+        return 0;
+    });
+    RenameJournal journal(state.path());
+    const RenameReport report = runJob(fs, root.pathOf("chosen"), &journal);
+    QCOMPARE(calls, 20);
+    QCOMPARE(qsizetype(report.renamed.size()), qsizetype(20));
+    QCOMPARE(snapshotOf(root.pathOf("second")), second);
+    TempFolder *r = &root;
+    QByteArrayList moved;
+    for (const auto &[name, what] : snapshotOf(r->pathOf("away")))
+        moved << name;
+    QCOMPARE(moved.size(), 20);
+    QVERIFY(moved.first().startsWith("P"));
+
+    // The undo checks the folder by device and inode: the path leads to the
+    // second folder now, so it changes nothing.
+    QCOMPARE(RenameUndo(FileSystem::real(), journal).run().offer.status,
+             UndoOffer::Status::FolderReplaced);
+    QCOMPARE(snapshotOf(root.pathOf("second")), second);
+}
+
+void TestUndo::placeholderWhereNoRenameFlagNorLink_data()
+{
+    QTest::addColumn<int>("stagedAt"); // the step before which another program takes the name
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("nobody else") << -1 << true;
+    QTest::newRow("name taken before the first step")
+        << int(FaultyFileSystem::Call::Rename) << false;
+    QTest::newRow("name taken before the link") << int(FaultyFileSystem::Call::Link) << false;
+    QTest::newRow("name taken before the claim")
+        << int(FaultyFileSystem::Call::CreateExclusive) << false;
+    // Once claimed, the name cannot be created by anyone else.
+    QTest::newRow("name wanted before the rename onto the claim")
+        << int(FaultyFileSystem::Call::Replace) << true;
+    QTest::newRow("the rename onto the claim fails: the claim goes") << -2 << false;
+}
+
+// A file system without renameat2's flag and without hard links: the real
+// placeholder steps run on a normal folder, with another program trying to
+// take the new name before each step.
+void TestUndo::placeholderWhereNoRenameFlagNorLink()
+{
+    QFETCH(int, stagedAt);
+    QFETCH(bool, renamed);
+    TempFolder dir, state;
+    QVERIFY(dir.create("a.txt", "mine"));
+    FaultyFileSystem fs;
+    bool staged = false;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (int(call) == stagedAt && !staged) {
+            staged = createExclusive(dir.pathOf("P0.txt"), "theirs");
+            if (call == FaultyFileSystem::Call::Replace)
+                staged = !staged; // the claim held it: nothing was taken
+        }
+        if (call == FaultyFileSystem::Call::Rename)
+            return EINVAL;
+        if (call == FaultyFileSystem::Call::Link)
+            return EPERM;
+        if (call == FaultyFileSystem::Call::Replace && stagedAt == -2)
+            return EIO;
+        return 0;
+    });
+    RenameJournal journal(state.path());
+    const RenameReport report = runJob(fs, dir.path(), &journal);
+    fs.clear();
+    QVERIFY(stagedAt < 0 || staged);
+    (void)journal;
+    if (renamed) {
+        QCOMPARE(dir.names(), QByteArrayList{"P0.txt"});
+        QCOMPARE(dir.content("P0.txt"), QByteArray("mine"));
+        QCOMPARE(fs.callCount(FaultyFileSystem::Call::CreateExclusive), 1);
+        QCOMPARE(fs.callCount(FaultyFileSystem::Call::Replace), 1);
+    } else if (stagedAt == -2) {
+        QCOMPARE(report.failed.size(), size_t(1));
+        QCOMPARE(report.failed[0].error->code, EIO);
+        QCOMPARE(dir.names(), QByteArrayList{"a.txt"});
+        QCOMPARE(dir.content("a.txt"), QByteArray("mine"));
+    } else {
+        QCOMPARE(report.failed.size(), size_t(1));
+        QCOMPARE(report.failed[0].error->code, EEXIST);
+        QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "a.txt"}));
+        QCOMPARE(dir.content("P0.txt"), QByteArray("theirs"));
+        QCOMPARE(dir.content("a.txt"), QByteArray("mine"));
+        QCOMPARE(fs.callCount(FaultyFileSystem::Call::Replace), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestUndo)
+#include "tst_undo.moc"
