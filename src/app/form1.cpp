@@ -207,6 +207,7 @@ void Form1::createControls()
 
 void Form1::connectEvents()
 {
+    File1->setRowNote([this](qsizetype row) { return DescribeNewName(row); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

@@ -50,6 +50,10 @@ public:
     void Text2_KeyPress(int &keyAscii);
     // Ctrl+Z and the file list's menu: the last job undone from its journal.
     void UndoLastJob();
+    // What the job would make of one listed file, in words, as the file
+    // list's tooltip shows it: worked out when asked for, from the boxes as
+    // they stand and the folder as it is now.
+    QString DescribeNewName(qsizetype row) const;
     // Enables the undo item, or not, and says in its tooltip what it would do.
     void ShowUndoOffer();
     void File1_ContextMenu(const QPoint &pos);

@@ -6,6 +6,8 @@
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "rename/extension.h"
+#include "rename/naming.h"
+#include "rename/preview.h"
 #include "rename/rename_job.h"
 #include "rename/rename_journal.h"
 #include "rename/rename_undo.h"
@@ -84,6 +86,16 @@ void Form1::createUndo()
     File1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(File1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { File1_ContextMenu(pos); });
+}
+
+QString Form1::DescribeNewName(qsizetype row) const
+{
+    if (row < 0 || row >= File1->listCount())
+        return {};
+    const NameRule rule(Text2->text(), Text1->text());
+    return previewText(previewOf(rule, File1->bytes(row), row, [&](QByteArrayView name) {
+        return File1->takenByOther(row, name);
+    }));
 }
 
 void Form1::Text2_KeyPress(int &keyAscii)

@@ -2,6 +2,7 @@
 
 #include "browse/folder_path.h"
 #include "browse/natural_order.h"
+#include "browse/tool_tip_text.h"
 #include "fs/path.h"
 
 #include <QDir>
@@ -58,16 +59,6 @@ QString shownName(const QByteArray &folder)
     if (folder == "/")
         return QStringLiteral("/");
     return QString::fromUtf8(folder.mid(folder.lastIndexOf('/') + 1));
-}
-
-// A tooltip shows text that looks like markup as markup; a folder's name is
-// shown as it is.
-QString plainToolTip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
-           QStringLiteral("</p>");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "browse/file_list.h"
 
 #include "browse/natural_order.h"
+#include "browse/tool_tip_text.h"
 #include "browse/wildcard.h"
+#include "rename/entry_move.h"
 
 namespace tarsiko {
 
@@ -16,6 +18,10 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return QString::fromUtf8(names_.at(index.row()));
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && note_) {
+        const QString note = note_(index.row());
+        return role == Qt::ToolTipRole ? plainToolTip(note) : note;
+    }
     return {};
 }
 
@@ -53,6 +59,37 @@ std::optional<FsError> FileListBox::setIncludeHidden(bool on)
 {
     hidden_ = on;
     return refresh();
+}
+
+void FileListBox::setRowNote(std::function<QString(qsizetype)> note)
+{
+    model_->setRowNote(std::move(note));
+}
+
+bool FileListBox::takenByOther(qsizetype row, QByteArrayView name) const
+{
+    FolderHandle folder;
+    if (fs_.openFolder(path_, folder) || folder.device() != folderDevice_ ||
+        folder.inode() != folderInode_)
+        return false; // not the folder listed: nothing to say about it
+    EntryStat st;
+    if (fs_.statEntry(folder, name, st))
+        return false; // no such name (or none that can be looked at)
+    const std::uint64_t own = model_->inodes()[size_t(row)];
+    if (inodeKnown(own) && st.device == folderDevice_ && st.inode == own)
+        return false; // the file itself, under another spelling
+    // A file system that gives each spelling its own inode: a change of
+    // letter case only is taken when another listed entry has exactly the
+    // new name.
+    if (foldsEqual(name, model_->names().at(row))) {
+        const NameList &names = model_->names();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i != row && names.at(i) == name)
+                return true;
+        }
+        return false;
+    }
+    return true;
 }
 
 std::optional<FsError> FileListBox::releaseRefresh()

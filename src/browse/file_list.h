@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
+    // What a row's tooltip and accessible description say, made when asked
+    // for; nothing when none is set.
+    void setRowNote(std::function<QString(qsizetype row)> note) { note_ = std::move(note); }
+
     const NameList &names() const { return names_; }
     // The inode each name had in the folder's listing, row by row.
     const std::vector<std::uint64_t> &inodes() const { return inodes_; }
@@ -30,6 +35,7 @@ public:
 private:
     NameList names_;
     std::vector<std::uint64_t> inodes_;
+    std::function<QString(qsizetype)> note_;
 };
 
 // The file list control: a folder, a pattern, an include-hidden flag, and the
@@ -75,6 +81,13 @@ public:
     // The listed folder's device and inode when it was last read; 0 when
     // nothing was read.
     std::uint64_t folderDevice() const { return folderDevice_; }
+    // The tooltip and accessible description of every row, asked for when
+    // one is shown (see FileListModel::setRowNote).
+    void setRowNote(std::function<QString(qsizetype row)> note);
+    // True when the listed folder holds, right now, an entry of exactly this
+    // name that is not the file of `row`. One look into the folder, through
+    // a handle of it that is checked to be the folder listed.
+    bool takenByOther(qsizetype row, QByteArrayView name) const;
     std::uint64_t folderInode() const { return folderInode_; }
 
 private:

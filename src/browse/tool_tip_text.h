@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QTextDocument>
+
+namespace tarsiko {
+
+// A tooltip shows text that looks like markup as markup; a name (or what is
+// said of it) is shown as it is.
+inline QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
+} // namespace tarsiko

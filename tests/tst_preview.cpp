@@ -1,0 +1,151 @@
+// Each file's new name in the file list's tooltip: what the job would make of
+// it, from the boxes as they stand and the folder as it is now.
+#include "browse/file_list.h"
+#include "loaded_window.h"
+#include "temp_folder.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+using namespace tarsiko;
+
+namespace {
+
+// What a tooltip shows, read as a tooltip reads it.
+QString shownText(const QString &toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument doc;
+    doc.setHtml(toolTip);
+    return doc.toPlainText();
+}
+
+QModelIndex rowOf(const FileListBox &list, const QByteArray &name)
+{
+    for (qsizetype i = 0; i < list.listCount(); ++i) {
+        if (list.listBytes(i) == name)
+            return list.model()->index(int(i), 0);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void toolTipSaysWhatTheJobWouldDo_data();
+    void toolTipSaysWhatTheJobWouldDo();
+    void followsTheBoxes();
+    void looksIntoTheFolderOnlyWhenAsked();
+};
+
+void TestPreview::toolTipSaysWhatTheJobWouldDo_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("expected");
+
+    const QString taken = QStringLiteral("имя занято: останется как есть");
+    QTest::newRow("numbered, given extension")
+        << QByteArrayList{"a.txt", "b.txt"} << "txt" << "Photo" << QByteArray("b.txt")
+        << "→ Photo1.txt";
+    QTest::newRow("any extension, two dots")
+        << QByteArrayList{"c.tar.gz"} << "*" << "Img" << QByteArray("c.tar.gz") << "→ Img0.gz";
+    QTest::newRow("any extension, dotless name")
+        << QByteArrayList{"README"} << "*" << "Img" << QByteArray("README") << "→ Img0";
+    QTest::newRow("extension typed in another case")
+        << QByteArrayList{"a.txt"} << "TXT" << "Photo" << QByteArray("a.txt") << "→ Photo0.TXT";
+    QTest::newRow("upper case, Cyrillic")
+        << QByteArrayList{"Фото.jpg"} << "*" << "upper%0" << QByteArray("Фото.jpg")
+        << "→ ФОТО.JPG";
+    QTest::newRow("lower case of a lower-case name")
+        << QByteArrayList{"a.txt"} << "*" << "lower%0" << QByteArray("a.txt")
+        << "имя не изменится";
+    QTest::newRow("the same numbered job run again")
+        << QByteArrayList{"Photo0.txt"} << "txt" << "Photo" << QByteArray("Photo0.txt")
+        << "имя не изменится";
+    QTest::newRow("template with a slash")
+        << QByteArrayList{"a.txt"} << "txt" << "../Photo" << QByteArray("a.txt")
+        << "недопустимое имя: останется как есть";
+    // The collision example: the first file's new name belongs to the second.
+    QTest::newRow("name held by another file")
+        << QByteArrayList{"a.txt", "Photo0.txt"} << "txt" << "Photo" << QByteArray("a.txt")
+        << taken;
+    QTest::newRow("the other file of that example")
+        << QByteArrayList{"a.txt", "Photo0.txt"} << "txt" << "Photo" << QByteArray("Photo0.txt")
+        << "→ Photo1.txt";
+    // The folder as it is now: Photo1.txt is freed by the first rename of
+    // the job, so the job will in fact give b.txt that name.
+    QTest::newRow("a name an earlier entry would free first")
+        << QByteArrayList{"Photo1.txt", "x.txt"} << "txt" << "Photo" << QByteArray("x.txt")
+        << taken;
+    QTest::newRow("markup in a name")
+        << QByteArrayList{"<b>x.txt"} << "*" << "upper%0" << QByteArray("<b>x.txt")
+        << "→ <B>X.TXT";
+    QTest::newRow("markup in the template")
+        << QByteArrayList{"a.txt"} << "txt" << "<i>P" << QByteArray("a.txt")
+        << "→ <i>P0.txt";
+}
+
+void TestPreview::toolTipSaysWhatTheJobWouldDo()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, extension);
+    QFETCH(QString, templ);
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, expected);
+
+    TempFolder dir;
+    for (const QByteArray &f : files)
+        QVERIFY(dir.create(f, f));
+    LoadedWindow win(dir.pathText(), extension, templ);
+    const QModelIndex at = rowOf(*win.w.File1, entry);
+    QVERIFY(at.isValid());
+    const QString toolTip = at.data(Qt::ToolTipRole).toString();
+    QCOMPARE(shownText(toolTip), expected);
+    // A screen reader hears what the tooltip shows.
+    QCOMPARE(at.data(Qt::AccessibleDescriptionRole).toString(), expected);
+    // Telling renames nothing.
+    QCOMPARE(dir.names().size(), files.size());
+    QCOMPARE(win.renames(), 0);
+}
+
+void TestPreview::followsTheBoxes()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    const QModelIndex at = rowOf(*win.w.File1, "a.txt");
+    QCOMPARE(at.data(Qt::ToolTipRole).toString(), QStringLiteral("→ Photo0.txt"));
+    win.w.Text2->setText(QStringLiteral("upper%0"));
+    QCOMPARE(at.data(Qt::ToolTipRole).toString(), QStringLiteral("→ A.TXT"));
+    win.w.Text2->setText(QStringLiteral("x/y"));
+    QCOMPARE(at.data(Qt::ToolTipRole).toString(),
+             QStringLiteral("недопустимое имя: останется как есть"));
+}
+
+// Listing a folder asks nothing per file; one tooltip looks up one name.
+void TestPreview::looksIntoTheFolderOnlyWhenAsked()
+{
+    TempFolder dir;
+    for (int i = 0; i < 500; ++i)
+        QVERIFY(dir.create("f" + QByteArray::number(i) + ".txt"));
+    LoadedWindow win;
+    const int statsBefore = win.fs.callCount(FaultyFileSystem::Call::Stat);
+    win.w.Text1->setText(QStringLiteral("txt"));
+    win.w.Text2->setText(QStringLiteral("P"));
+    (void)win.w.Dir1->setPath(dir.pathText());
+    QCOMPARE(win.w.File1->listCount(), 500);
+    QCOMPARE(win.fs.callCount(FaultyFileSystem::Call::Stat), statsBefore);
+
+    const QModelIndex at = win.w.File1->model()->index(7, 0);
+    QVERIFY(at.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("→ P7.txt")));
+    QCOMPARE(win.fs.callCount(FaultyFileSystem::Call::Stat), statsBefore + 1);
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
