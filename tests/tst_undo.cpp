@@ -31,10 +31,10 @@ RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal *jou
                     const QString &extension = QStringLiteral("txt"))
 {
     const Listing names(folder);
-    RenameJob job(fs,
-                  {folder, extension, [templ] { return templ; }, &names, names.device(),
-                   names.folderInode()},
-                  journal);
+    RenameJob job(
+        fs,
+        {folder, extension, [templ] { return templ; }, &names, names.device(), names.folderInode()},
+        journal);
     return job.run();
 }
 
@@ -73,6 +73,7 @@ private Q_SLOTS:
     void caseTempName();
     void badJournalsRefused_data();
     void badJournalsRefused();
+    void writerNoticesAJournalChangedBehindIt();
     void undo_data();
     void undo();
     void folderNoLongerThere_data();
@@ -89,7 +90,8 @@ void TestUndo::journalHoldsThePlan()
     // A name that is not UTF-8 stays bytes; an unchanged name is not planned.
     QVERIFY(dir.create("a.txt", "a") && dir.create("caf\xe9.txt", "c") && dir.create("p2.txt"));
     RenameJournal journal(state.path());
-    const RenameReport report = runJob(FileSystem::real(), dir.path(), &journal, QStringLiteral("p"));
+    const RenameReport report =
+        runJob(FileSystem::real(), dir.path(), &journal, QStringLiteral("p"));
     QVERIFY(!report.journalError);
     QCOMPARE(report.journalled, qsizetype(2));
 
@@ -126,7 +128,8 @@ void TestUndo::caseTempName_data()
 {
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("short name") << QByteArray("holiday.jpg") << QByteArray("holiday.jpg.tarsiko-case");
+    QTest::newRow("short name") << QByteArray("holiday.jpg")
+                                << QByteArray("holiday.jpg.tarsiko-case");
     QTest::newRow("255 bytes: the head kept, the whole within 255")
         << QByteArray(255, 'x') << QByteArray(242, 'x') + ".tarsiko-case";
     // 121 two-byte letters: byte 242 would cut the 122nd... keep whole letters.
@@ -203,12 +206,43 @@ void TestUndo::badJournalsRefused()
 // What happens between the job and the undo.
 enum class Between {
     Nothing,
-    Interrupted,        // killed after two renames: the journal stays running
+    Interrupted,         // killed after two renames: the journal stays running
     NamesTakenAfterKill, // as above, and new files took the planned names left
-    FilesDeleted,       // two renamed files deleted
-    FileReplaced,       // a renamed file replaced by another of the same name
-    OldNameTaken,       // a new file under an old name
+    FilesDeleted,        // two renamed files deleted
+    FileReplaced,        // a renamed file replaced by another of the same name
+    OldNameTaken,        // a new file under an old name
 };
+
+// The journal that wrote a record knows its summary without reading it
+// again, but only while the file is the one it left; and an undo always
+// reads the whole journal, so damage that keeps the length is still caught
+// before anything is renamed.
+void TestUndo::writerNoticesAJournalChangedBehindIt()
+{
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(FileSystem::real(), dir.path(), &journal).journalError);
+    RenameUndo undo(FileSystem::real(), journal);
+    QCOMPARE(undo.offer().status, UndoOffer::Status::Ready);
+    QCOMPARE(undo.offer().files, qsizetype(5));
+
+    QFile f(QString::fromUtf8(journal.file()));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray data = f.readAll();
+    data[data.indexOf("P3.txt")] = 'Q';
+    QVERIFY(f.seek(0) && f.write(data) == data.size());
+    f.flush();
+    const FolderSnapshot before = snapshotOf(dir.path());
+    const UndoReport report = undo.run();
+    QCOMPARE(report.offer.status, UndoOffer::Status::Damaged);
+    QCOMPARE(report.restored, qsizetype(0));
+    QCOMPARE(snapshotOf(dir.path()), before);
+
+    QVERIFY(f.resize(data.size() - 7));
+    f.close();
+    QCOMPARE(undo.offer().status, UndoOffer::Status::Damaged);
+}
 
 void TestUndo::undo_data()
 {
@@ -307,7 +341,8 @@ void TestUndo::folderNoLongerThere_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("status");
     QTest::newRow("folder renamed") << "renamed" << int(UndoOffer::Status::FolderGone);
-    QTest::newRow("another folder at its path") << "replaced" << int(UndoOffer::Status::FolderReplaced);
+    QTest::newRow("another folder at its path")
+        << "replaced" << int(UndoOffer::Status::FolderReplaced);
     QTest::newRow("a link to another folder at its path")
         << "link" << int(UndoOffer::Status::FolderReplaced);
 }

@@ -23,6 +23,21 @@ constexpr qsizetype digestSize = 32;
 constexpr const char *fileName = "last-job.journal";
 constexpr qsizetype nameLimit = 255;
 
+// The file's identity: a journal rewritten, marked or replaced by anyone
+// changes at least its change time.
+bool identify(const QByteArray &file, std::uint64_t &device, std::uint64_t &inode,
+              std::int64_t &size, std::int64_t &changedNs)
+{
+    struct stat st;
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    size = st.st_size;
+    changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
 QByteArray thisMachineId()
 {
     for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
@@ -163,6 +178,7 @@ void RenameJournal::begin(const FolderHandle &folder, qsizetype expected)
     countAt_ = buffer_.size();
     put<std::uint64_t>(buffer_, 0);
     count_ = 0;
+    writing_ = Record{State::Running, folder.path(), folder.device(), folder.inode(), 0, {}};
 }
 
 void RenameJournal::add(std::uint64_t inode, QByteArrayView oldName, QByteArrayView newName,
@@ -179,8 +195,8 @@ std::optional<FsError> RenameJournal::commit()
 {
     const std::uint64_t count = qToLittleEndian(std::uint64_t(count_));
     std::memcpy(buffer_.data() + countAt_, &count, sizeof count);
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayView(buffer_).sliced(bodyAt), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(buffer_).sliced(bodyAt),
+                                                       QCryptographicHash::Sha256);
     buffer_.append(digest);
 
     const QByteArray target = file();
@@ -210,12 +226,24 @@ std::optional<FsError> RenameJournal::commit()
         ::close(dir);
     }
     buffer_ = QByteArray(); // the job's memory goes back now, not at the next job
+    writing_.count = count_;
+    remember(std::move(writing_));
     return std::nullopt;
 }
 
 std::optional<FsError> RenameJournal::mark(State state)
 {
     const QByteArray target = file();
+    // Only the journal this object knows keeps its summary through the mark.
+    std::optional<Record> summary;
+    if (known_) {
+        Known now;
+        if (identify(target, now.device, now.inode, now.size, now.changedNs) &&
+            now.device == known_->device && now.inode == known_->inode &&
+            now.size == known_->size && now.changedNs == known_->changedNs)
+            summary = known_->summary;
+        known_.reset();
+    }
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return FsError{errno, target};
@@ -226,10 +254,43 @@ std::optional<FsError> RenameJournal::mark(State state)
     ::close(fd);
     if (err != 0)
         return FsError{err, target};
+    if (summary) {
+        summary->state = state;
+        remember(std::move(*summary));
+    }
     return std::nullopt;
 }
 
 RenameJournal::Loaded RenameJournal::load() const
+{
+    return read(true);
+}
+
+void RenameJournal::remember(Record summary) const
+{
+    Known k;
+    summary.entries.clear();
+    k.summary = std::move(summary);
+    if (identify(file(), k.device, k.inode, k.size, k.changedNs))
+        known_ = std::move(k);
+    else
+        known_.reset();
+}
+
+RenameJournal::Loaded RenameJournal::loadSummary() const
+{
+    Known now;
+    if (known_ && identify(file(), now.device, now.inode, now.size, now.changedNs) &&
+        now.device == known_->device && now.inode == known_->inode && now.size == known_->size &&
+        now.changedNs == known_->changedNs) {
+        Loaded out;
+        out.record = known_->summary;
+        return out;
+    }
+    return read(false);
+}
+
+RenameJournal::Loaded RenameJournal::read(bool entries) const
 {
     Loaded out;
     QFile f(QFile::decodeName(file()));
@@ -247,7 +308,8 @@ RenameJournal::Loaded RenameJournal::load() const
     if (qFromLittleEndian(fileVersion) != version ||
         (state != State::Running && state != State::Finished && state != State::Undone))
         return out;
-    const QByteArrayView body = QByteArrayView(data).sliced(bodyAt, data.size() - bodyAt - digestSize);
+    const QByteArrayView body =
+        QByteArrayView(data).sliced(bodyAt, data.size() - bodyAt - digestSize);
     if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) !=
         QByteArrayView(data).last(digestSize))
         return out;
@@ -267,14 +329,25 @@ RenameJournal::Loaded RenameJournal::load() const
     // Each entry takes at least 20 bytes: a count beyond that is a lie.
     if (count > std::uint64_t(r.left() / 20))
         return out;
-    rec.entries.resize(size_t(count));
-    for (Entry &e : rec.entries) {
-        if (!r.get(e.inode) || !r.getBytes(e.oldName) || !r.getBytes(e.newName) ||
-            !r.getBytes(e.caseTemp))
-            return out;
+    rec.count = qsizetype(count);
+    if (entries) {
+        rec.entries.resize(size_t(count));
+        for (Entry &e : rec.entries) {
+            if (!r.get(e.inode) || !r.getBytes(e.oldName) || !r.getBytes(e.newName) ||
+                !r.getBytes(e.caseTemp))
+                return out;
+        }
+    } else {
+        Entry e; // every entry read all the same, into one place
+        for (std::uint64_t k = 0; k < count; ++k) {
+            if (!r.get(e.inode) || !r.getBytes(e.oldName) || !r.getBytes(e.newName) ||
+                !r.getBytes(e.caseTemp))
+                return out;
+        }
     }
     if (!r.atEnd() || !rec.folder.startsWith('/'))
         return out;
+    remember(rec);
     out.record = std::move(rec);
     return out;
 }

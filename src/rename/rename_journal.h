@@ -35,7 +35,8 @@ public:
         State state = State::Running;
         QByteArray folder;
         std::uint64_t device = 0, inode = 0;
-        std::vector<Entry> entries;
+        qsizetype count = 0;        // planned renames
+        std::vector<Entry> entries; // all of them, unless only a summary was read
     };
 
     // `folder` is where the journal lives (see defaultFolder()); the machine
@@ -64,6 +65,10 @@ public:
         Refusal refusal = Refusal::Missing; // when there is no record
     };
     Loaded load() const;
+    // The same checks, without the entries: what an offer of undo needs. The
+    // journal this object wrote or marked last is known without reading it
+    // again, as long as the file is the one it left.
+    Loaded loadSummary() const;
 
 private:
     QByteArray folder_;
@@ -71,6 +76,18 @@ private:
     QByteArray buffer_;
     qsizetype countAt_ = 0;
     qsizetype count_ = 0;
+
+    // What the file looked like when this object last wrote, marked or read
+    // it, and the summary it held then.
+    struct Known {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, changedNs = 0;
+        Record summary;
+    };
+    Loaded read(bool entries) const;
+    Record writing_; // the summary of the record being written
+    void remember(Record summary) const;
+    mutable std::optional<Known> known_;
 };
 
 // The temporary name a file goes through on its way to `target` when only the

@@ -4,10 +4,11 @@
 
 namespace tarsiko {
 
-UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, FolderHandle &folder)
+UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
+                            bool withEntries)
 {
     UndoOffer offer;
-    RenameJournal::Loaded loaded = journal_.load();
+    RenameJournal::Loaded loaded = withEntries ? journal_.load() : journal_.loadSummary();
     if (!loaded.record) {
         switch (loaded.refusal) {
         case RenameJournal::Refusal::Missing:
@@ -24,7 +25,7 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
     }
     record = std::move(loaded.record);
     offer.folder = record->folder;
-    offer.files = qsizetype(record->entries.size());
+    offer.files = record->count;
     offer.interrupted = record->state == RenameJournal::State::Running;
     if (record->state == RenameJournal::State::Undone) {
         offer.status = UndoOffer::Status::AlreadyUndone;
@@ -42,7 +43,7 @@ UndoOffer RenameUndo::offer()
 {
     std::optional<RenameJournal::Record> record;
     FolderHandle folder;
-    return check(record, folder);
+    return check(record, folder, false);
 }
 
 UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step)
@@ -50,7 +51,7 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
     UndoReport report;
     std::optional<RenameJournal::Record> record;
     FolderHandle folder;
-    report.offer = check(record, folder);
+    report.offer = check(record, folder, true);
     if (report.offer.status != UndoOffer::Status::Ready)
         return report;
 
@@ -82,8 +83,8 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
             else
                 ++report.changed;
         } else {
-            const QByteArrayView temp = at == QByteArrayView(e.newName) ? QByteArrayView(undoTemp)
-                                                                        : QByteArrayView();
+            const QByteArrayView temp =
+                at == QByteArrayView(e.newName) ? QByteArrayView(undoTemp) : QByteArrayView();
             if (mover.move(at, e.oldName, temp))
                 ++report.changed; // the old name is taken now
             else
@@ -105,8 +106,8 @@ QString undoToolTip(const UndoOffer &offer)
     case UndoOffer::Status::Ready:
         return QStringLiteral("Вернуть прежние имена: %1 файл(-ов) в папке %2%3")
             .arg(offer.files)
-            .arg(folder, offer.interrupted ? QStringLiteral(" (переименование было прервано)")
-                                           : QString());
+            .arg(folder,
+                 offer.interrupted ? QStringLiteral(" (переименование было прервано)") : QString());
     case UndoOffer::Status::Nothing:
         return QStringLiteral("Нечего отменять");
     case UndoOffer::Status::Damaged:

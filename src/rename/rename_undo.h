@@ -21,8 +21,8 @@ struct UndoOffer {
         FolderReplaced, // the recorded path leads to another folder
     };
     Status status = Status::Nothing;
-    QByteArray folder;       // the recorded folder, when there is a journal
-    qsizetype files = 0;     // renames the journal holds
+    QByteArray folder;        // the recorded folder, when there is a journal
+    qsizetype files = 0;      // renames the journal holds
     bool interrupted = false; // the job never reached its end
 };
 
@@ -50,7 +50,9 @@ public:
     UndoReport run(const std::function<void(qsizetype done, qsizetype count)> &step = {});
 
 private:
-    UndoOffer check(std::optional<RenameJournal::Record> &record, FolderHandle &folder);
+    // With the entries for an undo, without them for an offer.
+    UndoOffer check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
+                    bool withEntries);
 
     FileSystem &fs_;
     RenameJournal &journal_;
