@@ -31,6 +31,7 @@ private Q_SLOTS:
     void fileListKeepsNameBytes();
     void bothListsInTheLanguageOrder();
     void fileListReadsOnceWithoutPerFileCalls();
+    void fileListTakesAListingOfItsOwnFolderOnly();
     void fileListFailedReadLeavesItEmpty();
     void fileListViewIsAModelView();
     // Folder list
@@ -160,6 +161,31 @@ void TestLists::bothListsInTheLanguageOrder()
     }
     QVERIFY(files.remove(order.last())); // the clean-up goes by text names
     QVERIFY(::rmdir(folders.pathOf(order.last()).constData()) == 0);
+}
+
+// A listing handed over by the folder list is used only while it is of the
+// folder the path leads to now; another folder standing there is read anew.
+void TestLists::fileListTakesAListingOfItsOwnFolderOnly()
+{
+    TempFolder t;
+    QVERIFY(t.create("now.txt"));
+    FaultyFileSystem fs;
+    FolderHandle h;
+    QVERIFY(!fs.openFolder(t.path(), h));
+    auto listing = std::make_shared<FolderListing>();
+    QVERIFY(!fs.listFolder(h, *listing));
+    listing->append("handed.txt", DirEntry::Kind::File, 0);
+
+    FileListBox list(fs);
+    const int before = fs.callCount(FaultyFileSystem::Call::ListFolder);
+    QVERIFY(!list.setPathBytes(t.path(), listing));
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), before);
+    QCOMPARE(shown(list), (QStringList{"handed.txt", "now.txt"}));
+
+    listing->folderInode += 1; // as if the folder had been replaced since
+    QVERIFY(!list.setPathBytes(t.path(), listing));
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), before + 1);
+    QCOMPARE(shown(list), QStringList{"now.txt"});
 }
 
 void TestLists::fileListReadsOnceWithoutPerFileCalls()
@@ -546,7 +572,8 @@ void TestLists::namesAreNeverMarkup()
     for (int row = 0; row < model->rowCount(); ++row)
         tips << shownText(model->index(row, 0).data(Qt::ToolTipRole).toString());
     for (const QByteArray &n : names)
-        QVERIFY2(tips.contains(t.pathText() + '/' + QString::fromUtf8(n)), qPrintable(tips.join('|')));
+        QVERIFY2(tips.contains(t.pathText() + '/' + QString::fromUtf8(n)),
+                 qPrintable(tips.join('|')));
     // The entries themselves are drawn as plain text by the item views.
     QStringList entries;
     for (int row = 0; row < files.model()->rowCount(); ++row)
@@ -704,7 +731,8 @@ void TestLists::knownFoldersFromWindir_data()
         << QStringLiteral("/opt/windows") << plain << QStringLiteral("/opt/windows/рабочий стол")
         << QStringLiteral("/Мои документы");
     QTest::newRow("POSIX value on a volume of its own")
-        << QStringLiteral("/mnt/win/WINDOWS") << QByteArrayList{"/", "/mnt", "/mnt/win", "/mnt/winnt"}
+        << QStringLiteral("/mnt/win/WINDOWS")
+        << QByteArrayList{"/", "/mnt", "/mnt/win", "/mnt/winnt"}
         << QStringLiteral("/mnt/win/WINDOWS/рабочий стол")
         << QStringLiteral("/mnt/win/Мои документы");
     QTest::newRow("POSIX value that is itself a mount folder")

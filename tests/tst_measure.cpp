@@ -1,13 +1,13 @@
 // The size measurement and the summary line on the real main window, over
 // real temporary folders.
 #include "app/form1.h"
-#include "app/settings_store.h"
 #include "app/progress_bar.h"
+#include "app/settings_store.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
-#include "measure/size_text.h"
 #include "list_text.h"
+#include "measure/size_text.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
@@ -291,12 +291,12 @@ void TestMeasure::startUpReadsAndMeasuresOnce()
         SettingsStore st;
         QVERIFY(st.WriteSetting(QStringLiteral("directory"), QStringLiteral("check"),
                                 QStringLiteral("1")));
-        QVERIFY(st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"),
-                                dir.pathText()));
+        QVERIFY(
+            st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"), dir.pathText()));
         QVERIFY(st.WriteSetting(QStringLiteral("hidden"), QStringLiteral("value"),
                                 QStringLiteral("1")));
-        QVERIFY(st.WriteSetting(QStringLiteral("fail"), QStringLiteral("value"),
-                                QStringLiteral("1")));
+        QVERIFY(
+            st.WriteSetting(QStringLiteral("fail"), QStringLiteral("value"), QStringLiteral("1")));
         QVERIFY(st.WriteSetting(QStringLiteral("type"), QStringLiteral("value"),
                                 QStringLiteral("dat")));
         QVERIFY(st.sync());
@@ -312,8 +312,8 @@ void TestMeasure::startUpReadsAndMeasuresOnce()
     const int lengthsBefore = fs.callCount(FaultyFileSystem::Call::FileLength);
     w.Form_Load();
     QCOMPARE(shown(*w.File1), (QStringList{".c.dat", "a.dat", "b.dat"}));
-    // Once for the folder list's subfolders, once for the file list.
-    QCOMPARE(folderReads, 2);
+    // Once: the folder list's reading serves the file list too.
+    QCOMPARE(folderReads, 1);
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength) - lengthsBefore, 3);
     QCOMPARE(w.Label3->text(), QStringLiteral("12 байт в 3 файлах(-е) *.dat"));
     QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));

@@ -239,12 +239,12 @@ void TestNavigation::folderLostBeforeItsFilesGoesBack()
     w->Drive1->setDrive(drive());
     w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
 
-    // The folder list still opens the folder; the medium is gone when the
-    // file list reads it.
+    // The folder list still opens and reads the folder; the medium is gone
+    // when the file list opens it.
     const QByteArray lost = tree_->pathOf("usb");
     int reads = 0;
     fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
-        if (call != FaultyFileSystem::Call::ListFolder || path != lost)
+        if (call != FaultyFileSystem::Call::OpenFolder || path != lost)
             return 0;
         return ++reads > 1 ? ENOMEDIUM : 0;
     });
@@ -320,7 +320,7 @@ void TestNavigation::otherFailuresEndQuietly()
     const QByteArray locked = tree_->pathOf("usb2");
     int reads = 0;
     fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
-        if (call != FaultyFileSystem::Call::ListFolder || path != locked)
+        if (call != FaultyFileSystem::Call::OpenFolder || path != locked)
             return 0;
         return ++reads > 1 ? EACCES : 0;
     });

@@ -3,9 +3,9 @@
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
 #include "fs/posix_file_system.h"
+#include "loaded_window.h"
 #include "measure/size_text.h"
 #include "rename/extension.h"
-#include "loaded_window.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
@@ -65,12 +65,13 @@ public:
     {
         return real_.openFolder(path, folder);
     }
-    std::optional<FsError> listFolder(const FolderHandle &folder,
-                                      std::vector<DirEntry> &entries) override
+    std::optional<FsError> listFolder(const FolderHandle &folder, FolderListing &entries) override
     {
         if (folder.path() != "/")
             return real_.listFolder(folder, entries);
-        entries = {{"a.txt", DirEntry::Kind::File, 0}, {"b.txt", DirEntry::Kind::File, 0}};
+        entries.clear();
+        entries.append("a.txt", DirEntry::Kind::File, 0);
+        entries.append("b.txt", DirEntry::Kind::File, 0);
         return std::nullopt;
     }
     std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,

@@ -29,7 +29,9 @@ void Form1::Drive1_Change()
 
 void Form1::Dir1_Change()
 {
-    std::optional<FsError> error = File1->setPathBytes(Dir1->pathBytes());
+    // The folder list has just read the folder; the file list takes that
+    // reading rather than making its own.
+    std::optional<FsError> error = File1->setPathBytes(Dir1->pathBytes(), Dir1->takeListing());
     if (!error) {
         Drive1->rememberFolder(Dir1->pathBytes());
         if (loading_)

@@ -88,28 +88,29 @@ std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
     const QByteArray base = path_.isEmpty() ? QFile::encodeName(QDir::currentPath()) : path_;
     // "\" alone is the root of the current drive: the volume that holds the
     // program's working folder.
-    const QByteArray target =
-        path == "\\" ? fs_.volumeRoot(QFile::encodeName(QDir::currentPath()))
-                     : resolveFolderPath(base, path);
+    const QByteArray target = path == "\\" ? fs_.volumeRoot(QFile::encodeName(QDir::currentPath()))
+                                           : resolveFolderPath(base, path);
 
-    std::vector<DirEntry> entries;
+    auto entries = std::make_shared<FolderListing>();
     FolderHandle folder;
     if (auto error = fs_.openFolder(target, folder))
         return error;
-    if (auto error = fs_.listFolder(folder, entries))
+    if (auto error = fs_.listFolder(folder, *entries))
         return error;
 
     std::vector<QByteArray> subfolders;
-    for (DirEntry &e : entries) {
-        if (e.name.startsWith('.'))
+    for (qsizetype i = 0; i < entries->size(); ++i) {
+        const QByteArrayView name = entries->name(i);
+        if (name.startsWith('.'))
             continue; // hidden folders stay out of the list
-        bool isFolder = e.kind == DirEntry::Kind::Folder;
-        if (e.kind == DirEntry::Kind::Link || e.kind == DirEntry::Kind::Unknown) {
-            if (fs_.isFolder(folder, e.name, isFolder))
+        const DirEntry::Kind kind = entries->kind(i);
+        bool isFolder = kind == DirEntry::Kind::Folder;
+        if (kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown) {
+            if (fs_.isFolder(folder, name, isFolder))
                 isFolder = false;
         }
         if (isFolder)
-            subfolders.push_back(std::move(e.name));
+            subfolders.push_back(name.toByteArray());
     }
     sortNaturally(
         subfolders, [](const QByteArray &n) { return QString::fromUtf8(n); },
@@ -119,6 +120,7 @@ std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
     path_ = target;
     ancestors_ = folderChain(path_);
     subfolders_ = std::move(subfolders);
+    listing_ = std::move(entries);
     rebuild();
     if (changed)
         Q_EMIT pathChanged();

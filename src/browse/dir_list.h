@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QStandardItemModel>
 
+#include <memory>
 #include <optional>
 
 namespace tarsiko {
@@ -24,7 +25,10 @@ public:
     // really changes. A folder that cannot be opened leaves everything as it
     // was and returns the error. "\" stands for the root of the drive that
     // holds the working folder.
-    [[nodiscard]] std::optional<FsError> setPath(const QString &path) { return setPathBytes(path.toUtf8()); }
+    [[nodiscard]] std::optional<FsError> setPath(const QString &path)
+    {
+        return setPathBytes(path.toUtf8());
+    }
     [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path);
 
     // Index of the highlighted entry; back on -1 after every change of path.
@@ -32,6 +36,9 @@ public:
     void setListIndex(int index);
     // Number of subfolders (entries 0 and up).
     int listCount() const;
+    // The whole listing of the folder just shown, for the file list to take
+    // instead of reading the same folder again a moment later; taken once.
+    std::shared_ptr<const FolderListing> takeListing() { return std::move(listing_); }
     // Full path of entry `index` (see above); empty outside the range.
     QString list(int index) const;
     QByteArray listBytes(int index) const;
@@ -47,6 +54,7 @@ private:
     QByteArray path_;
     std::vector<QByteArray> ancestors_; // root first, current folder last
     std::vector<QByteArray> subfolders_;
+    std::shared_ptr<const FolderListing> listing_;
 };
 
 } // namespace tarsiko

@@ -46,6 +46,15 @@ FileListBox::FileListBox(FileSystem &fs, QWidget *parent)
 std::optional<FsError> FileListBox::setPathBytes(const QByteArray &path)
 {
     path_ = path;
+    given_.reset();
+    return refresh();
+}
+
+std::optional<FsError> FileListBox::setPathBytes(const QByteArray &path,
+                                                 std::shared_ptr<const FolderListing> listing)
+{
+    path_ = path;
+    given_ = listing && listing->folder == path ? std::move(listing) : nullptr;
     return refresh();
 }
 
@@ -107,19 +116,26 @@ std::optional<FsError> FileListBox::refresh()
         return std::nullopt;
     }
     stale_ = false;
-    std::vector<DirEntry> found;
     folderDevice_ = folderInode_ = 0;
+    std::shared_ptr<const FolderListing> found = std::move(given_);
     if (path_.isEmpty()) {
         model_->setNames({}, {});
         return std::nullopt;
     }
-    // The folder is opened once and read through that handle; what it was
-    // (device and inode) goes with the list, so work done later over these
-    // names can tell whether the path still leads to the same folder.
+    // The folder is opened once and read through that handle (unless its
+    // listing was handed over just now); what it was (device and inode) goes
+    // with the list, so work done later over these names can tell whether the
+    // path still leads to the same folder.
     FolderHandle folder;
     auto error = fs_.openFolder(path_, folder);
-    if (!error)
-        error = fs_.listFolder(folder, found);
+    if (!error && found &&
+        (found->folderDevice != folder.device() || found->folderInode != folder.inode()))
+        found.reset(); // another folder stands there now: read it
+    if (!error && !found) {
+        auto read = std::make_shared<FolderListing>();
+        error = fs_.listFolder(folder, *read);
+        found = std::move(read);
+    }
     if (error) {
         model_->setNames({}, {});
         return error;
@@ -134,28 +150,30 @@ std::optional<FsError> FileListBox::refresh()
     std::string keys;
     std::vector<size_t> keyEnds;
     QString display;
-    for (const DirEntry &e : found) {
-        if (e.kind == DirEntry::Kind::Folder)
+    for (qsizetype i = 0; i < found->size(); ++i) {
+        const QByteArrayView name = found->name(i);
+        const DirEntry::Kind kind = found->kind(i);
+        if (kind == DirEntry::Kind::Folder)
             continue;
         // Hidden files are the names that start with a dot.
-        if (!hidden_ && e.name.startsWith('.'))
+        if (!hidden_ && name.startsWith('.'))
             continue;
-        display = QString::fromUtf8(e.name);
+        display = QString::fromUtf8(name);
         if (!match.matches(display))
             continue;
         // Only a link or an entry of unknown kind needs a look at what it is:
         // a link to a folder is a folder; a dangling link is still a file.
-        if (e.kind == DirEntry::Kind::Link || e.kind == DirEntry::Kind::Unknown) {
+        if (kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown) {
             bool isFolder = false;
-            if (!fs_.isFolder(folder, e.name, isFolder) && isFolder)
+            if (!fs_.isFolder(folder, name, isFolder) && isFolder)
                 continue;
         }
-        kept.append(e.name);
-        keptInodes.push_back(e.inode);
+        kept.append(name);
+        keptInodes.push_back(found->inode(i));
         appendSortKey(display, keys);
         keyEnds.push_back(keys.size());
     }
-    found = {};
+    found.reset();
     const std::vector<size_t> order = orderBySortKeys(keys, keyEnds, [&](size_t a, size_t b) {
         return kept.at(qsizetype(a)) < kept.at(qsizetype(b));
     });

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browse/listed_names.h"
-#include "browse/name_list.h"
 #include "fs/file_system.h"
+#include "fs/name_list.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -54,6 +54,10 @@ public:
         return setPathBytes(path.toUtf8());
     }
     [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path);
+    // The same with the folder's listing already read (by the folder list, a
+    // moment ago): the names come from it instead of a second reading.
+    [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path,
+                                                      std::shared_ptr<const FolderListing> listing);
     QString pattern() const { return pattern_; }
     [[nodiscard]] std::optional<FsError> setPattern(const QString &pattern);
     bool includeHidden() const { return hidden_; }
@@ -74,10 +78,7 @@ public:
     qsizetype count() const override { return listCount(); }
     QByteArrayView bytes(qsizetype index) const override { return model_->names().at(index); }
     QString text(qsizetype index) const override { return list(index); }
-    std::uint64_t inode(qsizetype index) const override
-    {
-        return model_->inodes()[size_t(index)];
-    }
+    std::uint64_t inode(qsizetype index) const override { return model_->inodes()[size_t(index)]; }
     // The listed folder's device and inode when it was last read; 0 when
     // nothing was read.
     std::uint64_t folderDevice() const { return folderDevice_; }
@@ -97,7 +98,8 @@ private:
     QString pattern_ = QStringLiteral("*.*");
     bool hidden_ = false;
     bool held_ = false;
-    bool stale_ = false; // a read was asked for while held
+    std::shared_ptr<const FolderListing> given_; // taken by the next refresh
+    bool stale_ = false;                         // a read was asked for while held
     std::uint64_t folderDevice_ = 0;
     std::uint64_t folderInode_ = 0;
 };

@@ -11,8 +11,7 @@ void FaultyFileSystem::failWhenPathContains(Call call, const QByteArray &needle,
     };
 }
 
-std::optional<FsError> FaultyFileSystem::check(Call call, const QByteArray &path,
-                                               QByteArray target)
+std::optional<FsError> FaultyFileSystem::check(Call call, const QByteArray &path, QByteArray target)
 {
     ++counts_[static_cast<int>(call)];
     if (rule_) {
@@ -33,7 +32,7 @@ std::optional<FsError> FaultyFileSystem::openFolder(const QByteArray &path, Fold
 }
 
 std::optional<FsError> FaultyFileSystem::listFolder(const FolderHandle &folder,
-                                                    std::vector<DirEntry> &entries)
+                                                    FolderListing &entries)
 {
     if (auto e = check(Call::ListFolder, folder.path())) {
         entries.clear();
@@ -50,8 +49,8 @@ std::optional<FsError> FaultyFileSystem::isFolder(const FolderHandle &folder, QB
     return inner_.isFolder(folder, name, isFolder);
 }
 
-std::optional<FsError> FaultyFileSystem::fileLength(const FolderHandle &folder,
-                                                    QByteArrayView name, std::int64_t &length)
+std::optional<FsError> FaultyFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name,
+                                                    std::int64_t &length)
 {
     if (auto e = check(Call::FileLength, folder.pathOf(name)))
         return e;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/name_list.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -64,6 +66,37 @@ struct DirEntry {
     std::uint64_t inode = 0; // d_ino; see inodeKnown()
 };
 
+// A folder's entries as one listing gave them, kept compactly: the names one
+// after another in one buffer, with each entry's kind and inode. A folder of a
+// million entries costs a few allocations, not a million.
+class FolderListing {
+public:
+    qsizetype size() const { return names_.size(); }
+    QByteArrayView name(qsizetype i) const { return names_.at(i); }
+    DirEntry::Kind kind(qsizetype i) const { return kinds_[size_t(i)]; }
+    std::uint64_t inode(qsizetype i) const { return inodes_[size_t(i)]; }
+    void append(QByteArrayView name, DirEntry::Kind kind, std::uint64_t inode)
+    {
+        names_.append(name);
+        kinds_.push_back(kind);
+        inodes_.push_back(inode);
+    }
+    void clear()
+    {
+        names_.clear();
+        kinds_.clear();
+        inodes_.clear();
+    }
+    // The folder listed, as its handle knew it.
+    QByteArray folder;
+    std::uint64_t folderDevice = 0, folderInode = 0;
+
+private:
+    NameList names_;
+    std::vector<DirEntry::Kind> kinds_;
+    std::vector<std::uint64_t> inodes_;
+};
+
 // Some file systems (FUSE without inode numbers of their own) give every
 // entry the same meaningless number; such a number says nothing of a file.
 inline bool inodeKnown(std::uint64_t inode)
@@ -96,7 +129,7 @@ public:
                                                             FolderHandle &folder) = 0;
     // The entries of an open folder, without "." and "..", in the kernel's order.
     [[nodiscard]] virtual std::optional<FsError> listFolder(const FolderHandle &folder,
-                                                            std::vector<DirEntry> &entries) = 0;
+                                                            FolderListing &entries) = 0;
     // True when the name leads to a folder (following links).
     [[nodiscard]] virtual std::optional<FsError> isFolder(const FolderHandle &folder,
                                                           QByteArrayView name, bool &isFolder) = 0;

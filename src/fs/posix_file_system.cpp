@@ -99,9 +99,12 @@ std::optional<FsError> PosixFileSystem::openFolder(const QByteArray &path, Folde
 }
 
 std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
-                                                   std::vector<DirEntry> &entries)
+                                                   FolderListing &entries)
 {
     entries.clear();
+    entries.folder = folder.path();
+    entries.folderDevice = folder.device();
+    entries.folderInode = folder.inode();
     // A stream of its own over the same folder, read from its start: the
     // handle's descriptor keeps no reading position for later listings.
     const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -114,7 +117,7 @@ std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
         return FsError{err, folder.path()};
     }
     const int error = walkEntries(dir, [&](const char *name, unsigned char type, ino_t ino) {
-        entries.push_back(DirEntry{QByteArray(name), kindOfType(type), std::uint64_t(ino)});
+        entries.append(QByteArrayView(name), kindOfType(type), std::uint64_t(ino));
     });
     ::closedir(dir);
     if (error != 0)
@@ -203,8 +206,7 @@ std::optional<FsError> PosixFileSystem::replaceEntry(const FolderHandle &folder,
     return std::nullopt;
 }
 
-std::optional<FsError> PosixFileSystem::removeEntry(const FolderHandle &folder,
-                                                    QByteArrayView name)
+std::optional<FsError> PosixFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView name)
 {
     if (::unlinkat(folder.fd(), CName(name).get(), 0) != 0)
         return failure(folder, name);

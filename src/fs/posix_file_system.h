@@ -9,7 +9,7 @@ public:
     [[nodiscard]] std::optional<FsError> openFolder(const QByteArray &path,
                                                     FolderHandle &folder) override;
     [[nodiscard]] std::optional<FsError> listFolder(const FolderHandle &folder,
-                                                    std::vector<DirEntry> &entries) override;
+                                                    FolderListing &entries) override;
     [[nodiscard]] std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
                                                   bool &isFolder) override;
     [[nodiscard]] std::optional<FsError> fileLength(const FolderHandle &folder,

@@ -50,13 +50,13 @@ bool EntryMover::sameEntry(QByteArrayView from, QByteArrayView to)
     if (a.kind != b.kind || a.size != b.size || a.modifiedNs != b.modifiedNs)
         return false;
     if (!names_) {
-        std::vector<DirEntry> entries;
+        FolderListing entries;
         if (fs_.listFolder(folder_, entries))
             return false; // unknown: the file keeps its name
         names_.emplace();
-        names_->reserve(qsizetype(entries.size()));
-        for (DirEntry &e : entries)
-            names_->insert(std::move(e.name));
+        names_->reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            names_->insert(entries.name(i).toByteArray());
     }
     return !names_->contains(to.toByteArray());
 }

@@ -13,18 +13,19 @@
 // device and inode.
 class Listing final : public tarsiko::ListedNames {
 public:
-    explicit Listing(const QByteArray &folder, tarsiko::FileSystem &fs = tarsiko::FileSystem::real())
+    explicit Listing(const QByteArray &folder,
+                     tarsiko::FileSystem &fs = tarsiko::FileSystem::real())
     {
         tarsiko::FolderHandle h;
         if (fs.openFolder(folder, h))
             return;
-        std::vector<tarsiko::DirEntry> found;
+        tarsiko::FolderListing found;
         if (fs.listFolder(h, found))
             return;
-        for (tarsiko::DirEntry &e : found) {
+        for (qsizetype i = 0; i < found.size(); ++i) {
             tarsiko::EntryStat st;
-            if (!fs.statEntry(h, e.name, st) && st.kind == tarsiko::DirEntry::Kind::File)
-                entries_.push_back(std::move(e));
+            if (!fs.statEntry(h, found.name(i), st) && st.kind == tarsiko::DirEntry::Kind::File)
+                entries_.push_back({found.name(i).toByteArray(), found.kind(i), found.inode(i)});
         }
         std::sort(entries_.begin(), entries_.end(),
                   [](const auto &a, const auto &b) { return a.name < b.name; });
