@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,7 +109,7 @@ double timeRenameJob(const QByteArray &folder, long n)
     return t;
 }
 
-double timeStartup(const std::string &configHome, long expected)
+double timeStartup(const std::string &configHome, long expected, double *peakMb)
 {
     const std::string count = std::to_string(expected);
     const std::int64_t start = nowNs();
@@ -125,9 +126,12 @@ double timeStartup(const std::string &configHome, long expected)
         ::_exit(127);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child)
+    struct rusage usage = {};
+    if (::wait4(child, &status, 0, &usage) != child)
         return -1;
     const double t = secondsSince(start);
+    if (peakMb)
+        *peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "startup: the window did not come up as expected (status %d)\n",
                      status);

@@ -35,7 +35,7 @@ double timeRenameJob(const QByteArray &folder, long n);
 // in configHome (whose remembered folder holds `expected` files), shows it
 // and ends at its first paint. Returns seconds from the start of the process
 // to its end, negative when it failed or listed another number of files.
-double timeStartup(const std::string &configHome, long expected);
+double timeStartup(const std::string &configHome, long expected, double *peakMb = nullptr);
 // The child's side: returns its exit status.
 int startupChild(int argc, char **argv, long expected);
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -209,10 +210,13 @@ int main(int argc, char **argv)
     const std::string offConfig = startupConfig(base, "config-off", shared, false);
     const std::string onConfig = startupConfig(base, "config-on", shared, true);
     std::vector<double> startEmpty, startOff, startOn;
+    double programPeakMb = 0; // the program's own, with the N names listed
     bench::timeStartup(offConfig, n); // warm
     for (int k = 0; k < reps; ++k) {
         startEmpty.push_back(bench::timeStartup(emptyConfig, 0));
-        startOff.push_back(bench::timeStartup(offConfig, n));
+        double peak = 0;
+        startOff.push_back(bench::timeStartup(offConfig, n, &peak));
+        programPeakMb = std::max(programPeakMb, peak);
         startOn.push_back(bench::timeStartup(onConfig, n));
         if (startEmpty.back() < 0 || startOff.back() < 0 || startOn.back() < 0)
             failed("startup");
@@ -295,7 +299,11 @@ int main(int argc, char **argv)
     // one reading of the list: at 1,000 files this should be close to 0.
     std::printf("rename_job_extra files=%ld us=%.0f\n", n,
                 (jobTime - limRename - 0.020 - listTime) * 1e6);
-    std::printf("peak_rss_mb=%.1f\n", bench::peakRssMb());
+    // The program's peak resident memory with the folder of N names listed
+    // (its own process, from start-up to the first painted window), and the
+    // benchmark's own peak, which holds the limits' path tables too.
+    std::printf("peak_rss_mb=%.1f\n", programPeakMb);
+    std::printf("bench_peak_rss_mb=%.1f\n", bench::peakRssMb());
     for (size_t p = 0; p < peers.size(); ++p)
         if (peerTimes[p].size() == size_t(reps))
             row(peers[p].name.c_str(), n, bench::median(peerTimes[p]), limRename);
