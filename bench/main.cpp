@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // tarsiko-bench [--files N] [--dir PATH] [--reps K] [--platform offscreen|xcb]
 //
 // Makes its own folders of N files inside PATH (default: the system's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
 // The benchmark's plain side: making and removing its folders, and the limits

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Installs the build into a private temporary root and checks one part of the
 # desktop integration or of the package there:
 #   check-install.sh desktop_entry|metainfo|icons|papers|lintian BUILD_DIR WORK_DIR

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Renders Tarsiko's pictures from their SVG sources into the PNGs kept in the
 # repository: the icon theme sizes, the window icon and the two jump-button
 # pictures. Run it after changing any drawing and commit the PNGs it writes;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Exits 0 when a compositing manager runs on the X display, 1 when none does,
 // 2 when no X display could be opened: the script tests wait on it before
 // starting the program, which decides once how to show its outline.

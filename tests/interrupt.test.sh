@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Kills the real program with SIGKILL in the middle of a rename job on 100,000
 # files and checks that every file is still there exactly once, under its old
 # name or its new one; then starts it again and undoes the interrupted job

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # The window on a Wayland compositor (weston, headless): only its outline is
 # painted, with the blue frame, and the compositor's background shows in the
 # cut-away parts. A Wayland window cannot learn where it stands, so the

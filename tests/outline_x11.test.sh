@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # The window on an X server (Xvfb): its outline with the blue frame and
 # nothing painted outside it, clicks outside the outline reaching what lies
 # behind and clicks inside taking the window.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Shared by the outline_*.test.sh scripts: runs the real program on a display
 # the script has started, takes screenshots and checks the window's outline
 # pixel by pixel. Sourced, not run; the caller sets `exe` and defines

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Starts the real program, stops it each way the system does (SIGTERM, SIGINT,
 # SIGHUP), and checks that it closed cleanly and saved its settings every time.
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // What a screen reader hears for each control of the main window, read through
 // Qt's accessibility interface of the real window.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The pictures the main window shows: its icon and the two jump buttons'
 // pictures come from the program's resources at their designed sizes (a
 // missing resource would quietly fall back to a theme icon).

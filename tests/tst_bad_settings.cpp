@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The main window started on damaged, hostile or unreachable settings: it must
 // load, keep the design value wherever a stored value does not convert, never
 // crash, and write back at exit whatever it still can.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The real main window's shape and frame, and moving it with the mouse: what
 // a movement over the background records, and which movements drag it.
 //

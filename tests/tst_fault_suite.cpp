@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Rename jobs on real folders while things go wrong: taken names, files that
 // vanish or appear in the middle of the job, the folder removed or replaced,
 // names at the length limit, odd bytes and scripts, links, a read-only file

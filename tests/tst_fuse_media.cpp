@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Rename jobs and their undo on real file systems that the machine's own
 // disks do not offer: a FAT image through fusefat (no renameat2 flag, no hard
 // links, letter case ignored: the placeholder and case-change paths) and a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The size measurement and the summary line on the real main window, over
 // real temporary folders.
 #include "app/form1.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The drive, folder and file lists of the main window kept in step, on real
 // temporary folders: a temporary folder stands in for a drive.
 #include "app/form1.h"

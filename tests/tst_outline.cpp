@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The window's outline: the rectangles round the controls, the rounded
 // rectangle regions they become, their union and the frame along its inside.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Each file's new name in the file list's tooltip: what the job would make of
 // it, from the boxes as they stand and the folder as it is now.
 #include "browse/file_list.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The progress display shared by the rename job and the measurement, and the
 // extension of a file name.
 #include "app/progress_bar.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The rename job and the measurement as engine objects, without a window:
 // what they do to a real folder, what they report, and when they call back.
 #include "fs/faulty_file_system.h"

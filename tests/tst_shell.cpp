@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Start-up and shutdown of the main window against a real settings file.
 #include "app/design.h"
 #include "app/design_font.h"

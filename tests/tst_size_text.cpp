@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The summary line's number text, the scaling of a total and the decimal
 // separator taken from the user's locale.
 #include "measure/size_text.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The job's journal and the undo of the last job, as engine objects over real
 // folders: what the journal holds, which journals are refused, what an undo
 // puts back and what it leaves alone; and the job itself when its folder is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Undo of the last job from the main window: Ctrl+Z and the file list's
 // menu item, its state and tooltip, the progress caption, the refreshed list
 // and summary, an interrupted job offered again at the next start, and a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // How the window's outline reaches the screen on each platform, what the
 // window paints on a translucent background, and which platforms let the
 // window know its position.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the TARSIKO_SANITIZE option) and runs the whole test suite under them.
 #

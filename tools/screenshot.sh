@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Makes docs/screenshot.png, the picture in README and in the AppStream
 # metainfo: Tarsiko on a private X display, showing a demonstration folder of
 # holiday photos that this script creates. Run it again after any visible change.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Draws the About box picture: a tarsier on a branch under the moon, the
 # animal the program is named after. Needs ImageMagick's convert.
 # Usage: draw_picture.sh [output.jpg]

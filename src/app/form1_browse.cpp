@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Folder navigation: the drive, folder and file lists kept in step, the
 // extension filter, hidden files, the quick jumps and the recovery from a
 // drive that is not ready.

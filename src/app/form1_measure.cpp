@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Size measurement, the summary line and the progress display that the
 // rename job and the measurement share.
 #include "app/form1.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The rename job's handlers: every listed file renamed in list order, to a
 // numbered name built from the template or to its own name in another letter
 // case, with progress after every file.

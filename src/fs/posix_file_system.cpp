@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "fs/posix_file_system.h"
 
 #include "fs/folder_walk.h"

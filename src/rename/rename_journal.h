@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
 #include "fs/file_system.h"
@@ -19,7 +21,7 @@ namespace tarsiko {
 // Names are exact bytes.
 //
 // On disk: "TARSIKOJ", a version, a state byte (running, finished, undone),
-// then the body (machine id, folder, entries) and a SHA-256 of the body. The
+// then the body (machine id, folder, entries) and a CRC-32 of the body. The
 // state is the one byte that changes after the write; anything truncated,
 // damaged, of another version or from another machine is refused whole.
 class RenameJournal {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Fuzzes the naming rule with any template, extension text and entry bytes:
 // a name it gives must be one plain entry of the same folder, numbered names
 // must be exactly template + number + extension, and a refusal leaves the

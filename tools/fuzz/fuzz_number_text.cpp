@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Fuzzes the number texts the settings keep: any stored text must either be
 // refused or give a finite number in range, and what the writer produces must
 // read back to a value that is written the same way again.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Fuzzes the size text: any total must scale to a unit in range and a number
 // below 1000 (or the last unit), and every number text must be plain decimal
 // without an exponent, grouping or trailing zeros, reading back to the value

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Fuzzes the file-list pattern against a plain reference matcher over case-
 // folded code points: the compiled pattern's fast paths must agree with it on
 // every pattern and name.
