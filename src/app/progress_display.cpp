@@ -18,10 +18,11 @@ namespace tarsiko {
 
 namespace {
 
-// Repaint at most this often while values keep changing (about 60 a second);
+// Repaint at most this often while values keep changing (about 30 a second,
+// live to the eye, and half the painting of 60 a second in a long job);
 // since every change after the interval paints at once, a changing display
 // is never left unpainted for longer than one interval plus one step.
-constexpr qint64 paintIntervalMs = 16;
+constexpr qint64 paintIntervalMs = 32;
 
 // The coarse monotonic clock, read in a few nanoseconds (the precise one
 // takes several times as long, and the display asks at every step), and how
