@@ -69,15 +69,6 @@ struct Figures {
     long long lost = 0;
 } figures;
 
-bool createExclusive(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
-}
-
 // The name a faithful job gives an entry, worked out here from the rules as
 // a user reads them, not with the program's own: the case templates map the
 // whole name (names that are not UTF-8 stay as they are); any other template

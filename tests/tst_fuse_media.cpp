@@ -76,15 +76,6 @@ private:
     bool mounted_ = false;
 };
 
-bool createExclusive(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
-}
-
 RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal &journal,
                     const QString &templ, const QString &extension = QStringLiteral("*"))
 {

@@ -46,15 +46,6 @@ std::uint64_t inodeOf(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
 }
 
-bool createExclusive(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
-}
-
 // Files a.txt .. e.txt, each holding its own name.
 bool fiveFiles(TempFolder &dir)
 {

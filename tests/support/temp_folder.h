@@ -35,3 +35,7 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Creates a file with the given content only where no entry has that path
+// yet, as another program taking a name would; false when the name is taken.
+bool createExclusive(const QByteArray &path, const QByteArray &content);
