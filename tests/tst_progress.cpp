@@ -8,6 +8,7 @@
 #include "app/progress_display.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void largeMaximum();
     void percentLineRewrittenAfterSummary();
     void paintsWithoutTheEventLoop();
+    void firstPaintOneIntervalAfterTheStart();
     void barPaintedOncePerPaint_data();
     void barPaintedOncePerPaint();
     void valueExactAfterEveryStep();
@@ -173,6 +175,43 @@ void TestProgress::paintsWithoutTheEventLoop()
     QVERIFY(counter.count > 0);
 }
 
+void TestProgress::firstPaintOneIntervalAfterTheStart()
+{
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    percent_->installEventFilter(&counter);
+
+    // Work that has just begun paints nothing yet: a short job is painted
+    // once, at its end.
+    ProgressDisplay display(bar_, status_, percent_);
+    QElapsedTimer sinceBegin; // started first: never behind the display's own clock
+    sinceBegin.start();
+    display.begin();
+    display.show(1, 8, QStringLiteral("Переименование"));
+    QCOMPARE(percent_->text(), QStringLiteral("12% готово")); // taken at once all the same
+    if (sinceBegin.elapsed() < 32) // a very slow machine may be past the interval already
+        QCOMPARE(counter.count, 0);
+    // The same step, shown again and again, is painted as soon as the
+    // interval has passed, and not before. (No events are handled meanwhile,
+    // so every paint counted is the display's own.)
+    while (counter.count == 0 && sinceBegin.elapsed() < 10000)
+        display.show(1, 8, QStringLiteral("Переименование"));
+    QVERIFY(counter.count > 0);
+    QVERIFY(sinceBegin.elapsed() >= 32);
+
+    // A first step that comes later than the interval is painted at once.
+    QElapsedTimer later;
+    display.begin();
+    later.start(); // started after: never ahead of the display's own clock
+    while (later.elapsed() < 33) {
+    }
+    counter.count = 0;
+    display.show(2, 8, QStringLiteral("Переименование"));
+    QVERIFY(counter.count > 0);
+}
+
 void TestProgress::barPaintedOncePerPaint_data()
 {
     QTest::addColumn<double>("maximum");
@@ -231,20 +270,30 @@ void TestProgress::valueExactAfterEveryStep()
 
 void TestProgress::barLooksLikeTheStylesBar_data()
 {
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("value");
-    QTest::newRow("empty") << 0;
-    QTest::newRow("a third") << 33;
-    QTest::newRow("full") << 100;
+    // The bar is painted in strips; the window's bar is 586 pixels wide, and
+    // the odd widths end in a narrow strip.
+    QTest::newRow("empty") << 200 << 0;
+    QTest::newRow("a third") << 200 << 33;
+    QTest::newRow("full") << 200 << 100;
+    QTest::newRow("window's width, a third") << 586 << 33;
+    QTest::newRow("window's width, full") << 586 << 100;
+    QTest::newRow("one strip and a pixel, half") << 65 << 50;
+    QTest::newRow("narrower than a strip, half") << 40 << 50;
 }
 
 void TestProgress::barLooksLikeTheStylesBar()
 {
+    QFETCH(int, width);
     QFETCH(int, value);
+    window_->resize(width + 20, 100);
     QProgressBar plain(window_);
-    plain.setGeometry(10, 40, 200, 16);
+    plain.setGeometry(10, 40, width, 16);
     plain.setTextVisible(false);
     plain.setRange(0, 100);
     plain.setValue(value);
+    bar_->setGeometry(10, 10, width, 16);
     bar_->setValue(value);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));

@@ -8,6 +8,7 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
+#include "chrome/focus_marker.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void startsFocusedOnTheFirstControl();
     void focusIsVisible_data();
     void focusIsVisible();
+    void focusMarkDotsAlternate_data();
+    void focusMarkDotsAlternate();
 
 private:
     // Writes a settings file for the next window to read.
@@ -330,6 +333,53 @@ void TestShell::focusIsVisible()
     // The marks lie inside the control, clear of the window's frame.
     const QImage again = look(o);
     QCOMPARE(again, unfocused);
+}
+
+void TestShell::focusMarkDotsAlternate_data()
+{
+    QTest::addColumn<QSize>("size");
+    // Even and odd sides: each edge starts on the dot its corner needs.
+    QTest::newRow("even by even") << QSize(40, 30);
+    QTest::newRow("odd by even") << QSize(41, 30);
+    QTest::newRow("even by odd") << QSize(40, 31);
+    QTest::newRow("odd by odd") << QSize(41, 31);
+    QTest::newRow("taller than wide") << QSize(13, 70);
+    QTest::newRow("the smallest marked") << QSize(2 * tarsiko::FocusMarker::inset + 2, 2 * tarsiko::FocusMarker::inset + 3);
+}
+
+void TestShell::focusMarkDotsAlternate()
+{
+    QFETCH(QSize, size);
+    QWidget window;
+    window.resize(size.width() + 40, size.height() + 40);
+    auto *control = new QLineEdit(&window);
+    control->setGeometry(QRect(QPoint(20, 20), size));
+    auto *marker = new tarsiko::FocusMarker(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(marker->isVisible());
+    QCOMPARE(marker->marked(), control);
+    QCoreApplication::processEvents();
+
+    const QRect r = marker->geometry();
+    const QImage shown = window.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), r.size());
+    const QRgb dark = window.palette().color(QPalette::WindowText).rgb();
+    const QRgb light = window.palette().color(QPalette::Base).rgb();
+    // Along all four edges, dark where x + y is even, light where it is odd.
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (x != 0 && y != 0 && x != shown.width() - 1 && y != shown.height() - 1)
+                continue;
+            const QRgb want = (x + y) % 2 ? light : dark;
+            if (shown.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("dot %1,%2 is %3, not %4")
+                                     .arg(x).arg(y)
+                                     .arg(shown.pixel(x, y), 8, 16)
+                                     .arg(want, 8, 16)));
+        }
+    }
 }
 
 QTEST_MAIN(TestShell)

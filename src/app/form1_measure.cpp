@@ -38,6 +38,7 @@ std::optional<FsError> Form1::MeasureListedFiles()
 
     static const QString caption = QStringLiteral("измерение размера файлов");
     Measurement measurement(fs_, Dir1->pathBytes(), *File1);
+    progress_->begin();
     const auto error = measurement.run(
         [this](qsizetype i) { ShowProgress(double(i), double(File1->listCount() - 1), caption); });
     flsize = measurement.total();

@@ -5,6 +5,7 @@
 // case, with progress after every file.
 #include "app/form1.h"
 
+#include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "rename/extension.h"
@@ -33,6 +34,7 @@ void Form1::Command2_Click()
                   {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
                    File1->folderDevice(), File1->folderInode()},
                   journal_.get());
+    progress_->begin();
     job.run({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
              [this](qsizetype i) {
                  ShowProgress(double(i), double(File1->listCount() - 1), caption);
@@ -49,6 +51,7 @@ void Form1::UndoLastJob()
 {
     static const QString caption = QStringLiteral("Отмена переименования");
     RenameUndo undo(fs_, *journal_);
+    progress_->begin();
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });

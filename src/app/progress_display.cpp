@@ -101,6 +101,12 @@ void ProgressDisplay::show(double position, double maximum, const QString &capti
         flush();
 }
 
+void ProgressDisplay::begin()
+{
+    sincePaint_.start();
+    coarsePaintNs_ = coarseNowNs();
+}
+
 bool ProgressDisplay::paintDue() const
 {
     if (!sincePaint_.isValid())

@@ -14,9 +14,9 @@ namespace tarsiko {
 class ProgressBar;
 
 // Drives the three progress controls during long work on the UI thread. The
-// controls take every value at once, but they are repainted at most about
-// every 16 ms and at least every 100 ms while values keep coming, without
-// running the event loop (so no user input is handled meanwhile).
+// controls take every value at once, but while values keep coming they are
+// repainted about every 32 ms, without running the event loop (so no user
+// input is handled meanwhile).
 class ProgressDisplay {
 public:
     ProgressDisplay(ProgressBar *bar, QLabel *status, QLabel *percent);
@@ -24,6 +24,11 @@ public:
     ProgressDisplay(const ProgressDisplay &) = delete;
     ProgressDisplay &operator=(const ProgressDisplay &) = delete;
 
+    // The work starts now, with the window as it was painted last: its first
+    // step is painted one paint interval from now, or at once if it comes
+    // later than that. So work that ends within the interval paints only at
+    // its end. Without it the first step is painted at once.
+    void begin();
     // One step, exactly as the window's progress procedure shows it.
     void show(double position, double maximum, const QString &caption);
     // Paints the three controls now (at the end of the work, so that the
