@@ -6,8 +6,6 @@
 #include <QEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace tarsiko {
 
 FocusMarker::FocusMarker(QWidget *window) : QWidget(window)
@@ -67,33 +65,19 @@ bool FocusMarker::eventFilter(QObject *watched, QEvent *event)
 
 void FocusMarker::paintEvent(QPaintEvent *)
 {
-    // Dark and light dots by turns, seen on any background: the dot at (x, y)
-    // is dark where x + y is even. Each edge is drawn at once from a line of
-    // such dots (a call per dot costs more than the rest of a list's paint).
+    // Dark and light dots by turns: seen on any background.
+    QPainter p(this);
     const QColor dark = palette().color(QPalette::WindowText);
     const QColor light = palette().color(QPalette::Base);
     const int w = width(), h = height();
-    const int length = std::max(w, h) + 1;
-    if (across_.width() < length || dark.rgba() != darkRgba_ || light.rgba() != lightRgba_) {
-        darkRgba_ = dark.rgba();
-        lightRgba_ = light.rgba();
-        across_ = QImage(length, 1, QImage::Format_ARGB32_Premultiplied);
-        const QRgb dots[2] = {dark.rgba64().premultiplied().toArgb32(),
-                              light.rgba64().premultiplied().toArgb32()};
-        auto *line = reinterpret_cast<QRgb *>(across_.bits());
-        for (int i = 0; i < length; ++i)
-            line[i] = dots[i % 2];
-        down_ = QImage(1, length, QImage::Format_ARGB32_Premultiplied); // the same, standing
-        for (int i = 0; i < length; ++i)
-            down_.setPixel(0, i, dots[i % 2]);
+    const auto dot = [&](int x, int y) { p.fillRect(x, y, 1, 1, (x + y) % 2 ? light : dark); };
+    for (int x = 0; x < w; ++x) {
+        dot(x, 0);
+        dot(x, h - 1);
     }
-    // Taken from the line where its first dot has the colour the place needs.
-    QPainter p(this);
-    p.drawImage(QPoint(0, 0), across_, QRect(0, 0, w, 1));
-    p.drawImage(QPoint(0, h - 1), across_, QRect((h - 1) % 2, 0, w, 1));
-    if (h > 2) {
-        p.drawImage(QPoint(0, 1), down_, QRect(0, 1, 1, h - 2));
-        p.drawImage(QPoint(w - 1, 1), down_, QRect(0, w % 2, 1, h - 2));
+    for (int y = 1; y < h - 1; ++y) {
+        dot(0, y);
+        dot(w - 1, y);
     }
 }
 

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,9 +31,6 @@ private:
     void place();
 
     QPointer<QWidget> marked_;
-    // A line of dots, lying and standing, in the colours below.
-    QImage across_, down_;
-    QRgb darkRgba_ = 0, lightRgba_ = 0;
 };
 
 } // namespace tarsiko
