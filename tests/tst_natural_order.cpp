@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "browse/listing_order.h"
 #include "browse/natural_order.h"
+#include "common/parts.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <thread>
 
 #include <clocale>
 
@@ -17,6 +24,9 @@ private Q_SLOTS:
     void namesThatAreNotUtf8();
     void tieBreakIsByBytes();
     void byteKeysKeepTheOrder();
+    void listingOrderAsTheRulesSay_data();
+    void listingOrderAsTheRulesSay();
+    void listingOrderSameOnAnyNumberOfThreads();
 };
 
 void TestNaturalOrder::order_data()
@@ -176,6 +186,129 @@ void TestNaturalOrder::byteKeysKeepTheOrder()
             QVERIFY2(sign(ka.compare(kb)) == sign(naturalKey(a).compare(naturalKey(b))),
                      qPrintable(a.left(12) + QStringLiteral(" / ") + b.left(12)));
         }
+    }
+}
+
+namespace {
+
+// A folder's listing of `count` entries of every sort: numbered names, names
+// equal but for letter case or leading zeros, Cyrillic, accents, names that
+// are not UTF-8, hidden names, folders, links (every fifth of them to a
+// folder) and entries of unknown kind, in a shuffled folder order.
+FolderListing mixedListing(int count, unsigned seed)
+{
+    using Kind = DirEntry::Kind;
+    std::mt19937 random(seed);
+    const char *stems[] = {"IMG_", "img_", "Photo", "\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe", "caf\xc3\xa9", "caf\xe9", ".hidden", "x0", "x"};
+    const char *endings[] = {".jpg", ".JPG", ".txt", "", ".tar.gz"};
+    std::vector<std::pair<QByteArray, Kind>> entries;
+    std::set<QByteArray> taken; // a folder holds each name once
+    while (entries.size() < size_t(count)) {
+        const int i = int(entries.size());
+        QByteArray name = stems[random() % std::size(stems)];
+        name += QByteArray::number(i % 3 == 0 ? i : int(random() % 100000));
+        name += endings[random() % std::size(endings)];
+        if (!taken.insert(name).second)
+            continue;
+        const unsigned k = random() % 20;
+        const Kind kind = k == 0 ? Kind::Folder : k == 1 ? Kind::Link : k == 2 ? Kind::Unknown
+                                                                      : Kind::File;
+        entries.emplace_back(name, kind);
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    FolderListing listing;
+    std::uint64_t inode = 100;
+    for (const auto &[name, kind] : entries)
+        listing.append(name, kind, inode++);
+    return listing;
+}
+
+bool linkToFolder(const FolderListing &listing, qsizetype i)
+{
+    return listing.inode(i) % 5 == 0;
+}
+
+} // namespace
+
+void TestNaturalOrder::listingOrderAsTheRulesSay_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("everything") << QStringLiteral("*.*") << false;
+    QTest::newRow("everything, hidden too") << QStringLiteral("*.*") << true;
+    QTest::newRow("one extension, any case") << QStringLiteral("*.jpg") << false;
+    QTest::newRow("a general pattern") << QStringLiteral("?mg_1*") << true;
+}
+
+void TestNaturalOrder::listingOrderAsTheRulesSay()
+{
+    // The rules written out plainly: filter, then sort by naturalCompare of
+    // the text, equal texts by their bytes.
+    QFETCH(QString, pattern);
+    QFETCH(bool, hidden);
+    const FolderListing listing = mixedListing(3000, 7);
+    const WildcardPattern match(pattern);
+    std::vector<std::uint32_t> expected;
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        const DirEntry::Kind kind = listing.kind(i);
+        const QByteArrayView name = listing.name(i);
+        if (kind == DirEntry::Kind::Folder || (!hidden && name.startsWith('.')) ||
+            !match.matches(QString::fromUtf8(name)))
+            continue;
+        if ((kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown) &&
+            linkToFolder(listing, i))
+            continue;
+        expected.push_back(std::uint32_t(i));
+    }
+    std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c =
+            naturalCompare(QString::fromUtf8(listing.name(a)), QString::fromUtf8(listing.name(b)));
+        return c != 0 ? c < 0 : listing.name(a) < listing.name(b);
+    });
+    QVERIFY(expected.size() > 100);
+
+    const auto mainThread = std::this_thread::get_id();
+    std::set<qsizetype> asked;
+    const std::vector<std::uint32_t> order =
+        listedOrder(listing, match, hidden, [&](qsizetype i) {
+            if (std::this_thread::get_id() != mainThread)
+                qFatal("the look at an entry came from another thread");
+            asked.insert(i);
+            return linkToFolder(listing, i);
+        });
+    QCOMPARE(order, expected);
+    // Only links and entries of unknown kind were looked at.
+    QVERIFY(!asked.empty());
+    for (const qsizetype i : asked)
+        QVERIFY(listing.kind(i) == DirEntry::Kind::Link || listing.kind(i) == DirEntry::Kind::Unknown);
+}
+
+void TestNaturalOrder::listingOrderSameOnAnyNumberOfThreads()
+{
+    // Enough entries for several parts, cut at other places by every count.
+    const int count = int(itemsPerThread) * 5 + 123;
+    const FolderListing listing = mixedListing(count, 11);
+    const WildcardPattern match(QStringLiteral("*.*"));
+    const auto mainThread = std::this_thread::get_id();
+    int looks = 0;
+    const auto isFolder = [&](qsizetype i) {
+        if (std::this_thread::get_id() != mainThread)
+            qFatal("the look at an entry came from another thread");
+        ++looks;
+        return linkToFolder(listing, i);
+    };
+    const std::vector<std::uint32_t> one = listedOrder(listing, match, true, isFolder, 1);
+    const int looksOnOne = looks;
+    QVERIFY(one.size() > size_t(count) / 2);
+    for (const unsigned threads : {2u, 3u, 5u, 8u, 0u}) {
+        looks = 0;
+        QCOMPARE(listedOrder(listing, match, true, isFolder, threads), one);
+        QCOMPARE(looks, looksOnOne);
+    }
+    // And the parts are where they must be: every item in exactly one.
+    for (const unsigned parts : {1u, 2u, 3u, 7u}) {
+        QCOMPARE(partBegin(size_t(count), parts, 0), size_t(0));
+        QCOMPARE(partBegin(size_t(count), parts, parts), size_t(count));
     }
 }
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "browse/file_list.h"
 
-#include "browse/natural_order.h"
+#include "browse/listing_order.h"
 #include "browse/tool_tip_text.h"
 #include "browse/wildcard.h"
 #include "rename/entry_move.h"
@@ -11,15 +11,15 @@ namespace tarsiko {
 
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(names_.size());
+    return parent.isValid() ? 0 : int(order_.size());
 }
 
 QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= names_.size())
+    if (!index.isValid() || index.row() < 0 || index.row() >= size())
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(names_.at(index.row()));
+        return QString::fromUtf8(name(index.row()));
     if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && note_) {
         const QString note = note_(index.row());
         return role == Qt::ToolTipRole ? plainToolTip(note) : note;
@@ -27,11 +27,12 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void FileListModel::setNames(NameList names, std::vector<std::uint64_t> inodes)
+void FileListModel::setListing(std::shared_ptr<const FolderListing> listing,
+                               std::vector<std::uint32_t> order)
 {
     beginResetModel();
-    names_ = std::move(names);
-    inodes_ = std::move(inodes);
+    listing_ = std::move(listing);
+    order_ = listing_ ? std::move(order) : std::vector<std::uint32_t>();
     endResetModel();
 }
 
@@ -86,16 +87,15 @@ bool FileListBox::takenByOther(qsizetype row, QByteArrayView name) const
     EntryStat st;
     if (fs_.statEntry(folder, name, st))
         return false; // no such name (or none that can be looked at)
-    const std::uint64_t own = model_->inodes()[size_t(row)];
+    const std::uint64_t own = model_->inode(row);
     if (inodeKnown(own) && st.device == folderDevice_ && st.inode == own)
         return false; // the file itself, under another spelling
     // A file system that gives each spelling its own inode: a change of
     // letter case only is taken when another listed entry has exactly the
     // new name.
-    if (foldsEqual(name, model_->names().at(row))) {
-        const NameList &names = model_->names();
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (i != row && names.at(i) == name)
+    if (foldsEqual(name, model_->name(row))) {
+        for (qsizetype i = 0; i < model_->size(); ++i) {
+            if (i != row && model_->name(i) == name)
                 return true;
         }
         return false;
@@ -121,7 +121,7 @@ std::optional<FsError> FileListBox::refresh()
     folderDevice_ = folderInode_ = 0;
     std::shared_ptr<const FolderListing> found = std::move(given_);
     if (path_.isEmpty()) {
-        model_->setNames({}, {});
+        model_->setListing(nullptr, {});
         return std::nullopt;
     }
     // The folder is opened once and read through that handle (unless its
@@ -139,57 +139,30 @@ std::optional<FsError> FileListBox::refresh()
         found = std::move(read);
     }
     if (error) {
-        model_->setNames({}, {});
+        model_->setListing(nullptr, {});
         return error;
     }
 
-    const WildcardPattern match(pattern_);
-    // The names that stay, in the folder's order, with their inodes and the
-    // sort keys made from the same decoded text the pattern was matched
-    // against.
-    NameList kept;
-    std::vector<std::uint64_t> keptInodes;
-    std::string keys;
-    std::vector<size_t> keyEnds;
-    QString display;
-    for (qsizetype i = 0; i < found->size(); ++i) {
-        const QByteArrayView name = found->name(i);
-        const DirEntry::Kind kind = found->kind(i);
-        if (kind == DirEntry::Kind::Folder)
-            continue;
-        // Hidden files are the names that start with a dot.
-        if (!hidden_ && name.startsWith('.'))
-            continue;
-        display = QString::fromUtf8(name);
-        if (!match.matches(display))
-            continue;
-        // Only a link or an entry of unknown kind needs a look at what it is:
-        // a link to a folder is a folder; a dangling link is still a file.
-        if (kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown) {
+    std::vector<std::uint32_t> order =
+        listedOrder(*found, WildcardPattern(pattern_), hidden_, [&](qsizetype i) {
             bool isFolder = false;
-            if (!fs_.isFolder(folder, name, isFolder) && isFolder)
-                continue;
+            return !fs_.isFolder(folder, found->name(i), isFolder) && isFolder;
+        });
+    // The list keeps the listing itself, so its names are not copied again,
+    // unless it lists less than half of it: then only what it lists.
+    if (order.size() < size_t(found->size()) / 2) {
+        auto listed = std::make_shared<FolderListing>();
+        listed->folder = found->folder;
+        listed->folderDevice = found->folderDevice;
+        listed->folderInode = found->folderInode;
+        for (std::uint32_t &i : order) {
+            const auto at = qsizetype(i);
+            i = std::uint32_t(listed->size());
+            listed->append(found->name(at), found->kind(at), found->inode(at));
         }
-        kept.append(name);
-        keptInodes.push_back(found->inode(i));
-        appendSortKey(display, keys);
-        keyEnds.push_back(keys.size());
+        found = std::move(listed);
     }
-    found.reset();
-    const std::vector<size_t> order = orderBySortKeys(keys, keyEnds, [&](size_t a, size_t b) {
-        return kept.at(qsizetype(a)) < kept.at(qsizetype(b));
-    });
-    keys = {};
-    keyEnds = {};
-    NameList listed;
-    std::vector<std::uint64_t> inodes;
-    listed.reserve(kept.size(), kept.byteSize());
-    inodes.reserve(order.size());
-    for (const size_t i : order) {
-        listed.append(kept.at(qsizetype(i)));
-        inodes.push_back(keptInodes[i]);
-    }
-    model_->setNames(std::move(listed), std::move(inodes));
+    model_->setListing(std::move(found), std::move(order));
     folderDevice_ = folder.device();
     folderInode_ = folder.inode();
     return std::nullopt;

@@ -4,7 +4,6 @@
 
 #include "browse/listed_names.h"
 #include "fs/file_system.h"
-#include "fs/name_list.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -16,7 +15,8 @@
 namespace tarsiko {
 
 // The files of one folder that match a wildcard pattern, in natural order.
-// Only the names are kept; the text shown for a row is made when the view
+// The folder's listing is kept as it was read, with the places of the listed
+// entries in the order shown; the text shown for a row is made when the view
 // asks for it, which is for the rows on screen.
 class FileListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -29,14 +29,16 @@ public:
     // for; nothing when none is set.
     void setRowNote(std::function<QString(qsizetype row)> note) { note_ = std::move(note); }
 
-    const NameList &names() const { return names_; }
-    // The inode each name had in the folder's listing, row by row.
-    const std::vector<std::uint64_t> &inodes() const { return inodes_; }
-    void setNames(NameList names, std::vector<std::uint64_t> inodes);
+    qsizetype size() const { return qsizetype(order_.size()); }
+    QByteArrayView name(qsizetype row) const { return listing_->name(order_[size_t(row)]); }
+    // The inode the row's entry had in the folder's listing.
+    std::uint64_t inode(qsizetype row) const { return listing_->inode(order_[size_t(row)]); }
+    // Row r shows entry order[r] of the listing; no listing, no rows.
+    void setListing(std::shared_ptr<const FolderListing> listing, std::vector<std::uint32_t> order);
 
 private:
-    NameList names_;
-    std::vector<std::uint64_t> inodes_;
+    std::shared_ptr<const FolderListing> listing_;
+    std::vector<std::uint32_t> order_;
     std::function<QString(qsizetype)> note_;
 };
 
@@ -72,15 +74,15 @@ public:
     void holdRefresh() { held_ = true; }
     [[nodiscard]] std::optional<FsError> releaseRefresh();
 
-    qsizetype listCount() const { return model_->names().size(); }
-    QString list(qsizetype index) const { return QString::fromUtf8(model_->names().at(index)); }
-    QByteArray listBytes(qsizetype index) const { return model_->names().at(index).toByteArray(); }
+    qsizetype listCount() const { return model_->size(); }
+    QString list(qsizetype index) const { return QString::fromUtf8(model_->name(index)); }
+    QByteArray listBytes(qsizetype index) const { return model_->name(index).toByteArray(); }
 
     // The listed names, for the work done over them.
     qsizetype count() const override { return listCount(); }
-    QByteArrayView bytes(qsizetype index) const override { return model_->names().at(index); }
+    QByteArrayView bytes(qsizetype index) const override { return model_->name(index); }
     QString text(qsizetype index) const override { return list(index); }
-    std::uint64_t inode(qsizetype index) const override { return model_->inodes()[size_t(index)]; }
+    std::uint64_t inode(qsizetype index) const override { return model_->inode(index); }
     // The listed folder's device and inode when it was last read; 0 when
     // nothing was read.
     std::uint64_t folderDevice() const { return folderDevice_; }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "common/parts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -49,10 +51,12 @@ void appendNaturalKeyBytes(QStringView text, std::string &key);
 // The order of n items whose sort keys stand one after another in `keys`
 // (key i is keys[ends[i - 1], ends[i])): place i of the result holds the index
 // of the item that goes there. Items with equal keys are ordered by
-// tieLess(a, b), which must be a strict order, so the order is total.
+// tieLess(a, b), which must be a strict order, so the order is total. Many
+// items are sorted on up to `threads` threads (see sortInParts); tieLess must
+// then be safe to call from several threads at once.
 template <typename TieLess>
 std::vector<size_t> orderBySortKeys(const std::string &keys, const std::vector<size_t> &ends,
-                                    TieLess tieLess)
+                                    TieLess tieLess, unsigned threads = 1)
 {
     const size_t n = ends.size();
     std::vector<size_t> result(n);
@@ -92,15 +96,18 @@ std::vector<size_t> orderBySortKeys(const std::string &keys, const std::vector<s
     // A key that ends inside the eight bytes has its head padded with zero
     // bytes, which a longer key may hold too (a name with U+0000 cannot be
     // listed, but a text could): equal heads always fall back to the keys.
-    std::sort(order.begin(), order.end(), [&](const Slot &a, const Slot &b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const std::string_view ka = keyOf(a.index), kb = keyOf(b.index);
-        const size_t skip = std::min({ka.size(), kb.size(), common + 8});
-        if (const int c = ka.substr(skip).compare(kb.substr(skip)); c != 0)
-            return c < 0;
-        return tieLess(a.index, b.index);
-    });
+    sortInParts(
+        order.begin(), order.end(),
+        [&](const Slot &a, const Slot &b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const std::string_view ka = keyOf(a.index), kb = keyOf(b.index);
+            const size_t skip = std::min({ka.size(), kb.size(), common + 8});
+            if (const int c = ka.substr(skip).compare(kb.substr(skip)); c != 0)
+                return c < 0;
+            return tieLess(a.index, b.index);
+        },
+        threads);
     for (size_t i = 0; i < n; ++i)
         result[i] = order[i].index;
     return result;

@@ -75,6 +75,7 @@ class FolderListing {
 public:
     qsizetype size() const { return names_.size(); }
     QByteArrayView name(qsizetype i) const { return names_.at(i); }
+    qsizetype byteSize() const { return names_.byteSize(); } // all names together
     DirEntry::Kind kind(qsizetype i) const { return kinds_[size_t(i)]; }
     std::uint64_t inode(qsizetype i) const { return inodes_[size_t(i)]; }
     void append(QByteArrayView name, DirEntry::Kind kind, std::uint64_t inode)
