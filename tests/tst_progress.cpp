@@ -55,6 +55,9 @@ private Q_SLOTS:
     void extension();
 
 private:
+    // Shows the window and waits until it is on the screen and painted.
+    bool shown();
+
     QWidget *window_ = nullptr;
     ProgressBar *bar_ = nullptr;
     QLabel *status_ = nullptr;
@@ -73,6 +76,15 @@ void TestProgress::init()
     status_->setGeometry(10, 30, 280, 20);
     percent_ = new QLabel(window_);
     percent_->setGeometry(10, 60, 280, 20);
+}
+
+bool TestProgress::shown()
+{
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 void TestProgress::cleanup()
@@ -156,9 +168,7 @@ void TestProgress::percentLineRewrittenAfterSummary()
 
 void TestProgress::paintsWithoutTheEventLoop()
 {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    QCoreApplication::processEvents();
+    QVERIFY(shown());
     PaintCounter counter;
     percent_->installEventFilter(&counter);
 
@@ -177,9 +187,7 @@ void TestProgress::paintsWithoutTheEventLoop()
 
 void TestProgress::firstPaintOneIntervalAfterTheStart()
 {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    QCoreApplication::processEvents();
+    QVERIFY(shown());
     PaintCounter counter;
     percent_->installEventFilter(&counter);
 
@@ -225,9 +233,7 @@ void TestProgress::barPaintedOncePerPaint()
 {
     QFETCH(double, maximum);
     QFETCH(double, position);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    QCoreApplication::processEvents();
+    QVERIFY(shown());
     PaintCounter barPaints, statusPaints, percentPaints;
     bar_->installEventFilter(&barPaints);
     status_->installEventFilter(&statusPaints);
