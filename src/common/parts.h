@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,14 +36,25 @@ inline size_t partBegin(size_t count, unsigned parts, unsigned p)
 }
 
 // Runs work(p, begin, end) for every part, part 0 on the calling thread, and
-// returns when all have ended. work must not throw.
+// returns when all have ended. A part whose thread cannot be started (the
+// system's limit on threads) runs on the calling thread too. work must not
+// throw.
 inline void forEachPart(size_t count, unsigned parts,
                         const std::function<void(unsigned, size_t, size_t)> &work)
 {
     std::vector<std::thread> others;
     others.reserve(parts > 0 ? parts - 1 : 0);
-    for (unsigned p = 1; p < parts; ++p)
-        others.emplace_back(work, p, partBegin(count, parts, p), partBegin(count, parts, p + 1));
+    unsigned started = 1;
+    for (; started < parts; ++started) {
+        try {
+            others.emplace_back(work, started, partBegin(count, parts, started),
+                                partBegin(count, parts, started + 1));
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    for (unsigned p = started; p < parts; ++p)
+        work(p, partBegin(count, parts, p), partBegin(count, parts, p + 1));
     if (parts > 0)
         work(0, 0, partBegin(count, parts, 1));
     for (std::thread &t : others)
