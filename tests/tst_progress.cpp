@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
 
@@ -29,6 +31,28 @@ public:
         return false;
     }
 };
+
+// Empty when the two pictures are alike to the eye: the same size, and no
+// channel of any pixel more than one level apart (the empty bar is drawn once
+// into a picture of its own and laid over what is beneath it, so an
+// antialiased edge pixel may round one level off the style's own drawing);
+// otherwise the first pixel that differs.
+QString lookDifference(const QImage &shown, const QImage &wanted)
+{
+    if (shown.size() != wanted.size())
+        return QStringLiteral("size %1x%2, not %3x%4")
+            .arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = wanted.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                std::abs(qBlue(a) - qBlue(b)) > 1 || std::abs(qAlpha(a) - qAlpha(b)) > 1)
+                return QStringLiteral("pixel %1,%2 is %3, not %4")
+                    .arg(x).arg(y).arg(a, 8, 16, QLatin1Char('0')).arg(b, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -50,6 +74,7 @@ private Q_SLOTS:
     void valueExactAfterEveryStep();
     void barLooksLikeTheStylesBar_data();
     void barLooksLikeTheStylesBar();
+    void emptyBarFollowsItsLook();
     void barIsAnnouncedWithItsValue();
     void extension_data();
     void extension();
@@ -303,7 +328,57 @@ void TestProgress::barLooksLikeTheStylesBar()
     bar_->setValue(value);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));
-    QCOMPARE(bar_->grab().toImage(), plain.grab().toImage());
+    const QString difference = lookDifference(bar_->grab().toImage(), plain.grab().toImage());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestProgress::emptyBarFollowsItsLook()
+{
+    // The empty bar's picture is kept between paints; whatever it depends on
+    // changes it.
+    QProgressBar plain(window_);
+    plain.setTextVisible(false);
+    plain.setRange(0, 100);
+    plain.setValue(0);
+    plain.setGeometry(10, 40, 200, 16);
+    QVERIFY(shown());
+    QImage before = bar_->grab().toImage();
+    const auto check = [&](const char *what) {
+        const QImage now = bar_->grab().toImage();
+        const QString difference = lookDifference(now, plain.grab().toImage());
+        if (!difference.isEmpty())
+            return QStringLiteral("%1: %2").arg(QLatin1String(what), difference);
+        if (now == before)
+            return QStringLiteral("%1: the bar looks as before").arg(QLatin1String(what));
+        before = now;
+        return QString();
+    };
+
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Base, QColor(250, 230, 120));
+    palette.setColor(QPalette::Window, QColor(40, 60, 90));
+    bar_->setPalette(palette);
+    plain.setPalette(palette);
+    QString failure = check("another palette");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    bar_->resize(120, 24);
+    plain.resize(120, 24);
+    failure = check("another size");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QStyle *other = QStyleFactory::create(QStringLiteral("Windows"));
+    QVERIFY(other);
+    other->setParent(window_); // outlives both bars
+    bar_->setStyle(other);
+    plain.setStyle(other);
+    failure = check("another style");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Full and back to empty: the picture kept is the empty one.
+    bar_->setValue(100);
+    bar_->setValue(0);
+    QVERIFY(bar_->grab().toImage() == before);
 }
 
 void TestProgress::barIsAnnouncedWithItsValue()

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void progressAfterEveryFile_data();
     void progressAfterEveryFile();
     void summaryAfterJobIsNotMeasuredAgain();
+    void listReadAgainAfterThePause();
     void enterRunsWholeJobOtherKeysNothing();
 };
 
@@ -424,6 +426,31 @@ void TestRenameJob::summaryAfterJobIsNotMeasuredAgain()
     QCOMPARE(win.fs.callCount(FaultyFileSystem::Call::FileLength), lengthsBefore);
     QCOMPARE(win.w.Label3->text(), line(3));
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+}
+
+void TestRenameJob::listReadAgainAfterThePause()
+{
+    TempFolder dir;
+    QVERIFY(createNamed(dir, {"a.txt", "b.txt"}));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastRenameNs = -1, readAgainNs = -1;
+    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == FaultyFileSystem::Call::Rename)
+            lastRenameNs = clock.nsecsElapsed();
+        else if (call == FaultyFileSystem::Call::ListFolder && lastRenameNs >= 0 && readAgainNs < 0)
+            readAgainNs = clock.nsecsElapsed();
+        return 0;
+    });
+
+    win.w.Command2->click();
+
+    verifyOutcome(dir, {"a.txt", "b.txt"}, {"Photo0.txt", "Photo1.txt"});
+    QVERIFY(lastRenameNs >= 0);
+    QVERIFY2(readAgainNs - lastRenameNs >= 20'000'000,
+             qPrintable(QStringLiteral("read again %1 µs after the last rename")
+                            .arg((readAgainNs - lastRenameNs) / 1000)));
 }
 
 void TestRenameJob::enterRunsWholeJobOtherKeysNothing()

@@ -18,9 +18,26 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QThread>
+#include <chrono>
+#include <thread>
 
 using namespace tarsiko;
+
+namespace {
+
+// The pause after the last rename and before the list is read again: 20 ms,
+// slept but for its last millisecond, which is waited out awake, since the
+// system may wake a sleeper a good part of a millisecond late.
+void pauseAfterRenames()
+{
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(20);
+    std::this_thread::sleep_until(end - milliseconds(1));
+    while (steady_clock::now() < end) {
+    }
+}
+
+} // namespace
 
 void Form1::ExtractExtension(const QString &name)
 {
@@ -39,7 +56,7 @@ void Form1::Command2_Click()
              [this](qsizetype i) {
                  ShowProgress(double(i), double(File1->listCount() - 1), caption);
              }});
-    QThread::msleep(20);
+    pauseAfterRenames();
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
     (void)File1->refresh();
@@ -55,7 +72,7 @@ void Form1::UndoLastJob()
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });
-    QThread::msleep(20);
+    pauseAfterRenames();
     (void)File1->refresh(); // as after the job
     ShowFileSummary();
     ShowUndoOffer();

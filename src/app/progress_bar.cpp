@@ -135,9 +135,29 @@ void ProgressBar::paintEvent(QPaintEvent *)
     opt.progress = value_;
     opt.textVisible = false;
     opt.textAlignment = Qt::AlignCenter;
-    QPainter painter(this);
-    style()->drawControl(QStyle::CE_ProgressBar, &opt, &painter, this);
     paintedFill_ = fillOf(value_);
+    QPainter painter(this);
+    if (value_ != minimum_ || maximum_ <= minimum_) {
+        style()->drawControl(QStyle::CE_ProgressBar, &opt, &painter, this);
+        return;
+    }
+    // The empty bar, shown between two jobs and painted again at the end of
+    // every one, is drawn once and kept: the style's antialiased lines cost
+    // far more than copying their pixels.
+    const qreal ratio = devicePixelRatioF();
+    const RestLook look{size(), ratio, int(opt.state), palette().cacheKey(), style(),
+                        layoutDirection()};
+    if (restImage_.isNull() || !(look == restLook_)) {
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter imagePainter(&image);
+        style()->drawControl(QStyle::CE_ProgressBar, &opt, &imagePainter, this);
+        imagePainter.end();
+        restImage_ = std::move(image);
+        restLook_ = look;
+    }
+    painter.drawImage(QPoint(0, 0), restImage_);
 }
 
 } // namespace tarsiko

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 namespace tarsiko {
@@ -47,6 +48,19 @@ private:
     int maximum_ = 100;
     int value_ = 0;
     int paintedFill_ = -1; // fill of the value last asked to be painted
+
+    // What the empty bar's picture depends on.
+    struct RestLook {
+        QSize size;
+        qreal ratio = 0;
+        int state = 0;
+        qint64 palette = 0;
+        const QStyle *style = nullptr;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const RestLook &) const = default;
+    };
+    RestLook restLook_;
+    QImage restImage_; // the empty bar as last painted
 };
 
 } // namespace tarsiko

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 
 namespace tarsiko {
@@ -65,20 +66,24 @@ bool FocusMarker::eventFilter(QObject *watched, QEvent *event)
 
 void FocusMarker::paintEvent(QPaintEvent *)
 {
-    // Dark and light dots by turns: seen on any background.
-    QPainter p(this);
+    // Dark and light dots by turns: seen on any background. A 2 by 2 tile,
+    // dark where x + y is even, laid from the marker's corner, fills the four
+    // edges in four calls instead of one call per dot.
     const QColor dark = palette().color(QPalette::WindowText);
     const QColor light = palette().color(QPalette::Base);
+    QImage tile(2, 2, QImage::Format_RGB32);
+    tile.setPixel(0, 0, dark.rgb());
+    tile.setPixel(1, 1, dark.rgb());
+    tile.setPixel(1, 0, light.rgb());
+    tile.setPixel(0, 1, light.rgb());
+    QBrush dots(tile);
+    QPainter p(this);
+    p.setBrushOrigin(0, 0);
     const int w = width(), h = height();
-    const auto dot = [&](int x, int y) { p.fillRect(x, y, 1, 1, (x + y) % 2 ? light : dark); };
-    for (int x = 0; x < w; ++x) {
-        dot(x, 0);
-        dot(x, h - 1);
-    }
-    for (int y = 1; y < h - 1; ++y) {
-        dot(0, y);
-        dot(w - 1, y);
-    }
+    p.fillRect(0, 0, w, 1, dots);
+    p.fillRect(0, h - 1, w, 1, dots);
+    p.fillRect(0, 1, 1, h - 2, dots);
+    p.fillRect(w - 1, 1, 1, h - 2, dots);
 }
 
 } // namespace tarsiko
