@@ -344,6 +344,8 @@ void TestShell::focusMarkDotsAlternate_data()
     QTest::newRow("even by odd") << QSize(40, 31);
     QTest::newRow("odd by odd") << QSize(41, 31);
     QTest::newRow("taller than wide") << QSize(13, 70);
+    // The sides are laid in runs of rows: the dots go on across each join.
+    QTest::newRow("sides of several runs") << QSize(21, 171);
     QTest::newRow("the smallest marked") << QSize(2 * tarsiko::FocusMarker::inset + 2, 2 * tarsiko::FocusMarker::inset + 3);
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tarsiko {
 
 FocusMarker::FocusMarker(QWidget *window) : QWidget(window)
@@ -67,8 +69,12 @@ bool FocusMarker::eventFilter(QObject *watched, QEvent *event)
 void FocusMarker::paintEvent(QPaintEvent *)
 {
     // Dark and light dots by turns: seen on any background. A 2 by 2 tile,
-    // dark where x + y is even, laid from the marker's corner, fills the four
-    // edges in four calls instead of one call per dot.
+    // dark where x + y is even, laid from the marker's corner, fills each edge
+    // in a few calls instead of one call per dot. The sides go in runs of
+    // rows: the raster engine hands a fill of about a hundred rows or more to
+    // its thread pool, which for a column one pixel wide costs far more than
+    // the fill itself.
+    constexpr int rowsPerRun = 64;
     const QColor dark = palette().color(QPalette::WindowText);
     const QColor light = palette().color(QPalette::Base);
     QImage tile(2, 2, QImage::Format_RGB32);
@@ -76,14 +82,17 @@ void FocusMarker::paintEvent(QPaintEvent *)
     tile.setPixel(1, 1, dark.rgb());
     tile.setPixel(1, 0, light.rgb());
     tile.setPixel(0, 1, light.rgb());
-    QBrush dots(tile);
+    const QBrush dots(tile);
     QPainter p(this);
     p.setBrushOrigin(0, 0);
     const int w = width(), h = height();
     p.fillRect(0, 0, w, 1, dots);
     p.fillRect(0, h - 1, w, 1, dots);
-    p.fillRect(0, 1, 1, h - 2, dots);
-    p.fillRect(w - 1, 1, 1, h - 2, dots);
+    for (int y = 1; y < h - 1; y += rowsPerRun) {
+        const int rows = std::min(rowsPerRun, h - 1 - y);
+        p.fillRect(0, y, 1, rows, dots);
+        p.fillRect(w - 1, y, 1, rows, dots);
+    }
 }
 
 } // namespace tarsiko
