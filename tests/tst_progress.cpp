@@ -10,7 +10,9 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void barLooksLikeTheStylesBar_data();
     void barLooksLikeTheStylesBar();
     void emptyBarFollowsItsLook();
+    void fillRepaintedAboutItsEnd_data();
+    void fillRepaintedAboutItsEnd();
     void barIsAnnouncedWithItsValue();
     void extension_data();
     void extension();
@@ -205,9 +209,12 @@ void TestProgress::paintsWithoutTheEventLoop()
     counter.count = 0;
     display.show(1, 8, QStringLiteral("Переименование"));
     QCOMPARE(counter.count, 0);
-    // The end of the work paints whatever is shown.
+    // A new value within the paint interval waits; the end of the work
+    // paints whatever is new.
+    display.show(2, 8, QStringLiteral("Переименование"));
     display.flush();
     QVERIFY(counter.count > 0);
+    QCOMPARE(percent_->text(), QStringLiteral("25% готово"));
 }
 
 void TestProgress::firstPaintOneIntervalAfterTheStart()
@@ -274,10 +281,17 @@ void TestProgress::barPaintedOncePerPaint()
     QCOMPARE(barPaints.count, 1);
     QCOMPARE(statusPaints.count, 1);
     QCOMPARE(percentPaints.count, 1);
+    // Nothing new: nothing painted again.
     display.flush();
-    QCOMPARE(barPaints.count, 2);
+    QCOMPARE(barPaints.count, 1);
+    QCOMPARE(statusPaints.count, 1);
+    QCOMPARE(percentPaints.count, 1);
+    // Only the caption new: only the status line painted.
+    display.show(position, maximum, QStringLiteral("измерение размера файлов"));
+    display.flush();
+    QCOMPARE(barPaints.count, 1);
     QCOMPARE(statusPaints.count, 2);
-    QCOMPARE(percentPaints.count, 2);
+    QCOMPARE(percentPaints.count, 1);
 }
 
 void TestProgress::valueExactAfterEveryStep()
@@ -379,6 +393,70 @@ void TestProgress::emptyBarFollowsItsLook()
     bar_->setValue(100);
     bar_->setValue(0);
     QVERIFY(bar_->grab().toImage() == before);
+}
+
+void TestProgress::fillRepaintedAboutItsEnd_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<bool>("partly");
+    QTest::newRow("fusion: only about the fill's end") << "Fusion" << true;
+    QTest::newRow("other styles: the whole bar") << "Windows" << false;
+}
+
+void TestProgress::fillRepaintedAboutItsEnd()
+{
+    QFETCH(QString, styleName);
+    QFETCH(bool, partly);
+    QStyle *style = QStyleFactory::create(styleName);
+    QVERIFY(style);
+    style->setParent(window_); // outlives the bars
+    // Stepped bar and a bar painted once at the last value, side by side:
+    // what is on the screen must be the same.
+    auto *fresh = new ProgressBar(window_);
+    fresh->setGeometry(10, 40, 200, 16);
+    for (ProgressBar *b : {bar_, fresh}) {
+        b->setStyle(style);
+        b->setRange(0, 1000);
+    }
+    bar_->setValue(10);
+    QVERIFY(shown());
+    QVector<QRect> painted;
+    struct Recorder : QObject {
+        QVector<QRect> *rects;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *rects << static_cast<QPaintEvent *>(e)->region().boundingRect();
+            return false;
+        }
+    } recorder;
+    recorder.rects = &painted;
+    bar_->installEventFilter(&recorder);
+
+    // Painted at once, as during a job, and now and then by the event loop.
+    for (int v = 10; v <= 990; v += 35) {
+        bar_->setValue(v);
+        if (v % 2)
+            QCoreApplication::processEvents();
+        else
+            bar_->repaintPending();
+        QVERIFY(!bar_->paintPending());
+    }
+    bar_->setValue(990);
+    QCoreApplication::processEvents();
+    fresh->setValue(990);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!painted.isEmpty());
+    for (const QRect &r : std::as_const(painted)) {
+        if (partly)
+            QVERIFY2(r.width() < bar_->width() / 4,
+                     qPrintable(QStringLiteral("a paint %1 pixels wide").arg(r.width())));
+        else
+            QCOMPARE(r.width(), bar_->width());
+    }
+    const QImage screen = window_->screen()->grabWindow(window_->winId()).toImage();
+    QCOMPARE(screen.copy(bar_->geometry()), screen.copy(fresh->geometry()));
 }
 
 void TestProgress::barIsAnnouncedWithItsValue()

@@ -71,6 +71,7 @@ void ProgressBar::setRange(int minimum, int maximum)
         Q_EMIT valueChanged(value_);
     }
     paintedFill_ = -1;
+    pending_ = rect();
     update();
 }
 
@@ -86,10 +87,43 @@ void ProgressBar::setValue(int value)
     }
     // A step too small to show changes no pixel and needs no paint.
     const int fill = fillOf(value);
-    if (fill != paintedFill_) {
-        paintedFill_ = fill;
-        update();
+    if (fill == paintedFill_)
+        return;
+    const int from = paintedFill_;
+    paintedFill_ = fill;
+    QRect changed = rect();
+    if (fillMovesAlone(from, fill)) {
+        // Only the pixels about the fill's end change: from where it was
+        // asked to be last to where it is now, and the rounded end beyond.
+        constexpr int margin = 6;
+        const int left = std::min(from, fill) - margin;
+        const int right = std::max(from, fill) + margin;
+        changed &= QRect(left, 0, right - left, height());
     }
+    pending_ |= changed;
+    update(changed);
+}
+
+void ProgressBar::repaintPending()
+{
+    if (!pending_.isEmpty())
+        repaint(pending_);
+}
+
+bool ProgressBar::fillMovesAlone(int from, int to) const
+{
+    // A bar partly filled, in a style that draws the fill from the left edge,
+    // alike along its length, up to a rounded end: there the fill's move
+    // changes nothing left of its old end. An empty or full bar, a mirrored
+    // one and other styles are painted whole.
+    const auto inside = [this](int fill) { return fill > 0 && fill < width(); };
+    if (!inside(from) || !inside(to) || layoutDirection() != Qt::LeftToRight)
+        return false;
+    if (style() != fillStyle_) {
+        fillStyle_ = style();
+        fillStyleKnown_ = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    }
+    return fillStyleKnown_;
 }
 
 int ProgressBar::fillOf(int value) const
@@ -119,6 +153,13 @@ QSize ProgressBar::minimumSizeHint() const
     return QSize(sizeHint().height(), sizeHint().height());
 }
 
+void ProgressBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        fillStyle_ = nullptr; // asked about again
+    QWidget::changeEvent(event);
+}
+
 void ProgressBar::resizeEvent(QResizeEvent *event)
 {
     paintedFill_ = -1;
@@ -136,6 +177,7 @@ void ProgressBar::paintEvent(QPaintEvent *)
     opt.textVisible = false;
     opt.textAlignment = Qt::AlignCenter;
     paintedFill_ = fillOf(value_);
+    pending_ = QRect();
     QPainter painter(this);
     if (value_ != minimum_ || maximum_ <= minimum_) {
         style()->drawControl(QStyle::CE_ProgressBar, &opt, &painter, this);

@@ -30,6 +30,13 @@ public:
     bool isTextVisible() const { return false; }
     void setTextVisible(bool) {}
 
+    // True from a change of value or range that shows until the bar is
+    // painted.
+    bool paintPending() const { return !pending_.isEmpty(); }
+    // Paints at once what such changes left to paint (and with it all else
+    // of the window that waits for a paint).
+    void repaintPending();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -39,15 +46,22 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The fill's length in pixels at a value.
     int fillOf(int value) const;
+    // True when a move of the fill from one length to another changes only
+    // the pixels about its end.
+    bool fillMovesAlone(int from, int to) const;
 
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
     int paintedFill_ = -1; // fill of the value last asked to be painted
+    QRect pending_; // what changes of value or range left to paint
+    mutable const QStyle *fillStyle_ = nullptr; // the style last asked about
+    mutable bool fillStyleKnown_ = false;       // whether its fill moves alone
 
     // What the empty bar's picture depends on.
     struct RestLook {

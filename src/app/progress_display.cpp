@@ -126,11 +126,17 @@ void ProgressDisplay::flush()
 {
     // repaint() paints at once without running the event loop, so no click
     // or key press is handled while the work goes on. It paints everything
-    // of the window that waits for a paint, so one call paints all three
-    // controls, each once.
-    status_->update();
-    percent_->update();
-    bar_->repaint();
+    // of the window that waits for a paint, so one call on a control that
+    // changed paints all that changed, each once, and nothing else; the bar
+    // only where its fill moved.
+    if (bar_->paintPending())
+        bar_->repaintPending();
+    else if (status_->text() != paintedStatus_)
+        status_->repaint();
+    else if (percent_->text() != paintedPercent_)
+        percent_->repaint();
+    paintedStatus_ = status_->text();
+    paintedPercent_ = percent_->text();
     dirty_ = false;
     sincePaint_.start();
     coarsePaintNs_ = coarseNowNs();

@@ -47,6 +47,8 @@ private:
     long long shownPercent_ = -1;
     QString percentString_; // percentText(shownPercent_)
     bool dirty_ = false;    // a control took a new value since the last paint
+    QString paintedStatus_; // the two lines as they were at the last paint
+    QString paintedPercent_;
 };
 
 } // namespace tarsiko
