@@ -642,10 +642,25 @@ void TestLists::realVolumesStartWithRoot()
         QVERIFY2(!r.startsWith(QLatin1String("/proc")) && !r.startsWith(QLatin1String("/sys/")),
                  qPrintable(r));
     }
-    DriveListBox drives;
-    QCOMPARE(drives.drive(), QStringLiteral("/"));
-    QCOMPARE(drives.count(), int(volumes.size()));
-    QCOMPARE(drives.itemText(0), volumeText(volumes.front()));
+    // Other tests mount and unmount file systems meanwhile: the list is held
+    // against the volumes of a moment when they stood still around it.
+    const auto roots = [](const std::vector<Volume> &v) {
+        QStringList r;
+        for (const Volume &volume : v)
+            r << volume.root;
+        return r;
+    };
+    for (int attempt = 0;; ++attempt) {
+        const std::vector<Volume> before = userVolumes();
+        DriveListBox drives;
+        const std::vector<Volume> after = userVolumes();
+        if (roots(before) != roots(after) && attempt < 50)
+            continue;
+        QCOMPARE(drives.drive(), QStringLiteral("/"));
+        QCOMPARE(drives.count(), int(after.size()));
+        QCOMPARE(drives.itemText(0), volumeText(after.front()));
+        break;
+    }
 }
 
 void TestLists::driveListSignalsRealChanges()
