@@ -96,6 +96,10 @@ double timeRenameJob(const QByteArray &folder, long n)
         return -1;
     }
 
+    // The click comes to a window that has shown its folder and inputs: what
+    // setting them up left to paint is painted before the clock starts.
+    QCoreApplication::processEvents();
+
     const std::int64_t start = nowNs();
     f.Command2_Click();
     const double t = secondsSince(start);
