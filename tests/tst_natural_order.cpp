@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <set>
 #include <thread>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void listingOrderAsTheRulesSay_data();
     void listingOrderAsTheRulesSay();
     void listingOrderSameOnAnyNumberOfThreads();
+    void knownKeysLeaveTheOrderAsItIs_data();
+    void knownKeysLeaveTheOrderAsItIs();
 };
 
 void TestNaturalOrder::order_data()
@@ -310,6 +313,52 @@ void TestNaturalOrder::listingOrderSameOnAnyNumberOfThreads()
         QCOMPARE(partBegin(size_t(count), parts, 0), size_t(0));
         QCOMPARE(partBegin(size_t(count), parts, parts), size_t(count));
     }
+}
+
+void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs_data()
+{
+    QTest::addColumn<int>("every");    // every n-th listed name is known
+    QTest::addColumn<bool>("strangers"); // and names the listing does not hold
+    QTest::addColumn<bool>("late");    // the keys are asked for too late
+    QTest::newRow("every name known") << 1 << false << false;
+    QTest::newRow("some names known") << 3 << false << false;
+    QTest::newRow("names known that are not listed") << 2 << true << false;
+    QTest::newRow("no time to make any") << 1 << false << true;
+}
+
+void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs()
+{
+    // A job's new names are keyed ahead of the reading after it; the order
+    // must be exactly the one the reading would make alone. The listing
+    // holds names that are not UTF-8, whose text has replacement characters.
+    QFETCH(int, every);
+    QFETCH(bool, strangers);
+    QFETCH(bool, late);
+    const FolderListing listing = mixedListing(3000, 5);
+    NameList names;
+    for (qsizetype i = 0; i < listing.size(); i += every) {
+        names.append(listing.name(i));
+        if (strangers)
+            names.append(listing.name(i).toByteArray() + "~");
+    }
+    KnownSortKeys known;
+    const auto until = late ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
+                            : std::chrono::steady_clock::now() + std::chrono::hours(1);
+    QCOMPARE(known.make(names, until), late ? 0 : names.size());
+    QCOMPARE(known.size(), late ? 0 : names.size());
+    for (qsizetype i = 0; i < names.size() && !late; ++i) {
+        std::string key;
+        appendSortKey(QString::fromUtf8(names.at(i)), key);
+        const std::string *found = known.find(names.at(i));
+        QVERIFY(found);
+        QCOMPARE(*found, key);
+    }
+    QVERIFY(!known.find("not among them"));
+
+    const WildcardPattern match(QStringLiteral("*.*"));
+    const auto isFolder = [&](qsizetype i) { return linkToFolder(listing, i); };
+    QCOMPARE(listedOrder(listing, match, true, isFolder, 1, &known),
+             listedOrder(listing, match, true, isFolder, 1));
 }
 
 QTEST_APPLESS_MAIN(TestNaturalOrder)

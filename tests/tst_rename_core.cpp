@@ -63,6 +63,9 @@ void TestRenameCore::reportsWhatBecameOfEachEntry()
     const RenameReport report = job.run();
 
     QCOMPARE(QList<qsizetype>(report.renamed.begin(), report.renamed.end()), QList<qsizetype>{0});
+    // The new name of each renamed entry, and of no other.
+    QCOMPARE(report.newNames.size(), qsizetype(1));
+    QCOMPARE(report.newNames.at(0), QByteArrayView("P0.txt"));
     QCOMPARE(report.unchanged, qsizetype(1)); // P1.txt is already its own new name
     QVERIFY(report.refused.empty());
     QCOMPARE(indexesOf(report.failed), (QList<qsizetype>{2, 3}));
@@ -94,6 +97,8 @@ void TestRenameCore::templateReadForEveryEntry()
     QCOMPARE(reads, 4);
     QCOMPARE(indexesOf(report.refused), QList<qsizetype>{1});
     QCOMPARE(dir.names(), (QByteArrayList{"X0.txt", "Y2.txt", "b.txt"}));
+    QCOMPARE(report.newNames.size(), qsizetype(2));
+    QCOMPARE(report.newNames.at(1), QByteArrayView("Y2.txt"));
 }
 
 void TestRenameCore::hooksInOrder_data()

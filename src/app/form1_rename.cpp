@@ -25,13 +25,17 @@ using namespace tarsiko;
 
 namespace {
 
-// The pause after the last rename and before the list is read again: 20 ms,
-// slept but for its last millisecond, which is waited out awake, since the
-// system may wake a sleeper a good part of a millisecond late.
-void pauseAfterRenames()
+// The pause after the last rename and before the list is read again: 20 ms.
+// Its first part is given to `work`, which must stop by the time it is
+// handed; the rest is slept but for its last millisecond, which is waited out
+// awake, since the system may wake a sleeper a good part of a millisecond
+// late.
+template <typename Work>
+void pauseAfterRenames(Work &&work)
 {
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(20);
+    work(end - milliseconds(2));
     std::this_thread::sleep_until(end - milliseconds(1));
     while (steady_clock::now() < end) {
     }
@@ -47,16 +51,21 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
-    RenameJob job(fs_,
-                  {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
-                   File1->folderDevice(), File1->folderInode()},
-                  journal_.get());
-    progress_->begin();
-    job.run({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
-             [this](qsizetype i) {
-                 ShowProgress(double(i), double(File1->listCount() - 1), caption);
-             }});
-    pauseAfterRenames();
+    {
+        RenameJob job(fs_,
+                      {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
+                       File1->folderDevice(), File1->folderInode()},
+                      journal_.get());
+        progress_->begin();
+        const RenameReport report =
+            job.run({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
+                     [this](qsizetype i) {
+                         ShowProgress(double(i), double(File1->listCount() - 1), caption);
+                     }});
+        // The pause makes the sort keys of the new names, which the reading
+        // after it would otherwise make.
+        pauseAfterRenames([&](auto until) { File1->expectNames(report.newNames, until); });
+    }
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
     (void)File1->refresh();
@@ -72,7 +81,7 @@ void Form1::UndoLastJob()
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });
-    pauseAfterRenames();
+    pauseAfterRenames([](auto) {});
     (void)File1->refresh(); // as after the job
     ShowFileSummary();
     ShowUndoOffer();

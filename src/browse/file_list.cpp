@@ -27,6 +27,15 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+QModelIndex FileListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    // The view asks for the index of every row each time it lays the list
+    // out; this answers without the general check's two virtual calls.
+    if (row < 0 || size_t(row) >= order_.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, 0);
+}
+
 void FileListModel::setListing(std::shared_ptr<const FolderListing> listing,
                                std::vector<std::uint32_t> order)
 {
@@ -120,6 +129,7 @@ std::optional<FsError> FileListBox::refresh()
     stale_ = false;
     folderDevice_ = folderInode_ = 0;
     std::shared_ptr<const FolderListing> found = std::move(given_);
+    const KnownSortKeys expected = std::exchange(expected_, {}); // for this reading only
     if (path_.isEmpty()) {
         model_->setListing(nullptr, {});
         return std::nullopt;
@@ -147,7 +157,7 @@ std::optional<FsError> FileListBox::refresh()
         listedOrder(*found, WildcardPattern(pattern_), hidden_, [&](qsizetype i) {
             bool isFolder = false;
             return !fs_.isFolder(folder, found->name(i), isFolder) && isFolder;
-        });
+        }, 0, expected.size() > 0 ? &expected : nullptr);
     // The list keeps the listing itself, so its names are not copied again,
     // unless it lists less than half of it: then only what it lists.
     if (order.size() < size_t(found->size()) / 2) {
@@ -168,4 +178,5 @@ std::optional<FsError> FileListBox::refresh()
     return std::nullopt;
 }
 
-} // namespace tarsiko
+} // namespace tarsiko#include <utility>
+

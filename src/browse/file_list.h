@@ -3,11 +3,13 @@
 #pragma once
 
 #include "browse/listed_names.h"
+#include "browse/listing_order.h"
 #include "fs/file_system.h"
 
 #include <QAbstractListModel>
 #include <QListView>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +25,7 @@ class FileListModel final : public QAbstractListModel {
 public:
     explicit FileListModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
     int rowCount(const QModelIndex &parent = {}) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     // What a row's tooltip and accessible description say, made when asked
@@ -68,6 +71,12 @@ public:
     [[nodiscard]] std::optional<FsError> setIncludeHidden(bool on);
     // Reads the folder again with the same path, pattern and flag.
     [[nodiscard]] std::optional<FsError> refresh();
+    // Makes, until `until`, the sort keys of names the next reading will
+    // likely find (a job's new names), so that it need not make them itself.
+    void expectNames(const NameList &names, std::chrono::steady_clock::time_point until)
+    {
+        (void)expected_.make(names, until);
+    }
     // While held, the setters and refresh() only take their values (and
     // report no error); releasing the hold reads the folder once, if any of
     // them asked for it.
@@ -103,6 +112,7 @@ private:
     bool hidden_ = false;
     bool held_ = false;
     std::shared_ptr<const FolderListing> given_; // taken by the next refresh
+    KnownSortKeys expected_;                     // used and dropped by the next refresh
     bool stale_ = false;                         // a read was asked for while held
     std::uint64_t folderDevice_ = 0;
     std::uint64_t folderInode_ = 0;

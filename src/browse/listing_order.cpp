@@ -38,7 +38,7 @@ void decodeInto(QByteArrayView name, QString &text)
 }
 
 void keepPart(const FolderListing &listing, const WildcardPattern &pattern, bool includeHidden,
-              size_t begin, size_t end, KeptPart &part)
+              const KnownSortKeys *known, size_t begin, size_t end, KeptPart &part)
 {
     part.at.reserve(end - begin);
     part.ends.reserve(end - begin);
@@ -57,7 +57,10 @@ void keepPart(const FolderListing &listing, const WildcardPattern &pattern, bool
         if (!pattern.matches(text))
             continue;
         part.at.push_back(std::uint32_t(i));
-        appendSortKey(text, part.keys);
+        if (const std::string *key = known ? known->find(name) : nullptr)
+            part.keys.append(*key);
+        else
+            appendSortKey(text, part.keys);
         part.ends.push_back(part.keys.size());
     }
 }
@@ -69,16 +72,42 @@ bool needsLook(DirEntry::Kind kind)
 
 } // namespace
 
+qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until)
+{
+    constexpr qsizetype namesBetweenLooks = 32;
+    keys_.reserve(keys_.size() + size_t(names.size()));
+    QString text;
+    qsizetype made = 0;
+    for (; made < names.size(); ++made) {
+        if (made % namesBetweenLooks == 0 && std::chrono::steady_clock::now() >= until)
+            break;
+        const QByteArrayView name = names.at(made);
+        decodeInto(name, text);
+        std::string key;
+        appendSortKey(text, key);
+        keys_.insert_or_assign(std::string(name.data(), size_t(name.size())), std::move(key));
+    }
+    return made;
+}
+
+const std::string *KnownSortKeys::find(QByteArrayView name) const
+{
+    if (keys_.empty())
+        return nullptr;
+    const auto it = keys_.find(std::string_view(name.data(), size_t(name.size())));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::uint32_t> listedOrder(const FolderListing &listing,
                                        const WildcardPattern &pattern, bool includeHidden,
                                        const std::function<bool(qsizetype)> &isFolder,
-                                       unsigned threads)
+                                       unsigned threads, const KnownSortKeys *known)
 {
     const size_t count = size_t(listing.size());
     const unsigned parts = partCount(count, threads);
     std::vector<KeptPart> kept(parts);
     forEachPart(count, parts, [&](unsigned p, size_t begin, size_t end) {
-        keepPart(listing, pattern, includeHidden, begin, end, kept[p]);
+        keepPart(listing, pattern, includeHidden, known, begin, end, kept[p]);
     });
 
     // The parts one after another, in the listing's order, less the links to

@@ -4,12 +4,42 @@
 
 #include "browse/wildcard.h"
 #include "fs/file_system.h"
+#include "fs/name_list.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarsiko {
+
+// Sort keys made ahead of a reading of a folder, for names it will likely
+// hold: after a job, the names it has just given. The reading takes such a
+// name's key from here instead of making it again, which is most of its work
+// on the names of a small folder.
+class KnownSortKeys {
+public:
+    // Makes the keys of `names`, first to last, until `until` has come (it
+    // looks at the clock every few names); returns how many it has made.
+    qsizetype make(const NameList &names, std::chrono::steady_clock::time_point until);
+    // The key listedOrder would make for the name, if it is known.
+    const std::string *find(QByteArrayView name) const;
+    qsizetype size() const { return qsizetype(keys_.size()); }
+    void clear() { keys_ = {}; } // and the memory with them
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> keys_;
+};
 
 // Which entries of a folder's listing the file list shows, and in what order:
 // every entry that is not a folder (hidden ones, the names that start with a
@@ -23,10 +53,12 @@ namespace tarsiko {
 //
 // A large listing is sorted out on up to `threads` threads (0: as many as
 // the machine has, at most eight), each taking a part of the listing; the
-// result is the same whatever the number.
+// result is the same whatever the number. The keys of names in `known` are
+// taken from there.
 std::vector<std::uint32_t> listedOrder(const FolderListing &listing,
                                        const WildcardPattern &pattern, bool includeHidden,
                                        const std::function<bool(qsizetype)> &isFolder,
-                                       unsigned threads = 0);
+                                       unsigned threads = 0,
+                                       const KnownSortKeys *known = nullptr);
 
 } // namespace tarsiko

@@ -23,8 +23,12 @@ inline constexpr size_t itemsPerThread = 16384;
 // (0: as many as the machine has, at most eight).
 inline unsigned partCount(size_t count, unsigned threads)
 {
+    if (count < 2 * itemsPerThread)
+        return 1;
+    // The system is asked once: the answer takes a read of a file in /sys.
+    static const unsigned machine = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        threads = machine;
     return unsigned(std::clamp<size_t>(count / itemsPerThread, 1, threads));
 }
 

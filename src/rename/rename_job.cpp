@@ -112,6 +112,8 @@ RenameReport RenameJob::run(const Hooks &hooks)
     // file as it was; the job goes on with the next, and the numbers of the
     // files after it stay their list positions.
     EntryMover mover(fs_, folder);
+    report.renamed.reserve(steps.size());
+    report.newNames.reserve(qsizetype(steps.size()), names.size());
     auto step = steps.begin();
     for (qsizetype i = 0; i < count; ++i) {
         if (step != steps.end() && step->index == i) {
@@ -119,8 +121,10 @@ RenameReport RenameJob::run(const Hooks &hooks)
             if (auto error = mover.move(entry, view(step->newAt, step->newSize),
                                         view(step->tempAt, step->tempSize)))
                 report.failed.push_back({i, entry.toByteArray(), std::move(error)});
-            else
+            else {
                 report.renamed.push_back(i);
+                report.newNames.append(view(step->newAt, step->newSize));
+            }
             ++step;
         }
         if (hooks.entryDone)

@@ -4,6 +4,7 @@
 
 #include "browse/listed_names.h"
 #include "fs/file_system.h"
+#include "fs/name_list.h"
 #include "rename/rename_journal.h"
 
 #include <QByteArray>
@@ -27,6 +28,7 @@ struct KeptEntry {
 // What a job did, entry by entry.
 struct RenameReport {
     std::vector<qsizetype> renamed; // now under their new names, in list order
+    NameList newNames;              // those new names, in the same order
     qsizetype unchanged = 0;        // the new name was the old one: nothing to do
     std::vector<KeptEntry> refused; // the rule gave no usable name
     std::vector<KeptEntry> failed;  // the rename was refused or failed
