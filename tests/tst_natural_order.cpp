@@ -320,10 +320,12 @@ void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs_data()
     QTest::addColumn<int>("every");    // every n-th listed name is known
     QTest::addColumn<bool>("strangers"); // and names the listing does not hold
     QTest::addColumn<bool>("late");    // the keys are asked for too late
-    QTest::newRow("every name known") << 1 << false << false;
-    QTest::newRow("some names known") << 3 << false << false;
-    QTest::newRow("names known that are not listed") << 2 << true << false;
-    QTest::newRow("no time to make any") << 1 << false << true;
+    QTest::addColumn<bool>("twice");   // each name is given twice
+    QTest::newRow("every name known") << 1 << false << false << false;
+    QTest::newRow("some names known") << 3 << false << false << false;
+    QTest::newRow("names known that are not listed") << 2 << true << false << false;
+    QTest::newRow("each name given twice") << 1 << false << false << true;
+    QTest::newRow("no time to make any") << 1 << false << true << false;
 }
 
 void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs()
@@ -334,24 +336,28 @@ void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs()
     QFETCH(int, every);
     QFETCH(bool, strangers);
     QFETCH(bool, late);
+    QFETCH(bool, twice);
     const FolderListing listing = mixedListing(3000, 5);
     NameList names;
-    for (qsizetype i = 0; i < listing.size(); i += every) {
-        names.append(listing.name(i));
-        if (strangers)
-            names.append(listing.name(i).toByteArray() + "~");
+    for (int round = 0; round < (twice ? 2 : 1); ++round) {
+        for (qsizetype i = 0; i < listing.size(); i += every) {
+            names.append(listing.name(i));
+            if (strangers)
+                names.append(listing.name(i).toByteArray() + "~");
+        }
     }
+    const qsizetype different = twice ? names.size() / 2 : names.size();
     KnownSortKeys known;
     const auto until = late ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
                             : std::chrono::steady_clock::now() + std::chrono::hours(1);
     QCOMPARE(known.make(names, until), late ? 0 : names.size());
-    QCOMPARE(known.size(), late ? 0 : names.size());
+    QCOMPARE(known.size(), late ? 0 : different);
     for (qsizetype i = 0; i < names.size() && !late; ++i) {
         std::string key;
         appendSortKey(QString::fromUtf8(names.at(i)), key);
-        const std::string *found = known.find(names.at(i));
+        const std::optional<std::string_view> found = known.find(names.at(i));
         QVERIFY(found);
-        QCOMPARE(*found, key);
+        QCOMPARE(std::string(*found), key);
     }
     QVERIFY(!known.find("not among them"));
 

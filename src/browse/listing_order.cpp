@@ -57,7 +57,7 @@ void keepPart(const FolderListing &listing, const WildcardPattern &pattern, bool
         if (!pattern.matches(text))
             continue;
         part.at.push_back(std::uint32_t(i));
-        if (const std::string *key = known ? known->find(name) : nullptr)
+        if (const auto key = known ? known->find(name) : std::nullopt)
             part.keys.append(*key);
         else
             appendSortKey(text, part.keys);
@@ -72,30 +72,82 @@ bool needsLook(DirEntry::Kind kind)
 
 } // namespace
 
+namespace {
+
+std::uint64_t hashOf(QByteArrayView name)
+{
+    return std::hash<std::string_view>{}(std::string_view(name.data(), size_t(name.size())));
+}
+
+} // namespace
+
 qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until)
 {
     constexpr qsizetype namesBetweenLooks = 32;
-    keys_.reserve(keys_.size() + size_t(names.size()));
     QString text;
     qsizetype made = 0;
     for (; made < names.size(); ++made) {
         if (made % namesBetweenLooks == 0 && std::chrono::steady_clock::now() >= until)
             break;
         const QByteArrayView name = names.at(made);
+        const std::uint64_t hash = hashOf(name);
         decodeInto(name, text);
-        std::string key;
-        appendSortKey(text, key);
-        keys_.insert_or_assign(std::string(name.data(), size_t(name.size())), std::move(key));
+        appendSortKey(text, keys_);
+        add(name, hash);
     }
     return made;
 }
 
-const std::string *KnownSortKeys::find(QByteArrayView name) const
+void KnownSortKeys::add(QByteArrayView name, std::uint64_t hash)
 {
-    if (keys_.empty())
-        return nullptr;
-    const auto it = keys_.find(std::string_view(name.data(), size_t(name.size())));
-    return it == keys_.end() ? nullptr : &it->second;
+    if (size_t(names_.size() + 1) * 2 > slots_.size())
+        grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot == 0) {
+            names_.append(name);
+            keyEnds_.push_back(std::uint32_t(keys_.size()));
+            hashes_.push_back(hash);
+            slots_[at] = std::uint32_t(names_.size());
+            return;
+        }
+        if (hashes_[slot - 1] == hash && names_.at(slot - 1) == name) {
+            // Known already: the key just written goes again.
+            keys_.resize(keyEnds_.back());
+            return;
+        }
+    }
+}
+
+void KnownSortKeys::grow()
+{
+    std::vector<std::uint32_t> slots(std::max<size_t>(64, slots_.size() * 2), 0);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+        size_t at = size_t(hashes_[i]) & mask;
+        while (slots[at] != 0)
+            at = (at + 1) & mask;
+        slots[at] = std::uint32_t(i + 1);
+    }
+    slots_ = std::move(slots);
+}
+
+std::optional<std::string_view> KnownSortKeys::find(QByteArrayView name) const
+{
+    if (slots_.empty())
+        return std::nullopt;
+    const std::uint64_t hash = hashOf(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot == 0)
+            return std::nullopt;
+        if (hashes_[slot - 1] == hash && names_.at(slot - 1) == name) {
+            const size_t begin = slot == 1 ? 0 : keyEnds_[slot - 2];
+            return std::string_view(keys_.data() + begin, keyEnds_[slot - 1] - begin);
+        }
+    }
 }
 
 std::vector<std::uint32_t> listedOrder(const FolderListing &listing,

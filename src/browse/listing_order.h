@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tarsiko {
@@ -26,19 +26,22 @@ public:
     // looks at the clock every few names); returns how many it has made.
     qsizetype make(const NameList &names, std::chrono::steady_clock::time_point until);
     // The key listedOrder would make for the name, if it is known.
-    const std::string *find(QByteArrayView name) const;
-    qsizetype size() const { return qsizetype(keys_.size()); }
-    void clear() { keys_ = {}; } // and the memory with them
+    std::optional<std::string_view> find(QByteArrayView name) const;
+    qsizetype size() const { return names_.size(); }
+    void clear() { *this = {}; } // and the memory with it
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept
-        {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> keys_;
+    void add(QByteArrayView name, std::uint64_t hash);
+    void grow();
+
+    // The names and their keys one after another, and an open-addressed
+    // table of their places (place + 1; 0 is a free slot), kept at most half
+    // full: a few allocations in all, however many names.
+    NameList names_;
+    std::string keys_;
+    std::vector<std::uint32_t> keyEnds_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint32_t> slots_;
 };
 
 // Which entries of a folder's listing the file list shows, and in what order:
