@@ -7,6 +7,8 @@
 #include "browse/wildcard.h"
 #include "rename/entry_move.h"
 
+#include <utility>
+
 namespace tarsiko {
 
 int FileListModel::rowCount(const QModelIndex &parent) const
@@ -178,5 +180,4 @@ std::optional<FsError> FileListBox::refresh()
     return std::nullopt;
 }
 
-} // namespace tarsiko#include <utility>
-
+} // namespace tarsiko

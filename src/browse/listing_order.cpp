@@ -70,10 +70,6 @@ bool needsLook(DirEntry::Kind kind)
     return kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown;
 }
 
-} // namespace
-
-namespace {
-
 std::uint64_t hashOf(QByteArrayView name)
 {
     return std::hash<std::string_view>{}(std::string_view(name.data(), size_t(name.size())));

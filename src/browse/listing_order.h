@@ -28,7 +28,6 @@ public:
     // The key listedOrder would make for the name, if it is known.
     std::optional<std::string_view> find(QByteArrayView name) const;
     qsizetype size() const { return names_.size(); }
-    void clear() { *this = {}; } // and the memory with it
 
 private:
     void add(QByteArrayView name, std::uint64_t hash);
