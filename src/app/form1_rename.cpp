@@ -57,20 +57,25 @@ void Form1::Command2_Click()
                        File1->folderDevice(), File1->folderInode()},
                       journal_.get());
         progress_->begin();
-        const RenameReport report =
-            job.run({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
-                     [this](qsizetype i) {
-                         ShowProgress(double(i), double(File1->listCount() - 1), caption);
-                     }});
-        // The pause makes the sort keys of the new names, which the reading
-        // after it would otherwise make.
-        pauseAfterRenames([&](auto until) { File1->expectNames(report.newNames, until); });
+        RenameReport report =
+            job.renameAll({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
+                           [this](qsizetype i) {
+                               ShowProgress(double(i), double(File1->listCount() - 1), caption);
+                           }});
+        // The pause starts at the last rename. In it the journal is marked
+        // finished, the undo offer follows it, and the sort keys of the new
+        // names are made, which the reading after the pause would otherwise
+        // make.
+        pauseAfterRenames([&](auto until) {
+            job.finish(report);
+            ShowUndoOffer();
+            File1->expectNames(report.newNames, until);
+        });
     }
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
     (void)File1->refresh();
     ShowFileSummary();
-    ShowUndoOffer();
 }
 
 void Form1::UndoLastJob()

@@ -21,7 +21,7 @@ struct Step {
 
 } // namespace
 
-RenameReport RenameJob::run(const Hooks &hooks)
+RenameReport RenameJob::renameAll(const Hooks &hooks)
 {
     RenameReport report;
     const qsizetype count = in_.entries->count();
@@ -130,12 +130,15 @@ RenameReport RenameJob::run(const Hooks &hooks)
         if (hooks.entryDone)
             hooks.entryDone(i);
     }
+    return report;
+}
 
-    if (report.journalled > 0) {
+void RenameJob::finish(RenameReport &report)
+{
+    if (report.journalled > 0 && !report.journalError) {
         if (auto error = journal_->mark(RenameJournal::State::Finished))
             report.journalError = std::move(error); // still undoable, as an interrupted job
     }
-    return report;
 }
 
 } // namespace tarsiko

@@ -75,7 +75,21 @@ public:
     {
     }
 
-    RenameReport run(const Hooks &hooks = {});
+    // The whole job: the renames, then the journal marked finished.
+    RenameReport run(const Hooks &hooks = {})
+    {
+        RenameReport report = renameAll(hooks);
+        finish(report);
+        return report;
+    }
+
+    // The job in its two parts, for a caller with something to do between
+    // them: the plan, the journal and the renames (until it is marked, the
+    // journal stands for a job cut short, which undo takes as well) ...
+    RenameReport renameAll(const Hooks &hooks = {});
+    // ... and the mark that the job has ended. Its flush to disk may take a
+    // while on a slow disk.
+    void finish(RenameReport &report);
 
 private:
     FileSystem &fs_;
