@@ -13,7 +13,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
 #include <QWindow>
 
 #include <cstdio>
@@ -46,15 +50,35 @@ double timeList(const QByteArray &folder, const QString &pattern, bool hidden, l
 {
     Form1 &f = mainWindow();
     (void)f.File1->setPathBytes(QByteArray()); // start from an empty list
-    f.File1->viewport()->repaint();
+    f.File1->repaint();
 
     const std::int64_t start = nowNs();
     (void)f.File1->setPattern(pattern);
     (void)f.File1->setIncludeHidden(hidden);
     (void)f.File1->setPathBytes(folder);
     count = f.File1->model()->rowCount();
-    f.File1->viewport()->repaint(); // the names on screen
+    // The list as a whole: its own paint lays the rows out, which a paint of
+    // its viewport alone does not, and the names would not be drawn.
+    f.File1->repaint();
     return secondsSince(start);
+}
+
+bool listShowsNames()
+{
+    Form1 &f = mainWindow();
+    const QWidget *view = f.File1->viewport();
+    // Inside the viewport, clear of the focus mark along its edges.
+    const QRect area = QRect(view->mapTo(&f, QPoint(0, 0)), view->size()).adjusted(3, 3, -3, -3);
+    const QImage shot = f.screen()
+                            ->grabWindow(f.winId(), area.x(), area.y(), area.width(), area.height())
+                            .toImage();
+    // A blank list is one colour, two with a row marked; names bring the
+    // shades of their letters.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height() && colours.size() < 3; ++y)
+        for (int x = 0; x < shot.width() && colours.size() < 3; ++x)
+            colours.insert(shot.pixel(x, y));
+    return colours.size() >= 3;
 }
 
 double timeMeasure(const QByteArray &folder, long expected)

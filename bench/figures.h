@@ -22,6 +22,9 @@ Form1 &mainWindow();
 // the number of listed names.
 double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count);
 
+// Whether the screen shows names in the file list (after timeList).
+bool listShowsNames();
+
 // MeasureListedFiles with Check4 checked, over `folder` listed with the
 // window's current pattern. Returns seconds, negative when it failed.
 double timeMeasure(const QByteArray &folder, long expected);

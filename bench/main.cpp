@@ -193,6 +193,8 @@ int main(int argc, char **argv)
         if (count != n || plainCount != n)
             failed("list");
     }
+    if (!bench::listShowsNames())
+        failed("list");
     if (bench::timeMeasure(sharedBytes, n) < 0) // warm the measured side too
         failed("measure");
     for (int k = 0; k < reps; ++k) {
