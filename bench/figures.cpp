@@ -12,8 +12,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
@@ -21,9 +21,9 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,27 +142,43 @@ double timeRenameJob(const QByteArray &folder, long n)
 double timeStartup(const std::string &configHome, long expected, double *peakMb)
 {
     const std::string count = std::to_string(expected);
+    // The child tells its peak through a pipe: the system's account of a
+    // child's peak (wait4) starts with the copy of this process that fork
+    // makes, and this process holds a listing of N names of its own.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return -1;
     const std::int64_t start = nowNs();
     const pid_t child = ::fork();
-    if (child < 0)
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
         return -1;
+    }
     if (child == 0) {
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         // The platform's notes would only drown the figures.
         if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
             ::dup2(null, STDERR_FILENO);
+        ::dup2(report[1], STDOUT_FILENO);
         ::execl("/proc/self/exe", "tarsiko-bench", "--startup-child", count.c_str(),
                 static_cast<char *>(nullptr));
         ::_exit(127);
     }
+    ::close(report[1]);
     int status = 0;
-    struct rusage usage = {};
-    if (::wait4(child, &status, 0, &usage) != child)
+    if (::waitpid(child, &status, 0) != child) {
+        ::close(report[0]);
         return -1;
+    }
     const double t = secondsSince(start);
+    char said[64] = {};
+    const ssize_t got = ::read(report[0], said, sizeof said - 1);
+    ::close(report[0]);
+    const double peak = got > 0 ? std::strtod(said, nullptr) : -1;
     if (peakMb)
-        *peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *peakMb = peak;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peak <= 0) {
         std::fprintf(stderr, "startup: the window did not come up as expected (status %d)\n",
                      status);
         return -1;
@@ -189,6 +205,9 @@ int startupChild(int argc, char **argv, long expected)
     f.installEventFilter(&firstPaint);
     f.show();
     app.exec();
+    // The peak of this process, since it began as this program.
+    std::printf("%.1f\n", peakRssMb());
+    std::fflush(stdout);
     return f.File1->listCount() == expected ? 0 : 3;
 }
 

@@ -39,7 +39,8 @@ double timeRenameJob(const QByteArray &folder, long n);
 // again with --startup-child, which loads the main window from the settings
 // in configHome (whose remembered folder holds `expected` files), shows it
 // and ends at its first paint. Returns seconds from the start of the process
-// to its end, negative when it failed or listed another number of files.
+// to its end, negative when it failed or listed another number of files;
+// `peakMb` receives the child's peak resident memory as that program.
 double timeStartup(const std::string &configHome, long expected, double *peakMb = nullptr);
 // The child's side: returns its exit status.
 int startupChild(int argc, char **argv, long expected);
