@@ -301,13 +301,20 @@ int main(int argc, char **argv)
     row("startup_measure", n, bench::median(startOn), empty0 + limList + limMeasure);
     // What the job costs beyond the renames themselves, its 20 ms pause and
     // one reading of the list: at 1,000 files this should be close to 0. Each
-    // job is held against the rename loop run just before it, so that the
-    // machine's pace, which drifts from minute to minute, cancels out.
-    std::vector<double> beyond;
-    for (size_t k = 0; k < job.size(); ++k)
+    // job is held against the rename loops of its own round, run just before
+    // it, so that the machine's pace, which drifts from minute to minute,
+    // cancels out: rename_job_extra against the loop by full paths,
+    // rename_job_extra_fd against the loop inside the open folder, as the job
+    // renames.
+    std::vector<double> beyond, beyondFd;
+    for (size_t k = 0; k < job.size(); ++k) {
         beyond.push_back(job[k] - limitRename[k]);
+        beyondFd.push_back(job[k] - limitRenameFd[k]);
+    }
     std::printf("rename_job_extra files=%ld us=%.0f\n", n,
                 (bench::median(beyond) - 0.020 - listTime) * 1e6);
+    std::printf("rename_job_extra_fd files=%ld us=%.0f\n", n,
+                (bench::median(beyondFd) - 0.020 - listTime) * 1e6);
     // The program's peak resident memory with the folder of N names listed
     // (its own process, from start-up to the first painted window), and the
     // benchmark's own peak, which holds the limits' path tables too.
