@@ -89,6 +89,20 @@ void row(const char *name, long files, double seconds, double limitSeconds)
     std::fflush(stdout);
 }
 
+// A figure timed in rounds, each round against the limit measured in that
+// round beside it: the median time and the median of the rounds' ratios, so
+// that the machine's pace, which drifts from minute to minute, cancels out.
+void pairedRow(const char *name, long files, const std::vector<double> &seconds,
+               const std::vector<double> &limitSeconds)
+{
+    std::vector<double> ratios;
+    for (size_t k = 0; k < seconds.size() && k < limitSeconds.size(); ++k)
+        ratios.push_back(seconds[k] / limitSeconds[k]);
+    std::printf("%s files=%ld us_per_file=%.3f ratio=%.3f\n", name, files,
+                bench::median(seconds) * 1e6 / double(files), bench::median(ratios));
+    std::fflush(stdout);
+}
+
 // A private settings store, so the benchmark neither reads nor changes the
 // user's own settings.
 std::string privateConfig()
@@ -213,11 +227,17 @@ int main(int argc, char **argv)
     const std::string emptyConfig = startupConfig(base, "config-empty", empty, false);
     const std::string offConfig = startupConfig(base, "config-off", shared, false);
     const std::string onConfig = startupConfig(base, "config-on", shared, true);
-    std::vector<double> startEmpty, startOff, startOn;
+    std::vector<double> startEmpty, startOff, startOn, startLimitOff, startLimitOn;
     double programPeakMb = 0; // the program's own, with the N names listed
     bench::timeStartup(offConfig, n); // warm
     for (int k = 0; k < reps; ++k) {
+        long plainCount = 0;
+        long long total = 0;
+        const double listing = bench::limitList(shared, plainCount);
+        const double measuring = bench::limitMeasure(shared, total);
         startEmpty.push_back(bench::timeStartup(emptyConfig, 0));
+        startLimitOff.push_back(startEmpty.back() + listing);
+        startLimitOn.push_back(startEmpty.back() + listing + measuring);
         double peak = 0;
         startOff.push_back(bench::timeStartup(offConfig, n, &peak));
         programPeakMb = std::max(programPeakMb, peak);
@@ -236,7 +256,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr,
                          "note: %s is not installed (Debian package %s); its row is skipped\n",
                          p.name.c_str(), p.package.c_str());
-    std::vector<double> limitRename, limitRenameFd, job;
+    std::vector<double> limitRename, limitRenameFd, roundLimitList, roundList, job;
     std::vector<std::vector<double>> peerTimes(peers.size());
     int folderNumber = 0;
     const auto freshFolder = [&] {
@@ -254,6 +274,13 @@ int main(int argc, char **argv)
         folder = freshFolder();
         limitRenameFd.push_back(bench::limitRenameFd(folder, n, "f", "Photo", ".dat"));
         bench::removeFolder(folder);
+
+        // One reading of the list in this round, plain and the program's.
+        long plainCount = 0, count = 0;
+        roundLimitList.push_back(bench::limitList(shared, plainCount));
+        roundList.push_back(bench::timeList(sharedBytes, QStringLiteral("*.dat"), true, count));
+        if (count != n || plainCount != n)
+            failed("list");
 
         folder = freshFolder();
         const double t = bench::timeRenameJob(QByteArray::fromStdString(folder), n);
@@ -278,43 +305,43 @@ int main(int argc, char **argv)
         }
     }
 
+    // Each figure against its limit: the rename figures and the start-up
+    // against the limits of their own rounds, the list and the measurement
+    // against the plain reading taking turns with them.
     const double limRename = bench::median(limitRename);
+    const double limRenameFd = bench::median(limitRenameFd);
     const double limList = bench::median(limitList);
     const double limMeasure = bench::median(limitMeasure);
-    const double jobTime = bench::median(job);
-    const double listTime = bench::median(list);
-    const double limRenameFd = bench::median(limitRenameFd);
     row("limit_rename", n, limRename, limRename);
     row("limit_rename_fd", n, limRenameFd, limRenameFd);
-    row("rename_job", n, jobTime, limRename);
-    row("rename_job_fd", n, jobTime, limRenameFd);
+    pairedRow("rename_job", n, job, limitRename);
+    pairedRow("rename_job_fd", n, job, limitRenameFd);
     // What a job must do: its renames, the 20 ms pause and one reading of the
     // list.
-    row("rename_job_floor", n, jobTime, limRename + 0.020 + limList);
+    std::vector<double> floor;
+    for (size_t k = 0; k < job.size(); ++k)
+        floor.push_back(limitRename[k] + 0.020 + roundLimitList[k]);
+    pairedRow("rename_job_floor", n, job, floor);
     row("limit_list", n, limList, limList);
-    row("list", n, listTime, limList);
+    pairedRow("list", n, list, limitList);
     row("limit_measure", n, limMeasure, limMeasure);
-    row("measure", n, bench::median(measure), limMeasure);
+    pairedRow("measure", n, measure, limitMeasure);
     const double empty0 = bench::median(startEmpty);
     row("startup_empty", n, empty0, empty0);
-    row("startup_off", n, bench::median(startOff), empty0 + limList);
-    row("startup_measure", n, bench::median(startOn), empty0 + limList + limMeasure);
+    pairedRow("startup_off", n, startOff, startLimitOff);
+    pairedRow("startup_measure", n, startOn, startLimitOn);
     // What the job costs beyond the renames themselves, its 20 ms pause and
-    // one reading of the list: at 1,000 files this should be close to 0. Each
-    // job is held against the rename loops of its own round, run just before
-    // it, so that the machine's pace, which drifts from minute to minute,
-    // cancels out: rename_job_extra against the loop by full paths,
-    // rename_job_extra_fd against the loop inside the open folder, as the job
-    // renames.
+    // the program's own reading of the list, all of its round: at 1,000 files
+    // this should be close to 0. rename_job_extra holds the job against the
+    // rename loop by full paths, rename_job_extra_fd against the loop inside
+    // the open folder, as the job renames.
     std::vector<double> beyond, beyondFd;
     for (size_t k = 0; k < job.size(); ++k) {
-        beyond.push_back(job[k] - limitRename[k]);
-        beyondFd.push_back(job[k] - limitRenameFd[k]);
+        beyond.push_back(job[k] - limitRename[k] - 0.020 - roundList[k]);
+        beyondFd.push_back(job[k] - limitRenameFd[k] - 0.020 - roundList[k]);
     }
-    std::printf("rename_job_extra files=%ld us=%.0f\n", n,
-                (bench::median(beyond) - 0.020 - listTime) * 1e6);
-    std::printf("rename_job_extra_fd files=%ld us=%.0f\n", n,
-                (bench::median(beyondFd) - 0.020 - listTime) * 1e6);
+    std::printf("rename_job_extra files=%ld us=%.0f\n", n, bench::median(beyond) * 1e6);
+    std::printf("rename_job_extra_fd files=%ld us=%.0f\n", n, bench::median(beyondFd) * 1e6);
     // The program's peak resident memory with the folder of N names listed
     // (its own process, from start-up to the first painted window), and the
     // benchmark's own peak, which holds the limits' path tables too.
@@ -322,7 +349,7 @@ int main(int argc, char **argv)
     std::printf("bench_peak_rss_mb=%.1f\n", bench::peakRssMb());
     for (size_t p = 0; p < peers.size(); ++p)
         if (peerTimes[p].size() == size_t(reps))
-            row(peers[p].name.c_str(), n, bench::median(peerTimes[p]), limRename);
+            pairedRow(peers[p].name.c_str(), n, peerTimes[p], limitRename);
     std::fflush(stdout);
 
     // Leave nothing behind.
