@@ -14,9 +14,12 @@
 #include "temp_folder.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -67,6 +70,9 @@ private Q_SLOTS:
     void badJournalsRefused_data();
     void badJournalsRefused();
     void writerNoticesAJournalChangedBehindIt();
+    void nextJobWritesOverTheJournal_data();
+    void nextJobWritesOverTheJournal();
+    void journalOfTheEarlierFormatUndone();
     void undo_data();
     void undo();
     void folderNoLongerThere_data();
@@ -235,6 +241,103 @@ void TestUndo::writerNoticesAJournalChangedBehindIt()
     QVERIFY(f.resize(data.size() - 7));
     f.close();
     QCOMPARE(undo.offer().status, UndoOffer::Status::Damaged);
+}
+
+// The next job writes its record over the last job's journal: what is left
+// of a longer record after it is never read as part of it, and nothing that
+// is not the journal's own plain file is written through.
+void TestUndo::nextJobWritesOverTheJournal_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("longer record before") << "longer";
+    QTest::newRow("far longer record before") << "far longer";
+    QTest::newRow("link to another file in its place") << "link";
+    QTest::newRow("second name for the journal") << "second name";
+}
+
+void TestUndo::nextJobWritesOverTheJournal()
+{
+    QFETCH(QString, before);
+    TempFolder first, dir, state;
+    RenameJournal journal(state.path());
+    // Two hundred files of long names make a record of more than 64 KiB.
+    const int firstFiles = before == QLatin1String("far longer") ? 200 : 5;
+    for (int i = 0; i < firstFiles; ++i)
+        QVERIFY(first.create(QByteArray::number(i) + QByteArray(200, 'n') + ".txt"));
+    QVERIFY(!runJob(FileSystem::real(), first.path(), &journal, QStringLiteral("x").repeated(150))
+                 .journalError);
+    const QByteArray file = journal.file();
+    const qint64 firstSize = QFileInfo(QFile::decodeName(file)).size();
+    QVERIFY(state.create("other", "keep"));
+    if (before == QLatin1String("link")) {
+        QVERIFY(::unlink(file.constData()) == 0);
+        QVERIFY(::symlink(state.pathOf("other").constData(), file.constData()) == 0);
+    } else if (before == QLatin1String("second name")) {
+        QVERIFY(state.remove("other"));
+        QVERIFY(::link(file.constData(), state.pathOf("other").constData()) == 0);
+    }
+    const QByteArray other = state.content("other");
+
+    QVERIFY(dir.create("a.txt", "a") && dir.create("b.txt", "b"));
+    const RenameReport report = runJob(FileSystem::real(), dir.path(), &journal);
+    QVERIFY(!report.journalError);
+    QCOMPARE(state.content("other"), other);
+    struct stat st;
+    QCOMPARE(::lstat(file.constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    if (before == QLatin1String("far longer"))
+        QVERIFY(st.st_size < firstSize / 2);
+
+    // A fresh reader sees this job's record alone, and undoes it.
+    RenameJournal reader(state.path());
+    const RenameJournal::Loaded loaded = reader.load();
+    QVERIFY(loaded.record);
+    QCOMPARE(loaded.record->folder, dir.path());
+    QCOMPARE(loaded.record->entries.size(), size_t(2));
+    QCOMPARE(loaded.record->entries[1].newName, QByteArray("P1.txt"));
+    const UndoReport undone = RenameUndo(FileSystem::real(), reader).run();
+    QCOMPARE(undone.restored, qsizetype(2));
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt"}));
+}
+
+// A journal written by the version before this one, which ends at its
+// digest and gives no length, is still offered and undone.
+void TestUndo::journalOfTheEarlierFormatUndone()
+{
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(FileSystem::real(), dir.path(), &journal).journalError);
+    QFile f(QString::fromUtf8(journal.file()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    f.close();
+    // The same record laid out the earlier way: version 2, and no length
+    // between the state and the body.
+    quint64 length = 0;
+    std::memcpy(&length, now.constData() + 16, sizeof length);
+    length = qFromLittleEndian(length);
+    QVERIFY(length > 0 && qsizetype(24 + length + 4) <= now.size());
+    QByteArray earlier = now.left(8);
+    const quint32 two = qToLittleEndian(quint32(2));
+    earlier.append(reinterpret_cast<const char *>(&two), sizeof two);
+    earlier.append(now.mid(12, 4)).append(now.mid(24, qsizetype(length) + 4));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(earlier), earlier.size());
+    f.close();
+
+    RenameJournal reader(state.path());
+    RenameUndo undo(FileSystem::real(), reader);
+    QCOMPARE(undo.offer().status, UndoOffer::Status::Ready);
+    QCOMPARE(undo.offer().files, qsizetype(5));
+    QCOMPARE(undo.run().restored, qsizetype(5));
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    // With one byte more after its digest, it is no journal of that version.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(earlier + 'x'), earlier.size() + 1);
+    f.close();
+    RenameJournal again(state.path());
+    QCOMPARE(RenameUndo(FileSystem::real(), again).offer().status, UndoOffer::Status::Damaged);
 }
 
 void TestUndo::undo_data()

@@ -19,10 +19,21 @@ namespace tarsiko {
 namespace {
 
 constexpr char magic[8] = {'T', 'A', 'R', 'S', 'I', 'K', 'O', 'J'};
-constexpr std::uint32_t version = 2;
+// Version 3 gives the body's length after the state, and whatever follows the
+// record's digest is left over from a longer record before it: the file is
+// rewritten in place, so that its flush to disk moves data alone. Version 2
+// records, written whole into a new file, end at their digest; they are still
+// read.
+constexpr std::uint32_t version = 3;
+constexpr std::uint32_t wholeFileVersion = 2;
 constexpr qsizetype stateAt = 12; // after the magic and the version
-constexpr qsizetype bodyAt = 16;
+constexpr qsizetype lengthAt = 16;
+constexpr qsizetype bodyAt = 24;
+constexpr qsizetype wholeFileBodyAt = 16;
 constexpr qsizetype digestSize = 4;
+// A file rewritten in place keeps its length while the record fits, unless it
+// would then be mostly left-overs of a much longer record.
+constexpr qsizetype slackKept = 64 * 1024;
 
 // The body's CRC-32, little-endian. It is there to catch a journal cut short
 // or overwritten by accident, not a forger (who could write the user's files
@@ -186,6 +197,7 @@ void RenameJournal::begin(const FolderHandle &folder, qsizetype expected)
     buffer_.append(magic, sizeof magic);
     put<std::uint32_t>(buffer_, version);
     buffer_.append(char(State::Running)).append(3, '\0');
+    put<std::uint64_t>(buffer_, 0); // the body's length, known at the end
     putBytes(buffer_, machineId_);
     putBytes(buffer_, folder.path());
     put<std::uint64_t>(buffer_, folder.device());
@@ -210,8 +222,61 @@ std::optional<FsError> RenameJournal::commit()
 {
     const std::uint64_t count = qToLittleEndian(std::uint64_t(count_));
     std::memcpy(buffer_.data() + countAt_, &count, sizeof count);
+    const std::uint64_t length = qToLittleEndian(std::uint64_t(buffer_.size() - bodyAt));
+    std::memcpy(buffer_.data() + lengthAt, &length, sizeof length);
     buffer_.append(digestOf(QByteArrayView(buffer_).sliced(bodyAt)));
 
+    int err = 0;
+    std::optional<FsError> error;
+    if (!rewriteInPlace(err))
+        error = writeNewFile();
+    else if (err != 0)
+        error = FsError{err, file()};
+    if (error)
+        return error;
+    buffer_ = QByteArray(); // the job's memory goes back now, not at the next job
+    writing_.count = count_;
+    remember(std::move(writing_));
+    return std::nullopt;
+}
+
+bool RenameJournal::rewriteInPlace(int &err)
+{
+    // Only a plain file of this user's own, with no other name, is written
+    // into; anything else at the journal's place is replaced whole instead
+    // (false asks for that), so that no write goes on through a link.
+    const QByteArray target = file();
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return false;
+    }
+    // Freshly opened, the file is written from its start.
+    if (!writeAll(fd, buffer_))
+        err = errno;
+    if (err == 0 && st.st_size > buffer_.size() + slackKept &&
+        ::ftruncate(fd, off_t(buffer_.size())) != 0)
+        err = errno;
+    // The file's data alone, unless it grew or shrank: no change of a name to
+    // wait for, and no folder to flush.
+    if (err == 0 && ::fdatasync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        // A journal half rewritten stands for no job; one of an earlier job
+        // must not stand for this one.
+        ::unlink(target.constData());
+    }
+    return true;
+}
+
+std::optional<FsError> RenameJournal::writeNewFile()
+{
     const QByteArray target = file();
     if (const int err = makeFolders(folder_))
         return FsError{err, folder_};
@@ -238,9 +303,6 @@ std::optional<FsError> RenameJournal::commit()
         (void)::fsync(dir); // a folder that cannot be synced still holds the journal
         ::close(dir);
     }
-    buffer_ = QByteArray(); // the job's memory goes back now, not at the next job
-    writing_.count = count_;
-    remember(std::move(writing_));
     return std::nullopt;
 }
 
@@ -313,17 +375,34 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     }
     const QByteArray data = f.readAll();
     out.refusal = Refusal::Damaged;
-    if (data.size() < bodyAt + digestSize || std::memcmp(data.constData(), magic, sizeof magic))
+    if (data.size() < wholeFileBodyAt + digestSize ||
+        std::memcmp(data.constData(), magic, sizeof magic))
         return out;
     std::uint32_t fileVersion = 0;
     std::memcpy(&fileVersion, data.constData() + sizeof magic, sizeof fileVersion);
+    fileVersion = qFromLittleEndian(fileVersion);
     const auto state = State(std::uint8_t(data[stateAt]));
-    if (qFromLittleEndian(fileVersion) != version ||
-        (state != State::Running && state != State::Finished && state != State::Undone))
+    if (state != State::Running && state != State::Finished && state != State::Undone)
         return out;
-    const QByteArrayView body =
-        QByteArrayView(data).sliced(bodyAt, data.size() - bodyAt - digestSize);
-    if (digestOf(body) != QByteArrayView(data).last(digestSize))
+    QByteArrayView body, digest;
+    if (fileVersion == version) {
+        if (data.size() < bodyAt + digestSize)
+            return out;
+        std::uint64_t length = 0;
+        std::memcpy(&length, data.constData() + lengthAt, sizeof length);
+        length = qFromLittleEndian(length);
+        if (length > std::uint64_t(data.size() - bodyAt - digestSize))
+            return out;
+        body = QByteArrayView(data).sliced(bodyAt, qsizetype(length));
+        digest = QByteArrayView(data).sliced(bodyAt + qsizetype(length), digestSize);
+    } else if (fileVersion == wholeFileVersion) {
+        body = QByteArrayView(data).sliced(wholeFileBodyAt,
+                                           data.size() - wholeFileBodyAt - digestSize);
+        digest = QByteArrayView(data).last(digestSize);
+    } else {
+        return out;
+    }
+    if (digestOf(body) != digest)
         return out;
 
     Reader r(body.data(), body.size());

@@ -21,9 +21,11 @@ namespace tarsiko {
 // Names are exact bytes.
 //
 // On disk: "TARSIKOJ", a version, a state byte (running, finished, undone),
-// then the body (machine id, folder, entries) and a CRC-32 of the body. The
-// state is the one byte that changes after the write; anything truncated,
-// damaged, of another version or from another machine is refused whole.
+// the body's length, then the body (machine id, folder, entries) and a CRC-32
+// of the body. The state is the one byte that changes after the write;
+// anything truncated, damaged, of another version or from another machine is
+// refused whole. The next job writes over the same file, and what follows
+// the digest is what is left of a longer record before it.
 class RenameJournal {
 public:
     enum class State : std::uint8_t { Running = 1, Finished = 2, Undone = 3 };
@@ -51,8 +53,10 @@ public:
     QByteArray file() const;
 
     // --- Writing, in one buffer. begin() starts a record; add() appends one
-    // planned rename; commit() writes it all at once (a new file, fsync,
-    // renamed into place) in the running state.
+    // planned rename; commit() writes it all at once, in the running state,
+    // and flushes it to disk: over the journal file of the last job, or where
+    // there is none (or something else than this user's plain file) into a
+    // new file renamed into place.
     void begin(const FolderHandle &folder, qsizetype expected);
     void add(std::uint64_t inode, QByteArrayView oldName, QByteArrayView newName,
              QByteArrayView caseTemp);
@@ -87,6 +91,10 @@ private:
         Record summary;
     };
     Loaded read(bool entries) const;
+    // The two ways commit() writes: into the journal file there is, or into
+    // a new one renamed into place.
+    bool rewriteInPlace(int &err);
+    [[nodiscard]] std::optional<FsError> writeNewFile();
     Record writing_; // the summary of the record being written
     void remember(Record summary) const;
     mutable std::optional<Known> known_;
