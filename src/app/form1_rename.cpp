@@ -8,6 +8,7 @@
 #include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
+#include "fs/file_system.h"
 #include "rename/extension.h"
 #include "rename/naming.h"
 #include "rename/preview.h"
@@ -25,18 +26,22 @@ using namespace tarsiko;
 
 namespace {
 
-// The pause after the last rename and before the list is read again: 20 ms.
-// Its first part is given to `work`, which must stop by the time it is
-// handed; the rest is slept but for its last millisecond, which is waited out
-// awake, since the system may wake a sleeper a good part of a millisecond
-// late.
+// The pause after the last rename and before the list of `folder` is read
+// again: 20 ms. Its first part is given to `work`, which must stop by the
+// time it is handed; the rest is slept but for its last millisecond, which is
+// waited out awake, since the system may wake a sleeper a good part of a
+// millisecond late. That millisecond starts with a read ahead of the folder's
+// first entries, which spares the reading after the pause the slow first
+// look at a folder left alone.
 template <typename Work>
-void pauseAfterRenames(Work &&work)
+void pauseAfterRenames(FileSystem &fs, const QByteArray &folder, Work &&work)
 {
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(20);
     work(end - milliseconds(2));
     std::this_thread::sleep_until(end - milliseconds(1));
+    if (!folder.isEmpty())
+        fs.readAhead(folder);
     while (steady_clock::now() < end) {
     }
 }
@@ -66,7 +71,7 @@ void Form1::Command2_Click()
         // finished, the undo offer follows it, and the sort keys of the new
         // names are made, which the reading after the pause would otherwise
         // make.
-        pauseAfterRenames([&](auto until) {
+        pauseAfterRenames(fs_, File1->pathBytes(), [&](auto until) {
             job.finish(report);
             ShowUndoOffer();
             File1->expectNames(report.newNames, until);
@@ -86,7 +91,7 @@ void Form1::UndoLastJob()
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });
-    pauseAfterRenames([](auto) {});
+    pauseAfterRenames(fs_, File1->pathBytes(), [](auto) {});
     (void)File1->refresh(); // as after the job
     ShowFileSummary();
     ShowUndoOffer();

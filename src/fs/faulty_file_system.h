@@ -67,6 +67,7 @@ public:
     [[nodiscard]] std::optional<FsError> removeEntry(const FolderHandle &folder,
                                                      QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
+    void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
 
 private:
     [[nodiscard]] std::optional<FsError> check(Call call, const QByteArray &path,

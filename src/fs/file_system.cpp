@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarsiko {
@@ -147,6 +149,19 @@ std::optional<FsError> FileSystem::renameNoReplace(const FolderHandle &folder, Q
 QByteArray FileSystem::volumeRoot(const QByteArray &path)
 {
     return volumeRootOf(path);
+}
+
+void FileSystem::readAhead(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    if (DIR *dir = ::fdopendir(fd)) {
+        (void)::readdir(dir); // fills the stream's buffer in one read
+        ::closedir(dir);
+    } else {
+        ::close(fd);
+    }
 }
 
 FileSystem &FileSystem::real()
