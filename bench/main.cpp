@@ -10,7 +10,8 @@
 //
 //   NAME files=N us_per_file=X ratio=R
 //
-// R being the figure over its limit, then the peak resident memory and the
+// R being the figure over its limit (a paired figure is followed by a comment
+// line with the ratio of every round), then the peak resident memory and the
 // rows of the peer programs (over the rename limit).
 
 #include "figures.h"
@@ -100,6 +101,12 @@ void pairedRow(const char *name, long files, const std::vector<double> &seconds,
         ratios.push_back(seconds[k] / limitSeconds[k]);
     std::printf("%s files=%ld us_per_file=%.3f ratio=%.3f\n", name, files,
                 bench::median(seconds) * 1e6 / double(files), bench::median(ratios));
+    // Every round's ratio, in the order run, so that a reader sees the
+    // spread behind the median.
+    std::printf("#   %s rounds:", name);
+    for (const double r : ratios)
+        std::printf(" %.3f", r);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
