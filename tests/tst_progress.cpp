@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QProgressBar>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void fillRepaintedAboutItsEnd_data();
     void fillRepaintedAboutItsEnd();
     void barIsAnnouncedWithItsValue();
+    void percentLinePaintedWhereItsTextLies_data();
+    void percentLinePaintedWhereItsTextLies();
     void extension_data();
     void extension();
 
@@ -470,6 +473,54 @@ void TestProgress::barIsAnnouncedWithItsValue()
     QCOMPARE(value->currentValue().toInt(), 42);
     QCOMPARE(value->maximumValue().toInt(), 100);
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("42"));
+}
+
+void TestProgress::percentLinePaintedWhereItsTextLies_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("reachesBelow"); // the old text comes near the bottom edge
+
+    QTest::newRow("one percentage after another") << QStringLiteral("12% готово") << false;
+    QTest::newRow("a longer text before") << QStringLiteral("100 файл(-ов) *.txt") << false;
+    QTest::newRow("a summary wrapped over two lines before")
+        << QStringLiteral("2 345 678 файл(-ов) *.jpeg, *.jpg, *.png, *.tiff, *.gif, *.bmp") << true;
+}
+
+void TestProgress::percentLinePaintedWhereItsTextLies()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, reachesBelow);
+    // As in the main window: a centred, wrapping line whose bottom edge lies
+    // under a framed control raised over it, which the window shows through.
+    percent_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    percent_->setWordWrap(true);
+    percent_->setGeometry(10, 60, 140, 20);
+    auto *below = new QFrame(window_);
+    below->setFrameShape(QFrame::StyledPanel);
+    below->setGeometry(0, 78, 300, 22);
+    below->raise();
+    percent_->setText(before);
+    QVERIFY(shown());
+    PaintCounter belowPaints, percentPaints;
+    below->installEventFilter(&belowPaints);
+    percent_->installEventFilter(&percentPaints);
+
+    ProgressDisplay display(bar_, status_, percent_);
+    display.show(1, 8, QStringLiteral("Переименование"));
+    display.show(3, 8, QStringLiteral("Переименование"));
+    display.flush();
+    QCOMPARE(percent_->text(), QStringLiteral("38% готово"));
+    QVERIFY(percentPaints.count > 0);
+    if (!reachesBelow)
+        QCOMPARE(belowPaints.count, 0);
+
+    // What is on the screen is what painting the whole window anew shows:
+    // no stroke of the old text or of the new was left out.
+    const QRect line = percent_->geometry();
+    const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage().copy(line);
+    window_->repaint();
+    const QImage whole = window_->screen()->grabWindow(window_->winId()).toImage().copy(line);
+    QCOMPARE(lookDifference(shown, whole), QString());
 }
 
 void TestProgress::extension_data()

@@ -7,6 +7,7 @@
 #include "app/progress_bar.h"
 
 #include <QLabel>
+#include <QStyle>
 
 #include <algorithm>
 #include <climits>
@@ -57,6 +58,33 @@ int toBarInt(double v, int low)
     return int(v);
 }
 
+// Where `label` draws `text`, with room for strokes beyond the letters'
+// boxes; empty for no text.
+QRect textArea(const QLabel &label, const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const int m = label.margin();
+    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    const int flags = int(QStyle::visualAlignment(label.layoutDirection(), label.alignment())) |
+                      (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QFontMetrics metrics = label.fontMetrics();
+    const int pad = metrics.height() / 4 + 1;
+    return label.style()
+               ->itemTextRect(metrics, room, flags, label.isEnabled(), text)
+               .adjusted(-pad, -pad, pad, pad) &
+           label.rect();
+}
+
+// A plain text label drawn by the style, with nothing but its text.
+bool drawsPlainText(const QLabel &label, const QString &text)
+{
+    const bool rich = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return !rich && label.indent() <= 0 && !label.hasSelectedText() && label.frameWidth() == 0 &&
+           label.pixmap().isNull();
+}
+
 } // namespace
 
 ProgressDisplay::ProgressDisplay(ProgressBar *bar, QLabel *status, QLabel *percent)
@@ -87,7 +115,7 @@ void ProgressDisplay::show(double position, double maximum, const QString &capti
     // Compared with what the label holds, not with what was set last: the
     // summary line writes into the same label between two jobs.
     if (percent_->text() != percentString_) {
-        percent_->setText(percentString_);
+        setPercentText();
         dirty_ = true;
     }
     const int value = std::min(toBarInt(position, 0), bar_->maximum());
@@ -99,6 +127,28 @@ void ProgressDisplay::show(double position, double maximum, const QString &capti
     }
     if (dirty_ && paintDue())
         flush();
+}
+
+void ProgressDisplay::setPercentText()
+{
+    // The label would mark the whole of itself for painting, and the
+    // summary line's edge lies over the file list, which every step's paint
+    // would then draw along with it: only where the old and the new text lie
+    // is marked.
+    const QString &before = percent_->text();
+    if (!percent_->isVisible() || !drawsPlainText(*percent_, before) ||
+        !drawsPlainText(*percent_, percentString_)) {
+        percent_->setText(percentString_);
+        percentArea_ = percent_->rect();
+        return;
+    }
+    const QRect area = textArea(*percent_, before) | textArea(*percent_, percentString_);
+    const bool updatesWereOff = percent_->testAttribute(Qt::WA_UpdatesDisabled);
+    percent_->setAttribute(Qt::WA_UpdatesDisabled, true);
+    percent_->setText(percentString_);
+    percent_->setAttribute(Qt::WA_UpdatesDisabled, updatesWereOff);
+    percent_->update(area);
+    percentArea_ |= area;
 }
 
 void ProgressDisplay::begin()
@@ -134,7 +184,8 @@ void ProgressDisplay::flush()
     else if (status_->text() != paintedStatus_)
         status_->repaint();
     else if (percent_->text() != paintedPercent_)
-        percent_->repaint();
+        percent_->repaint(percentArea_.isEmpty() ? percent_->rect() : percentArea_);
+    percentArea_ = QRect();
     paintedStatus_ = status_->text();
     paintedPercent_ = percent_->text();
     dirty_ = false;

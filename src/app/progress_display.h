@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
 private:
     // True when the last paint is at least one paint interval ago.
     bool paintDue() const;
+    // The percent line takes the new percentage.
+    void setPercentText();
 
     ProgressBar *bar_;
     QLabel *status_;
@@ -49,6 +52,7 @@ private:
     bool dirty_ = false;    // a control took a new value since the last paint
     QString paintedStatus_; // the two lines as they were at the last paint
     QString paintedPercent_;
+    QRect percentArea_; // of the percent line, marked for painting since the last paint
 };
 
 } // namespace tarsiko
