@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-// tarsiko-bench [--files N] [--dir PATH] [--reps K] [--platform offscreen|xcb]
+// tarsiko-bench [--files N] [--dir PATH] [--reps K] [--platform offscreen|xcb] [--no-peers]
 //
 // Makes its own folders of N files inside PATH (default: the system's
-// temporary folder) and times, K times each (default 5), every figure of the
+// temporary folder) and times, K times each (default 9), every figure of the
 // program against its limit, the same work done straight over the system
 // calls, taking turns between figure and limit. Prints the median of each,
 // one line per figure:
@@ -12,7 +12,7 @@
 //
 // R being the figure over its limit (a paired figure is followed by a comment
 // line with the ratio of every round), then the peak resident memory and the
-// rows of the peer programs (over the rename limit).
+// rows of the peer programs (over the rename limit) unless --no-peers.
 
 #include "figures.h"
 #include "peers.h"
@@ -36,15 +36,16 @@ namespace {
 struct Options {
     long files = 100000;
     std::string dir;
-    int reps = 5;
+    int reps = 9;
     std::string platform = "offscreen";
+    bool peers = true;
 };
 
 [[noreturn]] void usage(const char *why)
 {
     std::fprintf(stderr,
                  "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--reps K] "
-                 "[--platform offscreen|xcb]\n",
+                 "[--platform offscreen|xcb] [--no-peers]\n",
                  why);
     std::exit(2);
 }
@@ -54,6 +55,10 @@ Options parse(int argc, char **argv)
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--no-peers") {
+            o.peers = false;
+            continue;
+        }
         if (i + 1 >= argc)
             usage(("missing value after " + a).c_str());
         const char *v = argv[++i];
@@ -257,7 +262,8 @@ int main(int argc, char **argv)
     ::rmdir(empty.c_str());
 
     // --- Renaming takes a fresh folder for every run of every side.
-    const std::vector<bench::Peer> peers = bench::findPeers();
+    const std::vector<bench::Peer> peers =
+        opt.peers ? bench::findPeers() : std::vector<bench::Peer>{};
     for (const bench::Peer &p : peers)
         if (p.program.empty())
             std::fprintf(stderr,
