@@ -477,27 +477,32 @@ void TestProgress::barIsAnnouncedWithItsValue()
 
 void TestProgress::percentLinePaintedWhereItsTextLies_data()
 {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<bool>("reachesBelow"); // the old text comes near the bottom edge
+    QTest::addColumn<QString>("before"); // the summary line, between two jobs
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second"); // of 8
 
-    QTest::newRow("one percentage after another") << QStringLiteral("12% готово") << false;
-    QTest::newRow("a longer text before") << QStringLiteral("100 файл(-ов) *.txt") << false;
-    QTest::newRow("a summary wrapped over two lines before")
-        << QStringLiteral("2 345 678 файл(-ов) *.jpeg, *.jpg, *.png, *.tiff, *.gif, *.bmp") << true;
+    const QString summary = QStringLiteral("100 файл(-ов) *.txt");
+    QTest::newRow("one percentage after another") << summary << 1.0 << 3.0;
+    QTest::newRow("two digits to three") << summary << 7.0 << 8.0;
+    QTest::newRow("three digits to one: the display used again") << summary << 8.0 << 0.0;
+    QTest::newRow("after a summary over two lines")
+        << QStringLiteral("2 345 678 файл(-ов) *.jpeg, *.jpg, *.png, *.tiff, *.gif, *.bmp") << 1.0
+        << 3.0;
 }
 
 void TestProgress::percentLinePaintedWhereItsTextLies()
 {
     QFETCH(QString, before);
-    QFETCH(bool, reachesBelow);
+    QFETCH(double, first);
+    QFETCH(double, second);
     // As in the main window: a centred, wrapping line whose bottom edge lies
     // under a framed control raised over it, which the window shows through.
     percent_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     percent_->setWordWrap(true);
-    percent_->setGeometry(10, 60, 140, 20);
+    percent_->setGeometry(10, 60, 140, percent_->fontMetrics().height() + 6);
     auto *below = new QFrame(window_);
     below->setFrameShape(QFrame::StyledPanel);
-    below->setGeometry(0, 78, 300, 22);
+    below->setGeometry(0, percent_->geometry().bottom() - 1, 300, 22);
     below->raise();
     percent_->setText(before);
     QVERIFY(shown());
@@ -505,22 +510,33 @@ void TestProgress::percentLinePaintedWhereItsTextLies()
     below->installEventFilter(&belowPaints);
     percent_->installEventFilter(&percentPaints);
 
-    ProgressDisplay display(bar_, status_, percent_);
-    display.show(1, 8, QStringLiteral("Переименование"));
-    display.show(3, 8, QStringLiteral("Переименование"));
-    display.flush();
-    QCOMPARE(percent_->text(), QStringLiteral("38% готово"));
-    QVERIFY(percentPaints.count > 0);
-    if (!reachesBelow)
-        QCOMPARE(belowPaints.count, 0);
-
     // What is on the screen is what painting the whole window anew shows:
     // no stroke of the old text or of the new was left out.
     const QRect line = percent_->geometry();
-    const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage().copy(line);
-    window_->repaint();
-    const QImage whole = window_->screen()->grabWindow(window_->winId()).toImage().copy(line);
-    QCOMPARE(lookDifference(shown, whole), QString());
+    const auto onScreen = [&] {
+        return window_->screen()->grabWindow(window_->winId()).toImage().copy(line);
+    };
+    const auto sameAsWhole = [&] {
+        const QImage shown = onScreen();
+        window_->repaint();
+        return lookDifference(shown, onScreen());
+    };
+
+    ProgressDisplay display(bar_, status_, percent_);
+    display.show(first, 8, QStringLiteral("Переименование"));
+    display.flush();
+    QCOMPARE(percent_->text(), percentText(progressPercent(first, 8)));
+    QCOMPARE(sameAsWhole(), QString());
+
+    // The next percentage paints the line's text, and not what its edge
+    // touches.
+    belowPaints.count = percentPaints.count = 0;
+    display.show(second, 8, QStringLiteral("Переименование"));
+    display.flush();
+    QCOMPARE(percent_->text(), percentText(progressPercent(second, 8)));
+    QVERIFY(percentPaints.count > 0);
+    QCOMPARE(belowPaints.count, 0);
+    QCOMPARE(sameAsWhole(), QString());
 }
 
 void TestProgress::extension_data()

@@ -58,24 +58,6 @@ int toBarInt(double v, int low)
     return int(v);
 }
 
-// Where `label` draws `text`, with room for strokes beyond the letters'
-// boxes; empty for no text.
-QRect textArea(const QLabel &label, const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    const int m = label.margin();
-    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
-    const int flags = int(QStyle::visualAlignment(label.layoutDirection(), label.alignment())) |
-                      (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const QFontMetrics metrics = label.fontMetrics();
-    const int pad = metrics.height() / 4 + 1;
-    return label.style()
-               ->itemTextRect(metrics, room, flags, label.isEnabled(), text)
-               .adjusted(-pad, -pad, pad, pad) &
-           label.rect();
-}
-
 // A plain text label drawn by the style, with nothing but its text.
 bool drawsPlainText(const QLabel &label, const QString &text)
 {
@@ -133,22 +115,55 @@ void ProgressDisplay::setPercentText()
 {
     // The label would mark the whole of itself for painting, and the
     // summary line's edge lies over the file list, which every step's paint
-    // would then draw along with it: only where the old and the new text lie
-    // is marked.
-    const QString &before = percent_->text();
-    if (!percent_->isVisible() || !drawsPlainText(*percent_, before) ||
-        !drawsPlainText(*percent_, percentString_)) {
+    // would then draw along with it: where a percentage follows one set here,
+    // only the strip that any percentage takes is marked. Nothing is measured
+    // at a step: text metrics cost microseconds, steps far less.
+    const bool followsOwn = percent_->text() == setPercent_ && !setPercent_.isEmpty();
+    const QRect strip = followsOwn ? percentStrip() : QRect();
+    if (strip.isEmpty() || !percent_->isVisible() || !drawsPlainText(*percent_, percentString_)) {
         percent_->setText(percentString_);
         percentArea_ = percent_->rect();
-        return;
+    } else {
+        const bool updatesWereOff = percent_->testAttribute(Qt::WA_UpdatesDisabled);
+        percent_->setAttribute(Qt::WA_UpdatesDisabled, true);
+        percent_->setText(percentString_);
+        percent_->setAttribute(Qt::WA_UpdatesDisabled, updatesWereOff);
+        percent_->update(strip);
+        percentArea_ |= strip;
     }
-    const QRect area = textArea(*percent_, before) | textArea(*percent_, percentString_);
-    const bool updatesWereOff = percent_->testAttribute(Qt::WA_UpdatesDisabled);
-    percent_->setAttribute(Qt::WA_UpdatesDisabled, true);
-    percent_->setText(percentString_);
-    percent_->setAttribute(Qt::WA_UpdatesDisabled, updatesWereOff);
-    percent_->update(area);
-    percentArea_ |= area;
+    setPercent_ = percentString_;
+}
+
+QRect ProgressDisplay::percentStrip()
+{
+    const QLabel &label = *percent_;
+    const StripLook look{label.size(), label.font(), int(label.alignment()),
+                         label.layoutDirection(), label.margin(), label.wordWrap()};
+    if (look == stripLook_)
+        return strip_;
+    stripLook_ = look;
+    strip_ = QRect();
+    if (!drawsPlainText(label, percentText(100)))
+        return strip_;
+    // The widest percentage: three of the widest digit and the rest of the
+    // line, with room for strokes beyond the letters' boxes and for the
+    // pairs' kerning; a line of text is no taller than the font's height.
+    const QFontMetrics metrics = label.fontMetrics();
+    int digit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        digit = std::max(digit, metrics.horizontalAdvance(QChar(d)));
+    const QString rest = percentText(0).mid(1);
+    const int pad = metrics.height() / 4 + 1;
+    const int widest = 3 * digit + metrics.horizontalAdvance(rest);
+    const int m = label.margin();
+    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    if (widest > room.width()) // it may wrap: the whole line is marked
+        return strip_;
+    strip_ = QStyle::alignedRect(label.layoutDirection(), label.alignment(),
+                                 QSize(widest, metrics.height()), room)
+                 .adjusted(-pad, -1, pad, 1) &
+             label.rect();
+    return strip_;
 }
 
 void ProgressDisplay::begin()

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -41,6 +43,19 @@ private:
     bool paintDue() const;
     // The percent line takes the new percentage.
     void setPercentText();
+    // Where any percentage lies in the percent line, when it takes one line;
+    // otherwise empty.
+    QRect percentStrip();
+
+    struct StripLook {
+        QSize size;
+        QFont font;
+        int alignment = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int margin = 0;
+        bool wrap = false;
+        bool operator==(const StripLook &) const = default;
+    };
 
     ProgressBar *bar_;
     QLabel *status_;
@@ -53,6 +68,9 @@ private:
     QString paintedStatus_; // the two lines as they were at the last paint
     QString paintedPercent_;
     QRect percentArea_; // of the percent line, marked for painting since the last paint
+    QString setPercent_; // the percent line's text as set here last
+    StripLook stripLook_; // the percent line's look that strip_ was made for
+    QRect strip_;
 };
 
 } // namespace tarsiko
