@@ -120,7 +120,7 @@ void ProgressDisplay::setPercentText()
     // at a step: text metrics cost microseconds, steps far less.
     const bool followsOwn = percent_->text() == setPercent_ && !setPercent_.isEmpty();
     const QRect strip = followsOwn ? percentStrip() : QRect();
-    if (strip.isEmpty() || !percent_->isVisible() || !drawsPlainText(*percent_, percentString_)) {
+    if (strip.isEmpty() || !percent_->isVisible()) {
         percent_->setText(percentString_);
         percentArea_ = percent_->rect();
     } else {
@@ -137,13 +137,16 @@ void ProgressDisplay::setPercentText()
 QRect ProgressDisplay::percentStrip()
 {
     const QLabel &label = *percent_;
-    const StripLook look{label.size(), label.font(), int(label.alignment()),
-                         label.layoutDirection(), label.margin(), label.wordWrap()};
-    if (look == stripLook_)
+    // Asked at every new percentage: compared in place, nothing copied.
+    if (label.size() == stripLook_.size && label.font() == stripLook_.font &&
+        int(label.alignment()) == stripLook_.alignment &&
+        label.layoutDirection() == stripLook_.direction && label.margin() == stripLook_.margin &&
+        label.wordWrap() == stripLook_.wrap && label.textFormat() == stripLook_.format)
         return strip_;
-    stripLook_ = look;
+    stripLook_ = {label.size(),   label.font(),     int(label.alignment()), label.layoutDirection(),
+                  label.margin(), label.wordWrap(), label.textFormat()};
     strip_ = QRect();
-    if (!drawsPlainText(label, percentText(100)))
+    if (!drawsPlainText(label, percentText(100))) // percentages are alike in this
         return strip_;
     // The widest percentage: three of the widest digit and the rest of the
     // line, with room for strokes beyond the letters' boxes and for the

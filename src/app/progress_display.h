@@ -54,7 +54,7 @@ private:
         Qt::LayoutDirection direction = Qt::LeftToRight;
         int margin = 0;
         bool wrap = false;
-        bool operator==(const StripLook &) const = default;
+        Qt::TextFormat format = Qt::AutoText;
     };
 
     ProgressBar *bar_;
@@ -67,8 +67,8 @@ private:
     bool dirty_ = false;    // a control took a new value since the last paint
     QString paintedStatus_; // the two lines as they were at the last paint
     QString paintedPercent_;
-    QRect percentArea_; // of the percent line, marked for painting since the last paint
-    QString setPercent_; // the percent line's text as set here last
+    QRect percentArea_;   // of the percent line, marked for painting since the last paint
+    QString setPercent_;  // the percent line's text as set here last
     StripLook stripLook_; // the percent line's look that strip_ was made for
     QRect strip_;
 };
