@@ -124,6 +124,9 @@ void ProgressDisplay::setPercentText()
         percent_->setText(percentString_);
         percentArea_ = percent_->rect();
     } else {
+        // Updates are held off for the one call, as setUpdatesEnabled()
+        // holds them, but without its closing update of the whole label;
+        // nothing is painted in between.
         const bool updatesWereOff = percent_->testAttribute(Qt::WA_UpdatesDisabled);
         percent_->setAttribute(Qt::WA_UpdatesDisabled, true);
         percent_->setText(percentString_);
