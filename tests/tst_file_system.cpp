@@ -32,14 +32,15 @@ private Q_SLOTS:
 namespace {
 
 // Renames by name inside the folder, as the job does.
-std::optional<FsError> renameIn(const TempFolder &dir, const QByteArray &from,
-                                const QByteArray &to)
+std::optional<FsError> renameIn(const TempFolder &dir, const QByteArray &from, const QByteArray &to)
 {
     PosixFileSystem fs;
-    FolderHandle folder;
-    if (auto e = fs.openFolder(dir.path(), folder))
-        return e;
-    return fs.renameNoReplace(folder, from, to);
+    auto folder = fs.openFolder(dir.path());
+    if (!folder)
+        return folder.error();
+    if (auto moved = fs.renameNoReplace(*folder, from, to); !moved)
+        return moved.error();
+    return std::nullopt;
 }
 
 QByteArray linkTarget(const QByteArray &path)
@@ -199,15 +200,16 @@ void TestFileSystem::mountRoot_data()
     const QByteArrayList mounts{"/", "/home", "/media/usb", "/media/usb/inner", "/mnt/my disk"};
     QTest::newRow("root volume") << mounts << QByteArray("/etc/ssh") << QByteArray("/");
     QTest::newRow("the root itself") << mounts << QByteArray("/") << QByteArray("/");
-    QTest::newRow("inside a mount") << mounts << QByteArray("/home/u/photos") << QByteArray("/home");
-    QTest::newRow("a mount folder itself") << mounts << QByteArray("/media/usb")
-                                           << QByteArray("/media/usb");
+    QTest::newRow("inside a mount")
+        << mounts << QByteArray("/home/u/photos") << QByteArray("/home");
+    QTest::newRow("a mount folder itself")
+        << mounts << QByteArray("/media/usb") << QByteArray("/media/usb");
     QTest::newRow("a mount inside a mount: the longest wins")
         << mounts << QByteArray("/media/usb/inner/a") << QByteArray("/media/usb/inner");
-    QTest::newRow("a longer name is not inside") << mounts << QByteArray("/media/usbx/a")
-                                                 << QByteArray("/");
-    QTest::newRow("a space in the mount folder") << mounts << QByteArray("/mnt/my disk/x")
-                                                 << QByteArray("/mnt/my disk");
+    QTest::newRow("a longer name is not inside")
+        << mounts << QByteArray("/media/usbx/a") << QByteArray("/");
+    QTest::newRow("a space in the mount folder")
+        << mounts << QByteArray("/mnt/my disk/x") << QByteArray("/mnt/my disk");
     QTest::newRow("an empty table") << QByteArrayList() << QByteArray("/home/u") << QByteArray("/");
     QTest::newRow("table order does not matter")
         << QByteArrayList{"/media/usb/inner", "/", "/media/usb"} << QByteArray("/media/usb/a")

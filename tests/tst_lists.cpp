@@ -172,10 +172,11 @@ void TestLists::fileListTakesAListingOfItsOwnFolderOnly()
     TempFolder t;
     QVERIFY(t.create("now.txt"));
     FaultyFileSystem fs;
-    FolderHandle h;
-    QVERIFY(!fs.openFolder(t.path(), h));
-    auto listing = std::make_shared<FolderListing>();
-    QVERIFY(!fs.listFolder(h, *listing));
+    auto h = fs.openFolder(t.path());
+    QVERIFY(h);
+    auto read = fs.listFolder(*h);
+    QVERIFY(read);
+    auto listing = std::make_shared<FolderListing>(std::move(*read));
     listing->append("handed.txt", DirEntry::Kind::File, 0);
 
     FileListBox list(fs);

@@ -71,7 +71,7 @@ public:
 
     // --- Size measurement
     // Returns the failure that ended the measurement, if any.
-    [[nodiscard]] std::optional<tarsiko::FsError> MeasureListedFiles();
+    tarsiko::Status MeasureListedFiles();
     void ShowFileSummary();
     void Check4_Click();
 

@@ -38,8 +38,9 @@ void Form1::Dir1_Change()
         Drive1->rememberFolder(Dir1->pathBytes());
         if (loading_)
             return; // start-up measures and sums up once, at its end
-        error = MeasureListedFiles();
-        if (!error)
+        if (auto measured = MeasureListedFiles(); !measured)
+            error = measured.error();
+        else
             ShowFileSummary();
     }
     if (error && error->deviceUnavailable())
