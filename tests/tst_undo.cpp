@@ -15,8 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -72,7 +72,6 @@ private Q_SLOTS:
     void writerNoticesAJournalChangedBehindIt();
     void nextJobWritesOverTheJournal_data();
     void nextJobWritesOverTheJournal();
-    void journalOfTheEarlierFormatUndone();
     void undo_data();
     void undo();
     void folderNoLongerThere_data();
@@ -156,6 +155,7 @@ void TestUndo::badJournalsRefused_data()
     QTest::newRow("garbage") << "garbage" << int(UndoOffer::Status::Damaged);
     QTest::newRow("empty file") << "empty" << int(UndoOffer::Status::Damaged);
     QTest::newRow("unknown state") << "state" << int(UndoOffer::Status::Damaged);
+    QTest::newRow("layout of another version") << "version" << int(UndoOffer::Status::Damaged);
     QTest::newRow("from another machine") << "machine" << int(UndoOffer::Status::OtherMachine);
     QTest::newRow("already undone") << "undone" << int(UndoOffer::Status::AlreadyUndone);
 }
@@ -189,6 +189,8 @@ void TestUndo::badJournalsRefused()
         data.clear();
     else if (damage == QLatin1String("state"))
         data[12] = 9;
+    else if (damage == QLatin1String("version"))
+        data[8] = 2;
     QVERIFY(f.resize(0) && f.seek(0) && f.write(data) == data.size());
     f.close();
 
@@ -298,46 +300,6 @@ void TestUndo::nextJobWritesOverTheJournal()
     const UndoReport undone = RenameUndo(FileSystem::real(), reader).run();
     QCOMPARE(undone.restored, qsizetype(2));
     QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt"}));
-}
-
-// A journal written by the version before this one, which ends at its
-// digest and gives no length, is still offered and undone.
-void TestUndo::journalOfTheEarlierFormatUndone()
-{
-    TempFolder dir, state;
-    QVERIFY(fiveFiles(dir));
-    RenameJournal journal(state.path());
-    QVERIFY(!runJob(FileSystem::real(), dir.path(), &journal).journalError);
-    QFile f(QString::fromUtf8(journal.file()));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray now = f.readAll();
-    f.close();
-    // The same record laid out the earlier way: version 2, and no length
-    // between the state and the body.
-    quint64 length = 0;
-    std::memcpy(&length, now.constData() + 16, sizeof length);
-    length = qFromLittleEndian(length);
-    QVERIFY(length > 0 && qsizetype(24 + length + 4) <= now.size());
-    QByteArray earlier = now.left(8);
-    const quint32 two = qToLittleEndian(quint32(2));
-    earlier.append(reinterpret_cast<const char *>(&two), sizeof two);
-    earlier.append(now.mid(12, 4)).append(now.mid(24, qsizetype(length) + 4));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(earlier), earlier.size());
-    f.close();
-
-    RenameJournal reader(state.path());
-    RenameUndo undo(FileSystem::real(), reader);
-    QCOMPARE(undo.offer().status, UndoOffer::Status::Ready);
-    QCOMPARE(undo.offer().files, qsizetype(5));
-    QCOMPARE(undo.run().restored, qsizetype(5));
-    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
-    // With one byte more after its digest, it is no journal of that version.
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(earlier + 'x'), earlier.size() + 1);
-    f.close();
-    RenameJournal again(state.path());
-    QCOMPARE(RenameUndo(FileSystem::real(), again).offer().status, UndoOffer::Status::Damaged);
 }
 
 void TestUndo::undo_data()

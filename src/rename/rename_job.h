@@ -6,6 +6,8 @@
 #include "fs/file_system.h"
 #include "fs/name_list.h"
 #include "rename/rename_journal.h"
+#include "rename/rename_plan.h"
+#include "rename/rename_report.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,39 +18,16 @@
 
 namespace tarsiko {
 
-// One entry that kept its name, and why.
-struct KeptEntry {
-    qsizetype index = 0;
-    QByteArray entry;
-    // What the file system said; empty when the naming rule refused the new
-    // name (it would not have been one plain name in the folder).
-    std::optional<FsError> error;
-};
-
-// What a job did, entry by entry.
-struct RenameReport {
-    std::vector<qsizetype> renamed; // now under their new names, in list order
-    NameList newNames;              // those new names, in the same order
-    qsizetype unchanged = 0;        // the new name was the old one: nothing to do
-    std::vector<KeptEntry> refused; // the rule gave no usable name
-    std::vector<KeptEntry> failed;  // the rename was refused or failed
-    // The folder could not be opened, or the path no longer leads to the
-    // folder that was listed: nothing was renamed.
-    std::optional<FsError> folderError;
-    // The journal could not be written: the job ran, but cannot be undone.
-    std::optional<FsError> journalError;
-    qsizetype journalled = 0; // renames planned in the journal
-};
-
 // The rename job over one folder: every listed entry, in list order, renamed
 // to its new name by the naming rule, never replacing anything. It takes the
 // list as it stands when it starts and knows nothing of the window; the
 // caller hears of each step through the hooks.
 //
-// The folder is opened once, by the path the list shows, and must still be
-// the folder that was listed; every rename names entries inside that handle.
-// Before the first rename the whole plan goes into the journal in one write,
-// and the journal is marked finished at the end.
+// Plan, journal, execute: the folder is opened once, by the path the list
+// shows, and must still be the folder that was listed; the plan is made from
+// the listed names (planRenames); before the first rename the whole plan goes
+// into the journal in one write; then the plan is run in that folder
+// (executePlan), and the journal is marked finished at the end.
 class RenameJob {
 public:
     struct Inputs {
@@ -92,6 +71,12 @@ public:
     void finish(RenameReport &report);
 
 private:
+    // The folder by the path the list shows, provided it is still the one
+    // that was listed.
+    Result<FolderHandle> openListedFolder();
+    // What stands under each planned entry's name, for the journal.
+    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, const RenamePlan &plan);
+
     FileSystem &fs_;
     Inputs in_;
     RenameJournal *journal_;

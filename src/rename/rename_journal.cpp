@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "rename/rename_journal.h"
 
+#include "rename/rename_plan.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -19,17 +21,13 @@ namespace tarsiko {
 namespace {
 
 constexpr char magic[8] = {'T', 'A', 'R', 'S', 'I', 'K', 'O', 'J'};
-// Version 3 gives the body's length after the state, and whatever follows the
-// record's digest is left over from a longer record before it: the file is
-// rewritten in place, so that its flush to disk moves data alone. Version 2
-// records, written whole into a new file, end at their digest; they are still
-// read.
+// The body's length follows the state, and whatever follows the record's
+// digest is left over from a longer record before it: the file is rewritten
+// in place, so that its flush to disk moves data alone.
 constexpr std::uint32_t version = 3;
-constexpr std::uint32_t wholeFileVersion = 2;
 constexpr qsizetype stateAt = 12; // after the magic and the version
 constexpr qsizetype lengthAt = 16;
 constexpr qsizetype bodyAt = 24;
-constexpr qsizetype wholeFileBodyAt = 16;
 constexpr qsizetype digestSize = 4;
 // A file rewritten in place keeps its length while the record fits, unless it
 // would then be mostly left-overs of a much longer record.
@@ -189,11 +187,13 @@ QByteArray RenameJournal::file() const
     return folder_ + '/' + fileName;
 }
 
-void RenameJournal::begin(const FolderHandle &folder, qsizetype expected)
+Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
+                            const ListedNames &entries, const std::vector<std::uint64_t> &inodes)
 {
+    const qsizetype count = plan.size();
     buffer_.clear();
-    // Roughly what each entry takes, so that the buffer grows seldom.
-    buffer_.reserve(bodyAt + 64 + folder.path().size() + expected * 48);
+    buffer_.reserve(bodyAt + 64 + folder.path().size() + 2 * plan.newNames.byteSize() +
+                    plan.caseTemps.byteSize() + count * 20);
     buffer_.append(magic, sizeof magic);
     put<std::uint32_t>(buffer_, version);
     buffer_.append(char(State::Running)).append(3, '\0');
@@ -202,26 +202,13 @@ void RenameJournal::begin(const FolderHandle &folder, qsizetype expected)
     putBytes(buffer_, folder.path());
     put<std::uint64_t>(buffer_, folder.device());
     put<std::uint64_t>(buffer_, folder.inode());
-    countAt_ = buffer_.size();
-    put<std::uint64_t>(buffer_, 0);
-    count_ = 0;
-    writing_ = Record{State::Running, folder.path(), folder.device(), folder.inode(), 0, {}};
-}
-
-void RenameJournal::add(std::uint64_t inode, QByteArrayView oldName, QByteArrayView newName,
-                        QByteArrayView caseTemp)
-{
-    put<std::uint64_t>(buffer_, inode);
-    putBytes(buffer_, oldName);
-    putBytes(buffer_, newName);
-    putBytes(buffer_, caseTemp);
-    ++count_;
-}
-
-std::optional<FsError> RenameJournal::commit()
-{
-    const std::uint64_t count = qToLittleEndian(std::uint64_t(count_));
-    std::memcpy(buffer_.data() + countAt_, &count, sizeof count);
+    put<std::uint64_t>(buffer_, std::uint64_t(count));
+    for (qsizetype k = 0; k < count; ++k) {
+        put<std::uint64_t>(buffer_, inodes[size_t(k)]);
+        putBytes(buffer_, entries.bytes(plan.indexes[size_t(k)]));
+        putBytes(buffer_, plan.newNames.at(k));
+        putBytes(buffer_, plan.caseTemps.at(k));
+    }
     const std::uint64_t length = qToLittleEndian(std::uint64_t(buffer_.size() - bodyAt));
     std::memcpy(buffer_.data() + lengthAt, &length, sizeof length);
     buffer_.append(digestOf(QByteArrayView(buffer_).sliced(bodyAt)));
@@ -232,12 +219,11 @@ std::optional<FsError> RenameJournal::commit()
         error = writeNewFile();
     else if (err != 0)
         error = FsError{err, file()};
-    if (error)
-        return error;
     buffer_ = QByteArray(); // the job's memory goes back now, not at the next job
-    writing_.count = count_;
-    remember(std::move(writing_));
-    return std::nullopt;
+    if (error)
+        return *error;
+    remember(Record{State::Running, folder.path(), folder.device(), folder.inode(), count, {}});
+    return {};
 }
 
 bool RenameJournal::rewriteInPlace(int &err)
@@ -375,33 +361,22 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     }
     const QByteArray data = f.readAll();
     out.refusal = Refusal::Damaged;
-    if (data.size() < wholeFileBodyAt + digestSize ||
-        std::memcmp(data.constData(), magic, sizeof magic))
+    if (data.size() < bodyAt + digestSize || std::memcmp(data.constData(), magic, sizeof magic))
         return out;
     std::uint32_t fileVersion = 0;
     std::memcpy(&fileVersion, data.constData() + sizeof magic, sizeof fileVersion);
-    fileVersion = qFromLittleEndian(fileVersion);
     const auto state = State(std::uint8_t(data[stateAt]));
-    if (state != State::Running && state != State::Finished && state != State::Undone)
+    if (qFromLittleEndian(fileVersion) != version ||
+        (state != State::Running && state != State::Finished && state != State::Undone))
         return out;
-    QByteArrayView body, digest;
-    if (fileVersion == version) {
-        if (data.size() < bodyAt + digestSize)
-            return out;
-        std::uint64_t length = 0;
-        std::memcpy(&length, data.constData() + lengthAt, sizeof length);
-        length = qFromLittleEndian(length);
-        if (length > std::uint64_t(data.size() - bodyAt - digestSize))
-            return out;
-        body = QByteArrayView(data).sliced(bodyAt, qsizetype(length));
-        digest = QByteArrayView(data).sliced(bodyAt + qsizetype(length), digestSize);
-    } else if (fileVersion == wholeFileVersion) {
-        body = QByteArrayView(data).sliced(wholeFileBodyAt,
-                                           data.size() - wholeFileBodyAt - digestSize);
-        digest = QByteArrayView(data).last(digestSize);
-    } else {
+    std::uint64_t length = 0;
+    std::memcpy(&length, data.constData() + lengthAt, sizeof length);
+    length = qFromLittleEndian(length);
+    if (length > std::uint64_t(data.size() - bodyAt - digestSize))
         return out;
-    }
+    const QByteArrayView body = QByteArrayView(data).sliced(bodyAt, qsizetype(length));
+    const QByteArrayView digest =
+        QByteArrayView(data).sliced(bodyAt + qsizetype(length), digestSize);
     if (digestOf(body) != digest)
         return out;
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "browse/listed_names.h"
 #include "fs/file_system.h"
 
 #include <QByteArray>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace tarsiko {
+
+struct RenamePlan;
 
 // The record of one rename job, written once before its first rename so that
 // the job can be undone afterwards, even after the program was killed half
@@ -52,16 +55,13 @@ public:
     static QByteArray defaultFolder();
     QByteArray file() const;
 
-    // --- Writing, in one buffer. begin() starts a record; add() appends one
-    // planned rename; commit() writes it all at once, in the running state,
-    // and flushes it to disk: over the journal file of the last job, or where
-    // there is none (or something else than this user's plain file) into a
-    // new file renamed into place.
-    void begin(const FolderHandle &folder, qsizetype expected);
-    void add(std::uint64_t inode, QByteArrayView oldName, QByteArrayView newName,
-             QByteArrayView caseTemp);
-    qsizetype added() const { return count_; }
-    [[nodiscard]] std::optional<FsError> commit();
+    // --- Writing. write() puts the whole plan of a job into one buffer and
+    // writes it at once, in the running state, and flushes it to disk: over
+    // the journal file of the last job, or where there is none (or something
+    // else than this user's plain file) into a new file renamed into place.
+    // `inodes` holds what stands under each planned entry's old name.
+    Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
+                 const std::vector<std::uint64_t> &inodes);
     // Changes the state of the journal on disk.
     [[nodiscard]] std::optional<FsError> mark(State state);
 
@@ -80,8 +80,6 @@ private:
     QByteArray folder_;
     QByteArray machineId_;
     QByteArray buffer_;
-    qsizetype countAt_ = 0;
-    qsizetype count_ = 0;
 
     // What the file looked like when this object last wrote, marked or read
     // it, and the summary it held then.
@@ -95,7 +93,6 @@ private:
     // a new one renamed into place.
     bool rewriteInPlace(int &err);
     [[nodiscard]] std::optional<FsError> writeNewFile();
-    Record writing_; // the summary of the record being written
     void remember(Record summary) const;
     mutable std::optional<Known> known_;
 };

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#pragma once
+
+#include "browse/listed_names.h"
+#include "fs/file_system.h"
+#include "rename/rename_plan.h"
+#include "rename/rename_report.h"
+
+#include <functional>
+
+namespace tarsiko {
+
+// Runs a plan in one open folder, in list order, never replacing anything.
+// Any failure (the name is taken, the file has gone, the folder is read-only)
+// leaves that file as it was and the next entry follows; the numbers of the
+// files after it stay their list positions. `entryDone` hears of every listed
+// entry, planned or not, once it has been dealt with. What became of each
+// planned entry goes into `report`.
+void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &plan,
+                 const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
+                 RenameReport &report);
+
+} // namespace tarsiko
