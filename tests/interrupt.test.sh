@@ -136,8 +136,10 @@ journal=$work/state/Tarsiko/last-job.journal
 grep -qF "$folder" "$journal" || fail "the journal names another folder"
 start_app
 wait_for 120 find_window || fail "the window did not appear again: $(cat "$work/app.log")"
+# Ctrl+Z in the file list (design place 3425,645 twips, 3255x3990: its middle
+# is 336,176 pixels); in a text box it would undo the typing.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool mousemove --window "$wid" 528 65 click 1
+xdotool mousemove --window "$wid" 336 176 click 1
 xdotool key --clearmodifiers ctrl+z
 all_back() { [ "$(cd "$folder" && find . -maxdepth 1 -name 'f*.dat' | wc -l)" -eq "$count" ]; }
 wait_for 300 all_back || fail "not every file came back: $(cd "$folder" && find . -maxdepth 1 -name 'FileNameX*' | wc -l) still renamed"
