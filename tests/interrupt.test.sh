@@ -131,8 +131,8 @@ echo "killed after $renamed of $count renames: every file present exactly once"
 # The next start offers the interrupted job for undo; Ctrl+Z takes it. The
 # undo works from the journal in the temporary state folder, which must name
 # the temporary folder before any key is sent.
-journal=$work/state/Tarsiko/last-job.journal
-[ -s "$journal" ] || fail "no journal was written"
+journal=$(find "$work/state/Tarsiko/jobs" -name '*.journal' 2>/dev/null | head -1)
+[ -n "$journal" ] && [ -s "$journal" ] || fail "no journal was written"
 grep -qF "$folder" "$journal" || fail "the journal names another folder"
 start_app
 wait_for 120 find_window || fail "the window did not appear again: $(cat "$work/app.log")"

@@ -8,11 +8,13 @@
 #include "folder_snapshot.h"
 #include "fs/faulty_file_system.h"
 #include "listing.h"
+#include "rename/job_journals.h"
 #include "rename/rename_job.h"
 #include "rename/rename_journal.h"
 #include "rename/rename_undo.h"
 #include "temp_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -80,6 +82,8 @@ private Q_SLOTS:
     void folderSwappedForLinkMidJob();
     void placeholderWhereNoRenameFlagNorLink_data();
     void placeholderWhereNoRenameFlagNorLink();
+    void journalsKept();
+    void journalOfTheFirstReleasesTaken();
 };
 
 void TestUndo::journalHoldsThePlan()
@@ -560,6 +564,86 @@ void TestUndo::placeholderWhereNoRenameFlagNorLink()
         QCOMPARE(dir.content("a.txt"), QByteArray("mine"));
         QCOMPARE(fs.callCount(FaultyFileSystem::Call::Replace), 0);
     }
+}
+
+// One journal per job: a newer job of the same folder, written or undone,
+// makes the older go; beyond the last ten, the oldest go; a journal that its
+// window still holds stays whatever its age.
+void TestUndo::journalsKept()
+{
+    TempFolder state;
+    JobJournals journals(state.path());
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<std::unique_ptr<RenameJournal>> held;
+    const auto jobIn = [&](TempFolder &dir, const QString &templ) {
+        auto journal = journals.fresh();
+        const RenameReport report = runJob(FileSystem::real(), dir.path(), journal.get(), templ);
+        if (report.journalled == 0 || report.journalError)
+            return std::unique_ptr<RenameJournal>();
+        journals.prune(*journal);
+        return journal;
+    };
+    const auto onDisk = [&] {
+        QByteArrayList out; // oldest first
+        const QDir jobs(QString::fromUtf8(journals.folder()));
+        for (const QString &name :
+             jobs.entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name))
+            out << name.toUtf8();
+        return out;
+    };
+    for (int i = 0; i < 12; ++i) {
+        folders.push_back(std::make_unique<TempFolder>());
+        QVERIFY(folders.back()->create("a.txt"));
+        auto journal = jobIn(*folders.back(), QStringLiteral("P"));
+        QVERIFY(journal);
+        if (i == 0)
+            held.push_back(std::move(journal)); // its window runs on
+    }
+    QCOMPARE(onDisk().size(), JobJournals::kept + 1);
+    QVERIFY(QFile::exists(QString::fromUtf8(held[0]->file())));
+
+    // A second job in the newest folder: its first job's journal goes.
+    const QByteArrayList before = onDisk();
+    auto newest = jobIn(*folders.back(), QStringLiteral("Q"));
+    QVERIFY(newest);
+    QByteArrayList after = onDisk();
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(!after.contains(before.last())); // the same folder's
+    QCOMPARE(after.last(), newest->name());
+    QCOMPARE(after.first(), held[0]->name());
+
+    // The newest free journal not undone is the one a new window takes.
+    held.clear();
+    newest.reset();
+    auto taken = journals.takeNewest();
+    QVERIFY(taken);
+    QCOMPARE(taken->loadSummary().record->folder, folders.back()->path());
+    QCOMPARE(RenameUndo(FileSystem::real(), *taken).run().restored, qsizetype(1));
+    QCOMPARE(folders.back()->names(), QByteArrayList{"P0.txt"});
+    // Held now, it is no one else's; undone, it is offered no more.
+    QVERIFY(journals.takeNewest()->name() != taken->name());
+    const QByteArray undoneName = taken->name();
+    taken.reset();
+    auto next = journals.takeNewest();
+    QVERIFY(next && next->name() != undoneName);
+}
+
+// The one journal of the first releases is offered like the newest job's
+// older neighbour, and undone.
+void TestUndo::journalOfTheFirstReleasesTaken()
+{
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    {
+        RenameJournal legacy(state.path());
+        QVERIFY(!runJob(FileSystem::real(), dir.path(), &legacy).journalError);
+    }
+    JobJournals journals(state.path());
+    auto taken = journals.takeNewest();
+    QVERIFY(taken);
+    QVERIFY(!QFile::exists(state.pathText() + QStringLiteral("/last-job.journal")));
+    QCOMPARE(RenameUndo(FileSystem::real(), *taken).run().restored, qsizetype(5));
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
 }
 
 QTEST_GUILESS_MAIN(TestUndo)

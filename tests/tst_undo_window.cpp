@@ -8,6 +8,7 @@
 #include "browse/file_list.h"
 #include "list_text.h"
 #include "loaded_window.h"
+#include "rename/job_journals.h"
 #include "rename/rename_journal.h"
 #include "temp_folder.h"
 
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cerrno>
 
@@ -46,6 +48,26 @@ bool threeFiles(TempFolder &dir)
 
 const QByteArrayList original{"a.txt", "b.txt", "c.txt"};
 
+// Ctrl+Z in a window's file list, given as the user gives it: the window
+// active, the list focused.
+void ctrlZInFileList(Form1 &w)
+{
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.File1->setFocus();
+    QTest::keyClick(w.File1, Qt::Key_Z, Qt::ControlModifier);
+}
+
+// A tooltip as a tooltip shows it: rich text rendered, plain text as it is.
+QString shownTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestUndoWindow : public QObject {
@@ -56,6 +78,13 @@ private Q_SLOTS:
     void menuItemStateAndTooltip();
     void interruptedJobOfferedAtNextStart();
     void stateFolderUnwritable();
+    void twoWindows_data();
+    void twoWindows();
+    void jobOfAnEndedWindow();
+    void tooltipsPlainAndTrue_data();
+    void tooltipsPlainAndTrue();
+    void jobResultTold_data();
+    void jobResultTold();
 };
 
 void TestUndoWindow::ctrlZ_data()
@@ -187,7 +216,12 @@ void TestUndoWindow::interruptedJobOfferedAtNextStart()
         });
         win.w.Command2->click();
     }
-    QVERIFY(!RenameJournal().mark(RenameJournal::State::Running));
+    {
+        // Its window gone, the journal is free, and reads as a killed job's.
+        const auto journal = JobJournals().takeNewest();
+        QVERIFY(journal);
+        QVERIFY(!journal->mark(RenameJournal::State::Running));
+    }
     QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "b.txt", "c.txt"}));
 
     // The next start offers it, and does nothing until asked.
@@ -212,6 +246,184 @@ void TestUndoWindow::stateFolderUnwritable()
     QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "P1.txt", "P2.txt"}));
     QVERIFY(!win.w.undoAction()->isEnabled());
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+}
+
+// Two windows in one process, each undoing its own job and never the
+// other's, in both orders; on two folders and on the same one.
+void TestUndoWindow::twoWindows_data()
+{
+    QTest::addColumn<bool>("sameFolder");
+    QTest::addColumn<bool>("secondFirst");
+    QTest::addColumn<QByteArrayList>("afterFirstUndo");
+    QTest::addColumn<QByteArrayList>("afterBoth");
+    // Two folders: the second window's folder as listed after each step.
+    QTest::newRow("two folders, first window undoes first")
+        << false << false << QByteArrayList{"Q0.txt", "Q1.txt", "Q2.txt"} << original;
+    QTest::newRow("two folders, second window undoes first")
+        << false << true << original << original;
+    // One folder: the first job made P*, the second Q* of those.
+    QTest::newRow("same folder, later job undone first")
+        << true << true << QByteArrayList{"P0.txt", "P1.txt", "P2.txt"} << original;
+    QTest::newRow("same folder, earlier job undone first: its files are gone")
+        << true << false << QByteArrayList{"Q0.txt", "Q1.txt", "Q2.txt"}
+        << QByteArrayList{"P0.txt", "P1.txt", "P2.txt"};
+}
+
+void TestUndoWindow::twoWindows()
+{
+    QFETCH(bool, sameFolder);
+    QFETCH(bool, secondFirst);
+    QFETCH(QByteArrayList, afterFirstUndo);
+    QFETCH(QByteArrayList, afterBoth);
+    TempFolder a, b, state;
+    StateHome home(state.path());
+    QVERIFY(threeFiles(a) && threeFiles(b));
+    TempFolder &second = sameFolder ? a : b;
+    LoadedWindow w1(a.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    LoadedWindow w2(second.pathText(), QStringLiteral("txt"), QStringLiteral("Q"));
+    w1.w.show();
+    w2.w.show();
+    w1.w.Command2->click();
+    QCOMPARE(a.names(), (QByteArrayList{"P0.txt", "P1.txt", "P2.txt"}));
+    if (sameFolder)
+        QVERIFY(!w2.w.File1->refresh());
+    w2.w.Command2->click();
+    QCOMPARE(second.names(), (QByteArrayList{"Q0.txt", "Q1.txt", "Q2.txt"}));
+
+    Form1 &firstUndo = secondFirst ? w2.w : w1.w;
+    Form1 &secondUndo = secondFirst ? w1.w : w2.w;
+    ctrlZInFileList(firstUndo);
+    if (sameFolder) {
+        QCOMPARE(a.names(), afterFirstUndo);
+    } else {
+        // Only the folder of the window that undid changed back.
+        QCOMPARE(secondFirst ? b.names() : a.names(), original);
+        QCOMPARE(secondFirst ? a.names() : b.names(),
+                 secondFirst ? (QByteArrayList{"P0.txt", "P1.txt", "P2.txt"}) : afterFirstUndo);
+    }
+    if (sameFolder)
+        QVERIFY(!secondUndo.File1->refresh());
+    ctrlZInFileList(secondUndo);
+    QCOMPARE(a.names(), sameFolder ? afterBoth : original);
+    if (!sameFolder)
+        QCOMPARE(b.names(), original);
+}
+
+// A window that ended (or was killed: its lock goes the same way) leaves its
+// job to a window started later, never to one still running; the later one
+// takes it only when asked, from the menu, since its folder is not on show.
+void TestUndoWindow::jobOfAnEndedWindow()
+{
+    TempFolder a, b, state;
+    StateHome home(state.path());
+    QVERIFY(threeFiles(a) && threeFiles(b));
+    auto w1 =
+        std::make_unique<LoadedWindow>(a.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    LoadedWindow running(b.pathText(), QStringLiteral("txt"), QStringLiteral("Q"));
+    w1->w.Command2->click();
+    const QByteArrayList renamed{"P0.txt", "P1.txt", "P2.txt"};
+    QCOMPARE(a.names(), renamed);
+    w1.reset();
+
+    running.w.show();
+    ctrlZInFileList(running.w);
+    running.w.File1_ContextMenu(QPoint(5, 5));
+    running.w.fileMenu()->hide();
+    QVERIFY(!running.w.undoAction()->isEnabled());
+    running.w.undoAction()->trigger();
+    QCOMPARE(a.names(), renamed);
+
+    LoadedWindow later(b.pathText(), QStringLiteral("txt"), QStringLiteral("Q"));
+    later.w.show();
+    ctrlZInFileList(later.w); // A is not on show: nothing
+    QCOMPARE(a.names(), renamed);
+    QCOMPARE(b.names(), original);
+    later.w.File1_ContextMenu(QPoint(5, 5));
+    later.w.fileMenu()->hide();
+    QAction *item = later.w.undoAction();
+    QVERIFY(item->isEnabled());
+    QCOMPARE(item->text(),
+             QStringLiteral("Отменить последнее переименование в «") + a.pathText() + "»");
+    // The running window still offers nothing of it.
+    running.w.File1_ContextMenu(QPoint(5, 5));
+    running.w.fileMenu()->hide();
+    QVERIFY(!running.w.undoAction()->isEnabled());
+
+    item->trigger();
+    QCOMPARE(a.names(), original);
+    QCOMPARE(b.names(), original);
+    QCOMPARE(later.w.File1->pathBytes(), a.path()); // the folder undone is shown
+    QCOMPARE(shown(*later.w.File1), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(!item->isEnabled());
+}
+
+void TestUndoWindow::tooltipsPlainAndTrue_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::newRow("markup in the name") << QByteArray("<i>italic <b>bold");
+    QTest::newRow("a newline in the name") << QByteArray("two\nlines");
+    QTest::newRow("an ampersand") << QByteArray("R&D");
+}
+
+// The folder as typed, and the number of files really renamed: of a.txt,
+// b.txt and c.txt, b.txt cannot become P1.txt, which a folder holds.
+void TestUndoWindow::tooltipsPlainAndTrue()
+{
+    QFETCH(QByteArray, folder);
+    TempFolder root, state;
+    StateHome home(state.path());
+    QVERIFY(root.createFolder(folder) && root.createFolder(folder + "/P1.txt"));
+    for (const char *n : {"a.txt", "b.txt", "c.txt"})
+        QVERIFY(root.create(folder + '/' + n));
+    const QString path = QString::fromUtf8(root.pathOf(folder));
+    {
+        LoadedWindow win(path, QStringLiteral("txt"), QStringLiteral("P"));
+        win.w.Command2->click();
+        QCOMPARE(shownTip(win.w.undoAction()->toolTip()),
+                 QStringLiteral("Вернуть прежние имена: 2 файл(-ов) в папке ") + path);
+    }
+    // A window elsewhere names the folder in its item, as typed.
+    LoadedWindow later(state.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    QAction *item = later.w.undoAction();
+    later.w.ShowUndoOffer();
+    QCOMPARE(shownTip(item->toolTip()),
+             QStringLiteral("Вернуть прежние имена: 2 файл(-ов) в папке ") + path);
+    QString text = item->text();
+    QCOMPARE(text.replace(QLatin1String("&&"), QLatin1String("&")),
+             QStringLiteral("Отменить последнее переименование в «") + path + "»");
+}
+
+void TestUndoWindow::jobResultTold_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("a name taken") << "P"
+                                  << QStringList{"Переименовано: 2 файл(-ов)",
+                                                 "остались с прежними именами: 1",
+                                                 "b.txt — имя занято"};
+    QTest::newRow("a template that cannot be a name")
+        << "a/b"
+        << QStringList{"Переименовано: 0 файл(-ов)", "остались с прежними именами: 3",
+                       "a.txt — недопустимое имя", "c.txt — недопустимое имя"};
+}
+
+// The summary line's tooltip and description tell what the job did; its
+// visible texts stay as they are.
+void TestUndoWindow::jobResultTold()
+{
+    QFETCH(QString, templ);
+    QFETCH(QStringList, told);
+    TempFolder dir, state;
+    StateHome home(state.path());
+    QVERIFY(threeFiles(dir) && dir.createFolder("P1.txt"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), templ);
+    win.w.Command2->click();
+    for (const QString &part : told) {
+        QVERIFY2(win.w.Label4->toolTip().contains(part), qPrintable(win.w.Label4->toolTip()));
+        QVERIFY(win.w.Label4->accessibleDescription().contains(part));
+    }
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+    QVERIFY(win.w.Label3->text().endsWith(QStringLiteral("файл(-ов) *.txt")));
 }
 
 QTEST_MAIN(TestUndoWindow)

@@ -17,6 +17,7 @@
 #include "chrome/focus_marker.h"
 #include "chrome/window_surface.h"
 #include "measure/size_text.h"
+#include "rename/job_journals.h"
 #include "rename/rename_journal.h"
 
 #include <QApplication>

@@ -24,7 +24,10 @@ class DriveListBox;
 class FileListBox;
 class ProgressBar;
 class ProgressDisplay;
+class JobJournals;
 class RenameJournal;
+struct RenameReport;
+struct UndoOffer;
 class SettingsStore;
 } // namespace tarsiko
 
@@ -50,8 +53,11 @@ public:
     // --- Rename job
     void Command2_Click();
     void Text2_KeyPress(int &keyAscii);
-    // Ctrl+Z and the file list's menu: the last job undone from its journal.
+    // The file list's menu: the window's last job undone from its journal,
+    // and its folder shown.
     void UndoLastJob();
+    // Ctrl+Z: the same, but only when that job's folder is the one on show.
+    void UndoShownJob();
     // What the job would make of one listed file, in words, as the file
     // list's tooltip shows it: worked out when asked for, from the boxes as
     // they stand and the folder as it is now.
@@ -59,6 +65,9 @@ public:
     // Enables the undo item, or not, and says in its tooltip what it would do.
     void ShowUndoOffer();
     void File1_ContextMenu(const QPoint &pos);
+    // The summary line's tooltip and description: what the job renamed and
+    // which files kept their names, and why.
+    void ShowJobResult(const tarsiko::RenameReport &report);
 
     // --- Folder navigation
     void Drive1_Change();
@@ -140,6 +149,11 @@ protected:
 private:
     void createControls();
     void createUndo();
+    // After a job: its journal becomes the window's, unless nothing was
+    // journalled.
+    void KeepJobJournal(std::unique_ptr<tarsiko::RenameJournal> journal,
+                        const tarsiko::RenameReport &report);
+    bool JobFolderShown(const tarsiko::UndoOffer &offer) const;
     // The status and summary lines grow in height to fit their text.
     void fitLineHeights();
     void connectEvents();
@@ -159,8 +173,10 @@ private:
     tarsiko::FileSystem &fs_;
     std::unique_ptr<tarsiko::SettingsStore> settings_;
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
-    std::unique_ptr<tarsiko::RenameJournal> journal_;
+    std::unique_ptr<tarsiko::JobJournals> journals_;
+    std::unique_ptr<tarsiko::RenameJournal> journal_; // the job this window may undo
     QAction *undoAction_ = nullptr;
+    QAction *undoKey_ = nullptr;
     QMenu *fileMenu_ = nullptr;
     QWidget *frame_ = nullptr; // paints the blue frame above the controls
     QRegion outline_;

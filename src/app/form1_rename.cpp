@@ -10,6 +10,8 @@
 #include "browse/file_list.h"
 #include "fs/file_system.h"
 #include "rename/extension.h"
+#include "rename/job_journals.h"
+#include "rename/job_result.h"
 #include "rename/naming.h"
 #include "rename/preview.h"
 #include "rename/rename_job.h"
@@ -17,8 +19,10 @@
 #include "rename/rename_undo.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocument>
 #include <chrono>
 #include <thread>
 
@@ -57,10 +61,11 @@ void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
     {
+        std::unique_ptr<RenameJournal> journal = journals_->fresh();
         RenameJob job(fs_,
                       {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
                        File1->folderDevice(), File1->folderInode()},
-                      journal_.get());
+                      journal.get());
         progress_->begin();
         RenameReport report =
             job.renameAll({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
@@ -73,9 +78,11 @@ void Form1::Command2_Click()
         // make.
         pauseAfterRenames(fs_, File1->pathBytes(), [&](auto until) {
             job.finish(report);
+            KeepJobJournal(std::move(journal), report);
             ShowUndoOffer();
             File1->expectNames(report.newNames, until);
         });
+        ShowJobResult(report);
     }
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
@@ -83,25 +90,79 @@ void Form1::Command2_Click()
     ShowFileSummary();
 }
 
+void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameReport &report)
+{
+    if (report.journalled > 0 && !report.journalError) {
+        // The window's own last job from now on; the one it held before
+        // is free for a window started later, unless the new one makes it
+        // go.
+        journal_ = std::move(journal);
+        journals_->prune(*journal_);
+    } else if (report.journalError) {
+        journal_.reset(); // this job cannot be undone, and no earlier one stands for it
+    }
+}
+
+void Form1::ShowJobResult(const RenameReport &report)
+{
+    const QString text = jobResultText(report);
+    Label4->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
+    Label4->setAccessibleDescription(text);
+}
+
 void Form1::UndoLastJob()
 {
     static const QString caption = QStringLiteral("Отмена переименования");
+    if (!journal_)
+        return;
+    const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
+    if (offer.status != UndoOffer::Status::Ready)
+        return;
+    const bool shown = JobFolderShown(offer);
     RenameUndo undo(fs_, *journal_);
     progress_->begin();
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });
+    journals_->prune(*journal_);
     pauseAfterRenames(fs_, File1->pathBytes(), [](auto) {});
-    (void)File1->refresh(); // as after the job
-    ShowFileSummary();
+    if (shown) {
+        (void)File1->refresh(); // as after the job
+        ShowFileSummary();
+    } else {
+        // The folder undone is shown, so that the user sees what came back.
+        (void)Dir1->setPathBytes(offer.folder);
+        (void)File1->refresh();
+        ShowFileSummary();
+    }
     ShowUndoOffer();
+}
+
+void Form1::UndoShownJob()
+{
+    if (!journal_)
+        return;
+    const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
+    // The key never reaches a folder the user does not see.
+    if (offer.status == UndoOffer::Status::Ready && JobFolderShown(offer))
+        UndoLastJob();
+}
+
+bool Form1::JobFolderShown(const UndoOffer &offer) const
+{
+    if (File1->folderDevice() != 0 || File1->folderInode() != 0)
+        return offer.device == File1->folderDevice() && offer.inode == File1->folderInode();
+    return offer.folder == File1->pathBytes();
 }
 
 void Form1::ShowUndoOffer()
 {
-    const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
+    const UndoOffer offer = journal_ ? RenameUndo(fs_, *journal_).offer() : UndoOffer{};
     undoAction_->setEnabled(offer.status == UndoOffer::Status::Ready);
-    undoAction_->setToolTip(undoToolTip(offer));
+    undoAction_->setText(undoItemText(offer, JobFolderShown(offer)));
+    // Plain text whatever the folder's name holds: markup shows as typed.
+    const QString tip = undoToolTip(offer);
+    undoAction_->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
 }
 
 void Form1::File1_ContextMenu(const QPoint &pos)
@@ -112,14 +173,21 @@ void Form1::File1_ContextMenu(const QPoint &pos)
 
 void Form1::createUndo()
 {
-    journal_ = std::make_unique<RenameJournal>();
+    journals_ = std::make_unique<JobJournals>();
+    // A job that no running window holds: one of a window that has ended,
+    // or was killed mid-job. Nothing is done with it until the user asks.
+    journal_ = journals_->takeNewest();
     undoAction_ = new QAction(QStringLiteral("Отменить последнее переименование"), this);
     undoAction_->setObjectName(QStringLiteral("UndoLastJob"));
-    undoAction_->setShortcut(QKeySequence::Undo);
-    undoAction_->setShortcutContext(Qt::WindowShortcut);
     undoAction_->setEnabled(false);
-    addAction(undoAction_);
     connect(undoAction_, &QAction::triggered, this, [this] { UndoLastJob(); });
+    // Ctrl+Z outside the text boxes, which keep the key for their typing.
+    undoKey_ = new QAction(this);
+    undoKey_->setObjectName(QStringLiteral("UndoKey"));
+    undoKey_->setShortcut(QKeySequence::Undo);
+    undoKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(undoKey_);
+    connect(undoKey_, &QAction::triggered, this, [this] { UndoShownJob(); });
 
     fileMenu_ = new QMenu(this);
     fileMenu_->setToolTipsVisible(true);

@@ -34,8 +34,7 @@ public:
     // recorded where a crash can find it; empty when the names differ in more
     // than case. Should the second step fail, the file goes back to `from`;
     // should that fail too, it stays under `caseTemp`.
-    Status move(QByteArrayView from, QByteArrayView to,
-                                              QByteArrayView caseTemp);
+    Status move(QByteArrayView from, QByteArrayView to, QByteArrayView caseTemp);
 
 private:
     bool sameEntry(QByteArrayView from, QByteArrayView to);

@@ -98,7 +98,7 @@ std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, const
 void RenameJob::finish(RenameReport &report)
 {
     if (report.journalled > 0 && !report.journalError) {
-        if (auto error = journal_->mark(RenameJournal::State::Finished))
+        if (auto error = journal_->finish(qsizetype(report.renamed.size())))
             report.journalError = std::move(error); // still undoable, as an interrupted job
     }
 }

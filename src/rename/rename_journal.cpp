@@ -5,6 +5,7 @@
 #include "rename/rename_plan.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,9 +31,12 @@ constexpr qsizetype stateAt = 12; // after the magic and the version
 constexpr qsizetype lengthAt = 16;
 constexpr qsizetype bodyAt = 24;
 constexpr qsizetype digestSize = 4;
-// A file rewritten in place keeps its length while the record fits, unless it
-// would then be mostly left-overs of a much longer record.
-constexpr qsizetype slackKept = 64 * 1024;
+// The record that may follow the digest: its tag, the number of files the job
+// renamed, and a CRC-32 of the two.
+constexpr char endTag[4] = {'T', 'J', 'R', 'N'};
+constexpr qsizetype endRecordSize = 16;
+// No job's journal comes near this; a file that claims more is not read.
+constexpr std::uint64_t bodyLimit = std::uint64_t(1) << 30;
 
 // The body's CRC-32, little-endian. It is there to catch a journal cut short
 // or overwritten by accident, not a forger (who could write the user's files
@@ -44,7 +49,6 @@ QByteArray digestOf(QByteArrayView body)
     const std::uint32_t le = qToLittleEndian(std::uint32_t(crc));
     return QByteArray(reinterpret_cast<const char *>(&le), sizeof le);
 }
-constexpr const char *fileName = "last-job.journal";
 constexpr qsizetype nameLimit = 255;
 
 // The file's identity: a journal rewritten, marked or replaced by anyone
@@ -53,7 +57,7 @@ bool identify(const QByteArray &file, std::uint64_t &device, std::uint64_t &inod
               std::int64_t &size, std::int64_t &changedNs)
 {
     struct stat st;
-    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     device = st.st_dev;
     inode = st.st_ino;
@@ -169,9 +173,23 @@ QByteArray caseTempName(QByteArrayView target)
     return out;
 }
 
-RenameJournal::RenameJournal(QByteArray folder, std::optional<QByteArray> machineId)
-    : folder_(std::move(folder)), machineId_(machineId ? *machineId : thisMachineId())
+RenameJournal::RenameJournal(QByteArray folder, std::optional<QByteArray> machineId,
+                             QByteArray name)
+    : folder_(std::move(folder)), name_(std::move(name)),
+      machineId_(machineId ? *machineId : thisMachineId())
 {
+}
+
+RenameJournal::~RenameJournal()
+{
+    release();
+}
+
+void RenameJournal::release()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // and with it the lock
+    fd_ = -1;
 }
 
 QByteArray RenameJournal::defaultFolder()
@@ -184,112 +202,129 @@ QByteArray RenameJournal::defaultFolder()
 
 QByteArray RenameJournal::file() const
 {
-    return folder_ + '/' + fileName;
+    return folder_ + '/' + name_;
+}
+
+bool RenameJournal::hold()
+{
+    if (fd_ >= 0)
+        return true;
+    const int fd = ::open(file().constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
 
 Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
                             const ListedNames &entries, const std::vector<std::uint64_t> &inodes)
 {
     const qsizetype count = plan.size();
-    buffer_.clear();
-    buffer_.reserve(bodyAt + 64 + folder.path().size() + 2 * plan.newNames.byteSize() +
-                    plan.caseTemps.byteSize() + count * 20);
-    buffer_.append(magic, sizeof magic);
-    put<std::uint32_t>(buffer_, version);
-    buffer_.append(char(State::Running)).append(3, '\0');
-    put<std::uint64_t>(buffer_, 0); // the body's length, known at the end
-    putBytes(buffer_, machineId_);
-    putBytes(buffer_, folder.path());
-    put<std::uint64_t>(buffer_, folder.device());
-    put<std::uint64_t>(buffer_, folder.inode());
-    put<std::uint64_t>(buffer_, std::uint64_t(count));
+    QByteArray data;
+    data.reserve(bodyAt + 64 + folder.path().size() + 2 * plan.newNames.byteSize() +
+                 plan.caseTemps.byteSize() + count * 20 + endRecordSize);
+    data.append(magic, sizeof magic);
+    put<std::uint32_t>(data, version);
+    data.append(char(State::Running)).append(3, '\0');
+    put<std::uint64_t>(data, 0); // the body's length, known at the end
+    putBytes(data, machineId_);
+    putBytes(data, folder.path());
+    put<std::uint64_t>(data, folder.device());
+    put<std::uint64_t>(data, folder.inode());
+    put<std::uint64_t>(data, std::uint64_t(count));
     for (qsizetype k = 0; k < count; ++k) {
-        put<std::uint64_t>(buffer_, inodes[size_t(k)]);
-        putBytes(buffer_, entries.bytes(plan.indexes[size_t(k)]));
-        putBytes(buffer_, plan.newNames.at(k));
-        putBytes(buffer_, plan.caseTemps.at(k));
+        put<std::uint64_t>(data, inodes[size_t(k)]);
+        putBytes(data, entries.bytes(plan.indexes[size_t(k)]));
+        putBytes(data, plan.newNames.at(k));
+        putBytes(data, plan.caseTemps.at(k));
     }
-    const std::uint64_t length = qToLittleEndian(std::uint64_t(buffer_.size() - bodyAt));
-    std::memcpy(buffer_.data() + lengthAt, &length, sizeof length);
-    buffer_.append(digestOf(QByteArrayView(buffer_).sliced(bodyAt)));
-
-    int err = 0;
-    std::optional<FsError> error;
-    if (!rewriteInPlace(err))
-        error = writeNewFile();
-    else if (err != 0)
-        error = FsError{err, file()};
-    buffer_ = QByteArray(); // the job's memory goes back now, not at the next job
-    if (error)
-        return *error;
-    remember(Record{State::Running, folder.path(), folder.device(), folder.inode(), count, {}});
+    const std::uint64_t length = qToLittleEndian(std::uint64_t(data.size() - bodyAt));
+    std::memcpy(data.data() + lengthAt, &length, sizeof length);
+    data.append(digestOf(QByteArrayView(data).sliced(bodyAt)));
+    if (Status written = writeNewFile(data); !written)
+        return written;
+    endAt_ = data.size();
+    remember(Record{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}});
     return {};
 }
 
-bool RenameJournal::rewriteInPlace(int &err)
+Status RenameJournal::writeNewFile(const QByteArray &data)
 {
-    // Only a plain file of this user's own, with no other name, is written
-    // into; anything else at the journal's place is replaced whole instead
-    // (false asks for that), so that no write goes on through a link.
-    const QByteArray target = file();
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-        st.st_uid != ::geteuid()) {
-        ::close(fd);
-        return false;
-    }
-    // Freshly opened, the file is written from its start.
-    if (!writeAll(fd, buffer_))
-        err = errno;
-    if (err == 0 && st.st_size > buffer_.size() + slackKept &&
-        ::ftruncate(fd, off_t(buffer_.size())) != 0)
-        err = errno;
-    // The file's data alone, unless it grew or shrank: no change of a name to
-    // wait for, and no folder to flush.
-    if (err == 0 && ::fdatasync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0) {
-        // A journal half rewritten stands for no job; one of an earlier job
-        // must not stand for this one.
-        ::unlink(target.constData());
-    }
-    return true;
-}
-
-std::optional<FsError> RenameJournal::writeNewFile()
-{
-    const QByteArray target = file();
     if (const int err = makeFolders(folder_))
         return FsError{err, folder_};
-    const QByteArray fresh = target + ".new";
-    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A name of its own that nobody holds, never reached through a link.
+    int fd = -1;
+    QByteArray fresh;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        fresh = file() + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                ".new";
+        fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return FsError{errno, fresh};
     int err = 0;
-    if (!writeAll(fd, buffer_) || ::fsync(fd) != 0)
+    // Held from the start: a window cleaning up never takes a journal that
+    // is being written.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0)
         err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(fresh.constData(), target.constData()) != 0)
+    if (err == 0 && ::rename(fresh.constData(), file().constData()) != 0)
         err = errno;
     if (err != 0) {
         ::unlink(fresh.constData());
-        // A journal of an earlier job must not stand for this one.
-        ::unlink(target.constData());
+        ::close(fd);
         return FsError{err, fresh};
     }
+    release();
+    fd_ = fd;
     // The rename itself must reach the disk too.
     const int dir = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir); // a folder that cannot be synced still holds the journal
         ::close(dir);
     }
-    return std::nullopt;
+    return {};
+}
+
+namespace {
+
+// The descriptor to change a journal through: the held one, or the file
+// opened for this once, provided it is a plain file. -1 with errno set when
+// there is none.
+int openForChange(int held, const QByteArray &file)
+{
+    if (held >= 0)
+        return held;
+    const int fd = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::optional<FsError> RenameJournal::finish(qsizetype renamed)
+{
+    if (fd_ >= 0 && endAt_ > 0) {
+        QByteArray end(endTag, sizeof endTag);
+        put<std::uint64_t>(end, std::uint64_t(renamed));
+        end.append(digestOf(end));
+        // Failing, the job reads as interrupted, which undo takes all the same.
+        (void)::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_));
+    }
+    return mark(State::Finished);
 }
 
 std::optional<FsError> RenameJournal::mark(State state)
@@ -305,14 +340,15 @@ std::optional<FsError> RenameJournal::mark(State state)
             summary = known_->summary;
         known_.reset();
     }
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = openForChange(fd_, target);
     if (fd < 0)
         return FsError{errno, target};
     const char byte = char(state);
     int err = 0;
     if (::pwrite(fd, &byte, 1, stateAt) != 1 || ::fdatasync(fd) != 0)
         err = errno;
-    ::close(fd);
+    if (fd != fd_)
+        ::close(fd);
     if (err != 0)
         return FsError{err, target};
     if (summary) {
@@ -351,32 +387,74 @@ RenameJournal::Loaded RenameJournal::loadSummary() const
     return read(false);
 }
 
+namespace {
+
+bool readAt(int fd, char *to, qsizetype size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, to, size_t(size), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        to += n;
+        size -= n;
+        at += n;
+    }
+    return true;
+}
+
+} // namespace
+
 RenameJournal::Loaded RenameJournal::read(bool entries) const
 {
     Loaded out;
-    QFile f(QFile::decodeName(file()));
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.refusal = f.exists() ? Refusal::Damaged : Refusal::Missing;
-        return out;
+    // A link, a FIFO or a device where the journal should be is no journal;
+    // nothing here waits for a writer or follows a link.
+    int fd = fd_;
+    if (fd < 0) {
+        fd = ::open(file().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            out.refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
+            return out;
+        }
     }
-    const QByteArray data = f.readAll();
+    struct Closer {
+        int fd, held;
+        ~Closer()
+        {
+            if (fd != held)
+                ::close(fd);
+        }
+    } closer{fd, fd_};
     out.refusal = Refusal::Damaged;
-    if (data.size() < bodyAt + digestSize || std::memcmp(data.constData(), magic, sizeof magic))
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize)
+        return out;
+
+    // The header first: the body is read only when the file holds what the
+    // header says it does.
+    char header[bodyAt];
+    if (!readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
         return out;
     std::uint32_t fileVersion = 0;
-    std::memcpy(&fileVersion, data.constData() + sizeof magic, sizeof fileVersion);
-    const auto state = State(std::uint8_t(data[stateAt]));
+    std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
+    const auto state = State(std::uint8_t(header[stateAt]));
     if (qFromLittleEndian(fileVersion) != version ||
         (state != State::Running && state != State::Finished && state != State::Undone))
         return out;
     std::uint64_t length = 0;
-    std::memcpy(&length, data.constData() + lengthAt, sizeof length);
+    std::memcpy(&length, header + lengthAt, sizeof length);
     length = qFromLittleEndian(length);
-    if (length > std::uint64_t(data.size() - bodyAt - digestSize))
+    if (length > bodyLimit || length > std::uint64_t(st.st_size - bodyAt - digestSize))
         return out;
-    const QByteArrayView body = QByteArrayView(data).sliced(bodyAt, qsizetype(length));
-    const QByteArrayView digest =
-        QByteArrayView(data).sliced(bodyAt + qsizetype(length), digestSize);
+    const qsizetype end = bodyAt + qsizetype(length) + digestSize;
+    const qsizetype tail = std::min<qsizetype>(endRecordSize, qsizetype(st.st_size) - end);
+    QByteArray data(end - bodyAt + tail, Qt::Uninitialized);
+    if (!readAt(fd, data.data(), data.size(), bodyAt))
+        return out;
+    const QByteArrayView body = QByteArrayView(data).first(qsizetype(length));
+    const QByteArrayView digest = QByteArrayView(data).sliced(qsizetype(length), digestSize);
     if (digestOf(body) != digest)
         return out;
 
@@ -413,6 +491,15 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     }
     if (!r.atEnd() || !rec.folder.startsWith('/'))
         return out;
+    if (tail == endRecordSize) {
+        const QByteArrayView end = QByteArrayView(data).last(endRecordSize);
+        std::uint64_t renamed = 0;
+        std::memcpy(&renamed, end.data() + sizeof endTag, sizeof renamed);
+        renamed = qFromLittleEndian(renamed);
+        if (std::memcmp(end.data(), endTag, sizeof endTag) == 0 &&
+            digestOf(end.first(12)) == end.last(digestSize) && renamed <= count)
+            rec.renamed = qsizetype(renamed);
+    }
     remember(rec);
     out.record = std::move(rec);
     return out;

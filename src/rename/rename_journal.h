@@ -25,10 +25,18 @@ struct RenamePlan;
 //
 // On disk: "TARSIKOJ", a version, a state byte (running, finished, undone),
 // the body's length, then the body (machine id, folder, entries) and a CRC-32
-// of the body. The state is the one byte that changes after the write;
-// anything truncated, damaged, of another version or from another machine is
-// refused whole. The next job writes over the same file, and what follows
-// the digest is what is left of a longer record before it.
+// of the body. Anything truncated, damaged, of another version or from
+// another machine is refused whole. After the digest may follow one more
+// record with its own check: how many files the job really renamed, written
+// when it ended (bytes that do not check are left over from an earlier
+// record, and ignored).
+//
+// The object that wrote a journal, or took it with hold(), keeps it open
+// under an exclusive flock for as long as it lives; the lock goes with the
+// process, however that ends. The state folder is no trusted place: the
+// journal is created exclusively, never through a link, and renamed into
+// place; it is read only when it is a plain file, and never beyond what its
+// header says it holds.
 class RenameJournal {
 public:
     enum class State : std::uint8_t { Running = 1, Finished = 2, Undone = 3 };
@@ -43,25 +51,39 @@ public:
         QByteArray folder;
         std::uint64_t device = 0, inode = 0;
         qsizetype count = 0;        // planned renames
+        qsizetype renamed = -1;     // done by the job, when it said so at its end
         std::vector<Entry> entries; // all of them, unless only a summary was read
     };
 
-    // `folder` is where the journal lives (see defaultFolder()); the machine
-    // id is this machine's unless a test gives another.
+    // The journal `name` in `folder` (see defaultFolder()); the machine id is
+    // this machine's unless a test gives another.
     explicit RenameJournal(QByteArray folder = defaultFolder(),
-                           std::optional<QByteArray> machineId = std::nullopt);
+                           std::optional<QByteArray> machineId = std::nullopt,
+                           QByteArray name = legacyName());
+    ~RenameJournal();
+    RenameJournal(const RenameJournal &) = delete;
+    RenameJournal &operator=(const RenameJournal &) = delete;
 
     // $XDG_STATE_HOME/Tarsiko, or ~/.local/state/Tarsiko.
     static QByteArray defaultFolder();
+    // The one journal of the first releases, still offered.
+    static QByteArray legacyName() { return "last-job.journal"; }
     QByteArray file() const;
+    const QByteArray &name() const { return name_; }
+
+    // Takes the existing journal for this object alone: false when it is not
+    // a plain file, or another object (in any process) holds it.
+    bool hold();
+    bool held() const { return fd_ >= 0; }
 
     // --- Writing. write() puts the whole plan of a job into one buffer and
-    // writes it at once, in the running state, and flushes it to disk: over
-    // the journal file of the last job, or where there is none (or something
-    // else than this user's plain file) into a new file renamed into place.
-    // `inodes` holds what stands under each planned entry's old name.
+    // writes it at once, in the running state, into a new file that is
+    // flushed to disk and renamed into place, and holds it. `inodes` holds
+    // what stands under each planned entry's old name.
     Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
                  const std::vector<std::uint64_t> &inodes);
+    // Marks the job ended, with the number of files it renamed.
+    [[nodiscard]] std::optional<FsError> finish(qsizetype renamed);
     // Changes the state of the journal on disk.
     [[nodiscard]] std::optional<FsError> mark(State state);
 
@@ -78,8 +100,10 @@ public:
 
 private:
     QByteArray folder_;
+    QByteArray name_;
     QByteArray machineId_;
-    QByteArray buffer_;
+    int fd_ = -1;         // held, under the lock
+    qsizetype endAt_ = 0; // where the record's digest ends, once known
 
     // What the file looked like when this object last wrote, marked or read
     // it, and the summary it held then.
@@ -89,10 +113,8 @@ private:
         Record summary;
     };
     Loaded read(bool entries) const;
-    // The two ways commit() writes: into the journal file there is, or into
-    // a new one renamed into place.
-    bool rewriteInPlace(int &err);
-    [[nodiscard]] std::optional<FsError> writeNewFile();
+    Status writeNewFile(const QByteArray &data);
+    void release();
     void remember(Record summary) const;
     mutable std::optional<Known> known_;
 };

@@ -27,7 +27,10 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
     }
     record = std::move(loaded.record);
     offer.folder = record->folder;
+    offer.device = record->device;
+    offer.inode = record->inode;
     offer.files = record->count;
+    offer.renamed = record->renamed;
     offer.interrupted = record->state == RenameJournal::State::Running;
     if (record->state == RenameJournal::State::Undone) {
         offer.status = UndoOffer::Status::AlreadyUndone;
@@ -111,10 +114,14 @@ QString undoToolTip(const UndoOffer &offer)
     const QString folder = QString::fromUtf8(offer.folder);
     switch (offer.status) {
     case UndoOffer::Status::Ready:
-        return QStringLiteral("Вернуть прежние имена: %1 файл(-ов) в папке %2%3")
-            .arg(offer.files)
-            .arg(folder,
-                 offer.interrupted ? QStringLiteral(" (переименование было прервано)") : QString());
+        if (offer.interrupted)
+            return QStringLiteral("Вернуть прежние имена: до %1 файл(-ов) в папке %2 "
+                                  "(переименование было прервано)")
+                .arg(offer.files)
+                .arg(folder);
+        return QStringLiteral("Вернуть прежние имена: %1 файл(-ов) в папке %2")
+            .arg(offer.renamed >= 0 ? offer.renamed : offer.files)
+            .arg(folder);
     case UndoOffer::Status::Nothing:
         return QStringLiteral("Нечего отменять");
     case UndoOffer::Status::Damaged:
@@ -130,6 +137,17 @@ QString undoToolTip(const UndoOffer &offer)
         return QStringLiteral("По пути %1 теперь другая папка: отменить нельзя").arg(folder);
     }
     return {};
+}
+
+QString undoItemText(const UndoOffer &offer, bool folderShown)
+{
+    if (offer.status != UndoOffer::Status::Ready || folderShown)
+        return QStringLiteral("Отменить последнее переименование");
+    // A menu item takes '&' for the key that chooses it: a folder's own '&'
+    // is doubled to show as it is.
+    QString folder = QString::fromUtf8(offer.folder);
+    folder.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QStringLiteral("Отменить последнее переименование в «%1»").arg(folder);
 }
 
 } // namespace tarsiko

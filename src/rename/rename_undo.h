@@ -23,9 +23,11 @@ struct UndoOffer {
         FolderReplaced, // the recorded path leads to another folder
     };
     Status status = Status::Nothing;
-    QByteArray folder;        // the recorded folder, when there is a journal
-    qsizetype files = 0;      // renames the journal holds
-    bool interrupted = false; // the job never reached its end
+    QByteArray folder;                   // the recorded folder, when there is a journal
+    std::uint64_t device = 0, inode = 0; // and its identity
+    qsizetype files = 0;                 // renames the journal holds
+    qsizetype renamed = -1;              // of those, done by the job (-1: not known)
+    bool interrupted = false;            // the job never reached its end
 };
 
 // What an undo did, entry by entry.
@@ -60,8 +62,11 @@ private:
     RenameJournal &journal_;
 };
 
-// The menu item's tooltip: the folder and the number of files, or why there
-// is nothing to undo.
+// The menu item's tooltip, as plain text: the folder and the number of files
+// renamed, or why there is nothing to undo.
 QString undoToolTip(const UndoOffer &offer);
+// The menu item's own text: the folder is named when it is not the one on
+// show.
+QString undoItemText(const UndoOffer &offer, bool folderShown);
 
 } // namespace tarsiko
