@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
+# Two real program instances side by side, each with its own folder and its
+# own undo: a job in each, Ctrl+Z in each (only its own job comes back), one
+# of them killed after a job (its job is left to a window started later,
+# never taken by the one still running). Every folder's names and contents
+# are checked after every step. Only temporary folders are ever shown: home,
+# settings and state folders are temporary too. Needs Xvfb and xdotool.
+set -euo pipefail
+exe=$1
+
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is needed (apt-get install xvfb xdotool)"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid= pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
+
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.02
+    done
+}
+
+# Names and contents of a folder, in one line.
+inventory() {
+    local f out=
+    for f in "$1"/*; do out+="$(basename "$f")=$(cat "$f") "; done
+    echo "${out% }"
+}
+original() { echo "a.txt=$1a b.txt=$1b c.txt=$1c"; }
+renamed() { echo "FileNameX0.txt=$1a FileNameX1.txt=$1b FileNameX2.txt=$1c"; }
+as_expected() { [ "$(inventory "$work/A")" = "$want_a" ] && [ "$(inventory "$work/B")" = "$want_b" ]; }
+expect() { # folder A, folder B
+    want_a=$1 want_b=$2
+    wait_for 30 as_expected ||
+        fail "$step: A is «$(inventory "$work/A")», B is «$(inventory "$work/B")»; expected «$1» and «$2»"
+    echo "ok: $step"
+}
+
+for d in A B; do
+    mkdir -p "$work/$d"
+    for f in a b c; do printf '%s%s' "$d" "$f" >"$work/$d/$f.txt"; done
+done
+
+# The settings the next instance starts with: its folder, and its place on
+# the screen in twips (15 to a pixel), side by side.
+settings() {
+    mkdir -p "$work/config/Tarsiko"
+    cat >"$work/config/Tarsiko/Tarsiko.conf" <<CONF
+[position]
+left=$2
+top=0
+[directory]
+check=1
+value=$1
+[type]
+value=txt
+CONF
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+
+windows() { xdotool search --onlyvisible --name '^Tarsiko$' 2>/dev/null | sort || true; }
+# Starts an instance on folder $1 at left $2 twips; its window id in $wid.
+start() {
+    local before
+    before=$(windows)
+    settings "$1" "$2"
+    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
+        XDG_DATA_HOME=$work/data HOME=$work "$exe" >>"$work/app.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    new_window() { wid=$(comm -13 <(echo "$before") <(windows) | head -1); [ -n "$wid" ]; }
+    wait_for 60 new_window || fail "no window appeared: $(cat "$work/app.log")"
+}
+# A click at a place of the window, then keys, with the window focused.
+# The template box's middle is at 528,65 pixels, the file list's at 336,176.
+press() {
+    local w=$1 x=$2 y=$3; shift 3
+    xdotool windowfocus "$w" 2>/dev/null || true
+    xdotool mousemove --window "$w" "$x" "$y" click 1
+    xdotool key --clearmodifiers "$@"
+}
+
+start "$work/A" 0; w1=$wid; p1=$pid
+step="start on A"; expect "$(original A)" "$(original B)"
+press "$w1" 528 65 Return
+step="job in window 1"; expect "$(renamed A)" "$(original B)"
+
+start "$work/B" 9600; w2=$wid
+press "$w2" 528 65 Return
+step="job in window 2"; expect "$(renamed A)" "$(renamed B)"
+
+press "$w1" 336 176 ctrl+z
+step="Ctrl+Z in window 1: its own job"; expect "$(original A)" "$(renamed B)"
+
+press "$w2" 336 176 ctrl+z
+step="Ctrl+Z in window 2: its own job"; expect "$(original A)" "$(original B)"
+
+press "$w1" 528 65 Return
+step="another job in window 1"; expect "$(renamed A)" "$(original B)"
+kill -KILL "$p1"
+wait "$p1" 2>/dev/null || true
+
+# Window 2 still runs: the killed window's job is not its to undo. Its
+# Ctrl+Z is followed by a job there, which shows the key has been handled.
+press "$w2" 336 176 ctrl+z
+press "$w2" 528 65 Return
+step="window 1 killed; Ctrl+Z in window 2 leaves A"; expect "$(renamed A)" "$(renamed B)"
+
+# A window started later on A takes the job no one holds.
+start "$work/A" 0; w3=$wid
+press "$w3" 336 176 ctrl+z
+step="a later window on A undoes the killed window's job"; expect "$(original A)" "$(renamed B)"
+
+press "$w2" 336 176 ctrl+z
+step="Ctrl+Z in window 2: its second job"; expect "$(original A)" "$(original B)"
+echo "1 passed, 0 failed"
