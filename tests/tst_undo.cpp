@@ -83,6 +83,8 @@ private Q_SLOTS:
     void placeholderWhereNoRenameFlagNorLink_data();
     void placeholderWhereNoRenameFlagNorLink();
     void journalsKept();
+    void oddFilesWhereJournalsAre_data();
+    void oddFilesWhereJournalsAre();
     void journalOfTheFirstReleasesTaken();
 };
 
@@ -644,6 +646,70 @@ void TestUndo::journalOfTheFirstReleasesTaken()
     QVERIFY(!QFile::exists(state.pathText() + QStringLiteral("/last-job.journal")));
     QCOMPARE(RenameUndo(FileSystem::real(), *taken).run().restored, qsizetype(5));
     QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+}
+
+// Whatever lies in the journals folder under a journal's name, nothing hangs,
+// nothing large is read, nothing is written through a link: the newest real
+// journal is still the one offered, and the next job is journalled.
+void TestUndo::oddFilesWhereJournalsAre_data()
+{
+    QTest::addColumn<QString>("odd");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("a link to another file") << "link";
+    QTest::newRow("a huge sparse file") << "sparse";
+    QTest::newRow("a header claiming a huge record") << "claim";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestUndo::oddFilesWhereJournalsAre()
+{
+    QFETCH(QString, odd);
+    TempFolder dir, state, elsewhere;
+    QVERIFY(fiveFiles(dir) && elsewhere.create("victim", "keep"));
+    JobJournals journals(state.path());
+    QByteArray real;
+    {
+        auto journal = journals.fresh();
+        QVERIFY(!runJob(FileSystem::real(), dir.path(), journal.get()).journalError);
+        real = journal->name();
+    }
+    // Newer by its name than any journal.
+    const QByteArray at = journals.folder() + "/ffffffffffffffff-00000000.journal";
+    if (odd == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(at.constData(), 0600), 0);
+    } else if (odd == QLatin1String("zero")) {
+        QCOMPARE(::symlink("/dev/zero", at.constData()), 0);
+    } else if (odd == QLatin1String("link")) {
+        QCOMPARE(::symlink(elsewhere.pathOf("victim").constData(), at.constData()), 0);
+    } else if (odd == QLatin1String("folder")) {
+        QCOMPARE(::mkdir(at.constData(), 0700), 0);
+    } else {
+        const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        if (odd == QLatin1String("claim")) {
+            // The start of a real journal, its length raised to 64 GiB.
+            QFile f(QString::fromUtf8(journals.folder() + '/' + real));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray head = f.read(24);
+            const quint64 huge = qToLittleEndian(quint64(64) << 30);
+            std::memcpy(head.data() + 16, &huge, sizeof huge);
+            QCOMPARE(::write(fd, head.constData(), size_t(head.size())), ssize_t(head.size()));
+        }
+        QCOMPARE(::ftruncate(fd, off_t(100) << 30), 0); // 100 GiB, no block of it written
+        ::close(fd);
+    }
+
+    auto taken = journals.takeNewest();
+    QVERIFY(taken);
+    QCOMPARE(taken->name(), real);
+    QCOMPARE(RenameUndo(FileSystem::real(), *taken).run().restored, qsizetype(5));
+    // The next job journals as ever, and prunes around the odd file.
+    auto next = journals.fresh();
+    QVERIFY(!runJob(FileSystem::real(), dir.path(), next.get()).journalError);
+    journals.prune(*next);
+    QCOMPARE(RenameUndo(FileSystem::real(), *next).offer().status, UndoOffer::Status::Ready);
+    QCOMPARE(elsewhere.content("victim"), QByteArray("keep"));
 }
 
 QTEST_GUILESS_MAIN(TestUndo)

@@ -11,6 +11,7 @@
 #include "rename/job_journals.h"
 #include "rename/rename_journal.h"
 #include "temp_folder.h"
+#include "tmpfs_mount.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void menuItemStateAndTooltip();
     void interruptedJobOfferedAtNextStart();
     void stateFolderUnwritable();
+    void stateFolderFailsAfterAJob_data();
+    void stateFolderFailsAfterAJob();
     void twoWindows_data();
     void twoWindows();
     void jobOfAnEndedWindow();
@@ -245,6 +248,54 @@ void TestUndoWindow::stateFolderUnwritable()
     win.w.Command2->click();
     QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "P1.txt", "P2.txt"}));
     QVERIFY(!win.w.undoAction()->isEnabled());
+    QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
+}
+
+void TestUndoWindow::stateFolderFailsAfterAJob_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no folder to write in") << "gone";
+    QTest::newRow("full") << "full";
+}
+
+// A job whose journal cannot be written cannot be undone, and no earlier job
+// stands in for it: Ctrl+Z and the menu do nothing to either folder.
+void TestUndoWindow::stateFolderFailsAfterAJob()
+{
+    QFETCH(QString, how);
+    TempFolder a, b, state;
+    TmpfsMount small;
+    if (how == QLatin1String("full") && !small.mount(state.pathText()))
+        QSKIP("mounting a tmpfs needs root");
+    StateHome home(state.path());
+    QVERIFY(threeFiles(a) && threeFiles(b));
+    LoadedWindow win(a.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    win.w.Command2->click();
+    const QByteArrayList renamed{"P0.txt", "P1.txt", "P2.txt"};
+    QCOMPARE(a.names(), renamed);
+    QVERIFY(win.w.undoAction()->isEnabled());
+
+    const QByteArray jobs = state.pathOf("Tarsiko/jobs");
+    if (how == QLatin1String("gone")) {
+        QCOMPARE(::rename(jobs.constData(), state.pathOf("Tarsiko/gone").constData()), 0);
+        QVERIFY(state.create("Tarsiko/jobs")); // a file: no folder can be made there
+    } else {
+        QFile filler(QString::fromUtf8(state.pathOf("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    (void)win.w.Dir1->setPath(b.pathText());
+    win.w.Command2->click();
+    QCOMPARE(b.names(), renamed);
+    win.w.ShowUndoOffer();
+    QVERIFY(!win.w.undoAction()->isEnabled());
+    win.w.undoAction()->trigger();
+    win.w.show();
+    ctrlZInFileList(win.w);
+    QCOMPARE(a.names(), renamed);
+    QCOMPARE(b.names(), renamed);
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
 }
 
