@@ -25,6 +25,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void placeholderWhereNoRenameFlagNorLink_data();
     void placeholderWhereNoRenameFlagNorLink();
     void journalsKept();
+    void overlayOfTwoFileSystems();
+    void undoFinishesLater_data();
+    void undoFinishesLater();
     void oddFilesWhereJournalsAre_data();
     void oddFilesWhereJournalsAre();
     void journalOfTheFirstReleasesTaken();
@@ -314,13 +318,16 @@ void TestUndo::undo_data()
     QTest::addColumn<int>("restored");
     QTest::addColumn<int>("notRenamed");
     QTest::addColumn<int>("changed");
-    QTest::newRow("finished job") << int(Between::Nothing) << 5 << 0 << 0;
-    QTest::newRow("interrupted job") << int(Between::Interrupted) << 2 << 3 << 0;
+    QTest::addColumn<int>("left");
+    QTest::newRow("finished job") << int(Between::Nothing) << 5 << 0 << 0 << 0;
+    QTest::newRow("interrupted job") << int(Between::Interrupted) << 2 << 3 << 0 << 0;
     QTest::newRow("interrupted, planned names taken since")
-        << int(Between::NamesTakenAfterKill) << 2 << 3 << 0;
-    QTest::newRow("renamed files deleted since") << int(Between::FilesDeleted) << 3 << 0 << 2;
-    QTest::newRow("a renamed file replaced since") << int(Between::FileReplaced) << 4 << 0 << 1;
-    QTest::newRow("an old name taken since") << int(Between::OldNameTaken) << 4 << 0 << 1;
+        << int(Between::NamesTakenAfterKill) << 2 << 3 << 0 << 0;
+    QTest::newRow("renamed files deleted since") << int(Between::FilesDeleted) << 3 << 0 << 2 << 0;
+    QTest::newRow("a renamed file replaced since")
+        << int(Between::FileReplaced) << 4 << 0 << 1 << 0;
+    // P0.txt cannot go back while a.txt is taken: still to do.
+    QTest::newRow("an old name taken since") << int(Between::OldNameTaken) << 4 << 0 << 0 << 1;
 }
 
 void TestUndo::undo()
@@ -329,6 +336,7 @@ void TestUndo::undo()
     QFETCH(int, restored);
     QFETCH(int, notRenamed);
     QFETCH(int, changed);
+    QFETCH(int, left);
     TempFolder dir, state;
     QVERIFY(fiveFiles(dir));
     const FolderSnapshot original = snapshotOf(dir.path());
@@ -390,13 +398,18 @@ void TestUndo::undo()
     QCOMPARE(report.restored, qsizetype(restored));
     QCOMPARE(report.notRenamed, qsizetype(notRenamed));
     QCOMPARE(report.changed, qsizetype(changed));
+    QCOMPARE(report.left, qsizetype(left));
     QCOMPARE(steps, (QList<qsizetype>{0, 1, 2, 3, 4}));
     const FolderSnapshot after = snapshotOf(dir.path());
     QVERIFY2(after == expected, describeDifference(expected, after).constData());
 
-    // Once only.
-    QCOMPARE(undo.offer().status, UndoOffer::Status::AlreadyUndone);
-    QCOMPARE(undo.run().restored, qsizetype(0));
+    // Once only, unless something is left to do; then again, moving only
+    // what can move.
+    QCOMPARE(undo.offer().status,
+             left == 0 ? UndoOffer::Status::AlreadyUndone : UndoOffer::Status::Ready);
+    const UndoReport again = undo.run();
+    QCOMPARE(again.restored, qsizetype(0));
+    QCOMPARE(again.left, qsizetype(left));
     QCOMPARE(snapshotOf(dir.path()), after);
 }
 
@@ -710,6 +723,96 @@ void TestUndo::oddFilesWhereJournalsAre()
     journals.prune(*next);
     QCOMPARE(RenameUndo(FileSystem::real(), *next).offer().status, UndoOffer::Status::Ready);
     QCOMPARE(elsewhere.content("victim"), QByteArray("keep"));
+}
+
+// A folder of an overlay whose layers are two file systems, as a live system
+// has: its entries report the device of their layer, not the folder's.
+void TestUndo::overlayOfTwoFileSystems()
+{
+    TempFolder root, state;
+    for (const char *f : {"lower", "layer", "merged"})
+        QVERIFY(root.createFolder(f));
+    struct Mounts {
+        QByteArrayList done;
+        ~Mounts()
+        {
+            for (auto it = done.crbegin(); it != done.crend(); ++it)
+                ::umount2(it->constData(), MNT_DETACH);
+        }
+    } mounts;
+    const auto mount = [&](const char *type, const QByteArray &at, const QByteArray &options) {
+        if (::mount(type, at.constData(), type, 0, options.constData()) != 0)
+            return false;
+        mounts.done << at;
+        return true;
+    };
+    if (!mount("tmpfs", root.pathOf("lower"), "size=1m") ||
+        !mount("tmpfs", root.pathOf("layer"), "size=1m"))
+        QSKIP("mounting a tmpfs needs root");
+    QVERIFY(root.createFolder("layer/upper") && root.createFolder("layer/work"));
+    for (const char *n : {"a.txt", "b.txt", "c.txt"})
+        QVERIFY(root.create("lower/" + QByteArray(n), n));
+    if (!mount("overlay", root.pathOf("merged"),
+               "lowerdir=" + root.pathOf("lower") + ",upperdir=" + root.pathOf("layer/upper") +
+                   ",workdir=" + root.pathOf("layer/work")))
+        QSKIP("no overlay file system here");
+    QVERIFY(root.create("merged/d.txt", "d.txt")); // in the upper layer
+    struct stat folder, entry;
+    QCOMPARE(::stat(root.pathOf("merged").constData(), &folder), 0);
+    QCOMPARE(::lstat(root.pathOf("merged/a.txt").constData(), &entry), 0);
+    QVERIFY(folder.st_dev != entry.st_dev);
+
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(FileSystem::real(), root.pathOf("merged"), &journal).journalError);
+    QCOMPARE(root.names().size(), 3);
+    const UndoReport report = RenameUndo(FileSystem::real(), journal).run();
+    QCOMPARE(report.restored, qsizetype(4));
+    TempFolder *r = &root;
+    QByteArrayList names;
+    for (const auto &[name, what] : snapshotOf(r->pathOf("merged")))
+        names << name;
+    QCOMPARE(names, (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+}
+
+void TestUndo::undoFinishesLater_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder read-only") << EROFS;
+    QTest::newRow("renaming refused") << EPERM;
+    QTest::newRow("a device error") << EIO;
+}
+
+// An undo that could restore nothing leaves the journal offered, says how
+// many and why, and the next undo, once the fault has gone, finishes it.
+void TestUndo::undoFinishesLater()
+{
+    QFETCH(int, error);
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(FileSystem::real(), dir.path(), &journal).journalError);
+    const QByteArrayList renamed = dir.names();
+    FaultyFileSystem fs;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        return call == FaultyFileSystem::Call::Rename ? error : 0;
+    });
+    const UndoReport failed = RenameUndo(fs, journal).run();
+    QCOMPARE(failed.restored, qsizetype(0));
+    QCOMPARE(failed.left, qsizetype(5));
+    QCOMPARE(dir.names(), renamed);
+    const UndoOffer offer = RenameUndo(FileSystem::real(), journal).offer();
+    QCOMPARE(offer.status, UndoOffer::Status::Ready);
+    const QString tip = undoToolTip(offer, &failed);
+    QVERIFY2(tip.contains(QStringLiteral("Не удалось вернуть в прошлый раз: 5 файл(-ов)")) &&
+                 tip.contains(QStringLiteral("P0.txt — ")),
+             qPrintable(tip));
+
+    fs.clear();
+    const UndoReport done = RenameUndo(fs, journal).run();
+    QCOMPARE(done.restored, qsizetype(5));
+    QCOMPARE(done.left, qsizetype(0));
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    QCOMPARE(RenameUndo(fs, journal).offer().status, UndoOffer::Status::AlreadyUndone);
 }
 
 QTEST_GUILESS_MAIN(TestUndo)

@@ -19,6 +19,7 @@
 #include "measure/size_text.h"
 #include "rename/job_journals.h"
 #include "rename/rename_journal.h"
+#include "rename/rename_undo.h"
 
 #include <QApplication>
 #include <QCloseEvent>

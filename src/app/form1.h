@@ -28,6 +28,7 @@ class JobJournals;
 class RenameJournal;
 struct RenameReport;
 struct UndoOffer;
+struct UndoReport;
 class SettingsStore;
 } // namespace tarsiko
 
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
     std::unique_ptr<tarsiko::JobJournals> journals_;
     std::unique_ptr<tarsiko::RenameJournal> journal_; // the job this window may undo
+    std::unique_ptr<tarsiko::UndoReport> lastUndo_;   // its last undo, if any
     QAction *undoAction_ = nullptr;
     QAction *undoKey_ = nullptr;
     QMenu *fileMenu_ = nullptr;

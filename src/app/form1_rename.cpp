@@ -97,9 +97,11 @@ void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameR
         // is free for a window started later, unless the new one makes it
         // go.
         journal_ = std::move(journal);
+        lastUndo_.reset();
         journals_->prune(*journal_);
     } else if (report.journalError) {
         journal_.reset(); // this job cannot be undone, and no earlier one stands for it
+        lastUndo_.reset();
     }
 }
 
@@ -121,9 +123,9 @@ void Form1::UndoLastJob()
     const bool shown = JobFolderShown(offer);
     RenameUndo undo(fs_, *journal_);
     progress_->begin();
-    undo.run([this](qsizetype done, qsizetype count) {
+    lastUndo_ = std::make_unique<UndoReport>(undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
-    });
+    }));
     journals_->prune(*journal_);
     pauseAfterRenames(fs_, File1->pathBytes(), [](auto) {});
     if (shown) {
@@ -161,7 +163,7 @@ void Form1::ShowUndoOffer()
     undoAction_->setEnabled(offer.status == UndoOffer::Status::Ready);
     undoAction_->setText(undoItemText(offer, JobFolderShown(offer)));
     // Plain text whatever the folder's name holds: markup shows as typed.
-    const QString tip = undoToolTip(offer);
+    const QString tip = undoToolTip(offer, lastUndo_.get());
     undoAction_->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
 }
 

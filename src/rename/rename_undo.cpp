@@ -3,6 +3,7 @@
 #include "rename/rename_undo.h"
 
 #include "rename/entry_move.h"
+#include "rename/job_result.h"
 
 namespace tarsiko {
 
@@ -68,8 +69,10 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
     const auto holds = [&](QByteArrayView name, std::uint64_t inode) {
         if (name.isEmpty() || !inodeKnown(inode))
             return false;
+        // The folder names the volume: on a union of file systems (overlayfs)
+        // its entries report the device of the layer they come from.
         auto st = fs_.statEntry(folder, name);
-        return st && st->inode == inode && st->device == folder.device();
+        return st && st->inode == inode;
     };
     const qsizetype count = qsizetype(record->entries.size());
     for (qsizetype done = 0; done < count; ++done) {
@@ -95,18 +98,39 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
         } else {
             const QByteArrayView temp =
                 at == QByteArrayView(e.newName) ? QByteArrayView(undoTemp) : QByteArrayView();
-            if (!mover.move(at, e.oldName, temp))
-                ++report.changed; // the old name is taken now
-            else
+            if (Status moved = mover.move(at, e.oldName, temp); !moved) {
+                // Still to do: the old name is taken, the folder read-only,
+                // the file in use. A later undo tries again.
+                ++report.left;
+                if (report.leftEntries.size() < UndoReport::entriesKept)
+                    report.leftEntries.push_back(
+                        {count - 1 - done, at.toByteArray(), moved.error()});
+            } else {
                 ++report.restored;
+            }
         }
         if (step)
             step(done, count);
     }
-    // Failing, a second undo finds every file where this one left it and
-    // moves nothing.
-    (void)journal_.mark(RenameJournal::State::Undone);
+    // Undone only when nothing is left to do; failing, a second undo finds
+    // every file where this one left it and moves nothing.
+    if (report.left == 0)
+        (void)journal_.mark(RenameJournal::State::Undone);
     return report;
+}
+
+QString undoToolTip(const UndoOffer &offer, const UndoReport *last)
+{
+    QString tip = undoToolTip(offer);
+    if (!last || last->left == 0 || offer.status != UndoOffer::Status::Ready)
+        return tip;
+    tip += QStringLiteral("\nНе удалось вернуть в прошлый раз: %1 файл(-ов)").arg(last->left);
+    for (const KeptEntry &k : last->leftEntries)
+        tip += QStringLiteral("\n") + QString::fromUtf8(k.entry) + QStringLiteral(" — ") +
+               keptReason(k);
+    if (last->left > qsizetype(last->leftEntries.size()))
+        tip += QStringLiteral("\nи ещё %1").arg(last->left - qsizetype(last->leftEntries.size()));
+    return tip;
 }
 
 QString undoToolTip(const UndoOffer &offer)

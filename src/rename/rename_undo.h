@@ -4,6 +4,7 @@
 
 #include "fs/file_system.h"
 #include "rename/rename_journal.h"
+#include "rename/rename_report.h"
 
 #include <QString>
 
@@ -35,7 +36,12 @@ struct UndoReport {
     UndoOffer offer;
     qsizetype restored = 0;   // back under the old name
     qsizetype notRenamed = 0; // still under the old name: the job never got to it
-    qsizetype changed = 0;    // gone, replaced, or its old name taken: left alone
+    qsizetype changed = 0;    // gone or replaced: nothing to do
+    // Under its new name still, but it could not go back (the old name is
+    // taken, the folder read-only): the journal stays offered for these.
+    qsizetype left = 0;
+    static constexpr size_t entriesKept = 5;
+    std::vector<KeptEntry> leftEntries; // the first few, under the name they keep
 };
 
 // Undoes the last rename job from its journal. Every entry whose new name (or
@@ -44,7 +50,10 @@ struct UndoReport {
 // folder the journal names, opened again and checked by device and inode;
 // everything else is left alone and counted. Entries go back in reverse
 // order, so a name freed by a later entry is free again for an earlier one.
-// A journal that was undone is marked so and offers nothing more.
+// A journal is marked undone, and offers nothing more, once nothing is left
+// to do; while a file could not go back, it stays offered. A file is known by
+// its inode within the folder's volume: the device its entry reports may be
+// a layer's of a union file system.
 class RenameUndo {
 public:
     RenameUndo(FileSystem &fs, RenameJournal &journal) : fs_(fs), journal_(journal) {}
@@ -65,6 +74,8 @@ private:
 // The menu item's tooltip, as plain text: the folder and the number of files
 // renamed, or why there is nothing to undo.
 QString undoToolTip(const UndoOffer &offer);
+// The same, and what the last undo of that journal could not do.
+QString undoToolTip(const UndoOffer &offer, const UndoReport *last);
 // The menu item's own text: the folder is named when it is not the one on
 // show.
 QString undoItemText(const UndoOffer &offer, bool folderShown);
