@@ -266,8 +266,9 @@ void TestFuseMedia::caseChangeCutShortOnFat()
     const UndoReport undone = RenameUndo(FileSystem::real(), journal).run();
     after = snapshotOf(fat());
     if (otherFileAppears) {
-        // The old name is the other file's on FAT: both stay as they are.
-        QCOMPARE(undone.changed, qsizetype(1));
+        // The old name is the other file's on FAT: both stay as they are,
+        // and the undo stays offered for the file still to go back.
+        QCOMPARE(undone.left, qsizetype(1));
         QCOMPARE(after.at(temp), fileWhat("content of holiday.jpg"));
     } else {
         QCOMPARE(undone.restored, qsizetype(1));
