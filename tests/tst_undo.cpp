@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -32,6 +33,58 @@
 using namespace tarsiko;
 
 namespace {
+
+// The real file system, but for one name, whose inode number it gives as
+// another: the number a file system may give a new file again once the old
+// one is deleted.
+class NumberReused final : public FileSystem {
+public:
+    QByteArray name;
+    std::uint64_t number = 0;
+    Result<FolderHandle> openFolder(const QByteArray &path) override
+    {
+        return real().openFolder(path);
+    }
+    Result<FolderListing> listFolder(const FolderHandle &f) override
+    {
+        return real().listFolder(f);
+    }
+    Result<bool> isFolder(const FolderHandle &f, QByteArrayView n) override
+    {
+        return real().isFolder(f, n);
+    }
+    Result<std::int64_t> fileLength(const FolderHandle &f, QByteArrayView n) override
+    {
+        return real().fileLength(f, n);
+    }
+    Result<EntryStat> statEntry(const FolderHandle &f, QByteArrayView n) override
+    {
+        auto st = real().statEntry(f, n);
+        if (st && n == QByteArrayView(name))
+            st->inode = number;
+        return st;
+    }
+    Status renameExclusive(const FolderHandle &f, QByteArrayView a, QByteArrayView b) override
+    {
+        return real().renameExclusive(f, a, b);
+    }
+    Status linkEntry(const FolderHandle &f, QByteArrayView a, QByteArrayView b) override
+    {
+        return real().linkEntry(f, a, b);
+    }
+    Result<EntryStat> createExclusive(const FolderHandle &f, QByteArrayView n) override
+    {
+        return real().createExclusive(f, n);
+    }
+    Status replaceEntry(const FolderHandle &f, QByteArrayView a, QByteArrayView b) override
+    {
+        return real().replaceEntry(f, a, b);
+    }
+    Status removeEntry(const FolderHandle &f, QByteArrayView n) override
+    {
+        return real().removeEntry(f, n);
+    }
+};
 
 // A job over everything a folder holds, journalled in `state`.
 RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal *journal,
@@ -85,6 +138,9 @@ private Q_SLOTS:
     void placeholderWhereNoRenameFlagNorLink();
     void journalsKept();
     void overlayOfTwoFileSystems();
+    void inodesAtTheJob_data();
+    void inodesAtTheJob();
+    void fileBornAfterTheJobLeftAlone();
     void undoFinishesLater_data();
     void undoFinishesLater();
     void oddFilesWhereJournalsAre_data();
@@ -772,6 +828,80 @@ void TestUndo::overlayOfTwoFileSystems()
     for (const auto &[name, what] : snapshotOf(r->pathOf("merged")))
         names << name;
     QCOMPARE(names, (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+}
+
+void TestUndo::inodesAtTheJob_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArrayList>("afterJob");
+    QTest::newRow("a file saved again after the listing")
+        << "saved" << QByteArrayList{"P0.txt", "P1.txt", "P2.txt", "P3.txt", "P4.txt"};
+    QTest::newRow("a folder put under a listed name")
+        << "folder" << QByteArrayList{"P0.txt", "P2.txt", "P3.txt", "P4.txt", "b.txt"};
+}
+
+// The journal records what stands under each name when the job starts, not
+// what the list read before.
+void TestUndo::inodesAtTheJob()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArrayList, afterJob);
+    TempFolder dir, state;
+    QVERIFY(fiveFiles(dir));
+    const Listing names(dir.path());
+    if (change == QLatin1String("saved")) {
+        // As an editor saves: a new file renamed over the old name.
+        QVERIFY(dir.create("b.txt.tmp", "b.txt saved"));
+        QCOMPARE(::rename(dir.pathOf("b.txt.tmp").constData(), dir.pathOf("b.txt").constData()), 0);
+    } else {
+        QVERIFY(dir.remove("b.txt") && dir.createFolder("b.txt"));
+    }
+    RenameJournal journal(state.path());
+    RenameJob job(FileSystem::real(),
+                  {dir.path(), QStringLiteral("txt"), [] { return QStringLiteral("P"); }, &names,
+                   names.device(), names.folderInode()},
+                  &journal);
+    const RenameReport report = job.run();
+    QCOMPARE(dir.names(), afterJob);
+    if (change == QLatin1String("folder")) {
+        QCOMPARE(report.failed.size(), size_t(1));
+        QCOMPARE(report.failed[0].error->code, EISDIR);
+    }
+    const UndoReport undone = RenameUndo(FileSystem::real(), journal).run();
+    QCOMPARE(undone.restored,
+             qsizetype(std::count_if(afterJob.begin(), afterJob.end(),
+                                     [](const QByteArray &n) { return n.startsWith('P'); })));
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    if (change == QLatin1String("saved"))
+        QCOMPARE(dir.content("b.txt"), QByteArray("b.txt saved"));
+}
+
+// A renamed file deleted and a new one made under its new name, which the
+// file system numbered as the old: where it tells a file's birth, the new
+// file is left alone.
+void TestUndo::fileBornAfterTheJobLeftAlone()
+{
+    TempFolder dir, state;
+    QVERIFY(dir.create("a.txt", "a") && dir.create("b.txt", "b"));
+    const std::uint64_t old = inodeOf(dir.pathOf("a.txt"));
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(FileSystem::real(), dir.path(), &journal).journalError);
+    QVERIFY(dir.remove("P0.txt") && dir.create("P0.txt", "newcomer"));
+    auto opened = FileSystem::real().openFolder(dir.path());
+    QVERIFY(opened);
+    auto st = FileSystem::real().statEntry(*opened, "P0.txt");
+    QVERIFY(st);
+    if (st->bornNs == 0)
+        QSKIP("this file system gives no birth time");
+    NumberReused fs;
+    fs.name = "P0.txt";
+    fs.number = old;
+    const UndoReport report = RenameUndo(fs, journal).run();
+    QCOMPARE(report.restored, qsizetype(1));
+    QCOMPARE(report.changed, qsizetype(1));
+    QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "b.txt"}));
+    QCOMPARE(dir.content("P0.txt"), QByteArray("newcomer"));
+    QCOMPARE(dir.content("b.txt"), QByteArray("b"));
 }
 
 void TestUndo::undoFinishesLater_data()

@@ -60,6 +60,8 @@ public:
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
     void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
+    // The counts and the rule are kept on one thread.
+    bool looksFromManyThreads() const override { return false; }
 
 private:
     // The failure a rule decided for this call, if any.

@@ -103,6 +103,9 @@ struct EntryStat {
     std::int64_t size = 0;
     std::uint64_t links = 0;
     std::int64_t modifiedNs = 0; // last change of content, in nanoseconds
+    // When the file was made (statx's STATX_BTIME), in nanoseconds since the
+    // epoch; 0 where the file system does not say.
+    std::int64_t bornNs = 0;
     DirEntry::Kind kind = DirEntry::Kind::Unknown;
 };
 
@@ -155,6 +158,10 @@ public:
     // milliseconds takes several times as long to read the first time. One
     // read of the kernel's, however large the folder; nothing is reported.
     virtual void readAhead(const QByteArray &folder);
+
+    // Whether the calls that only look (statEntry and the like) may come
+    // from several threads at once.
+    virtual bool looksFromManyThreads() const { return true; }
 
     // The real file system of this machine.
     static FileSystem &real();

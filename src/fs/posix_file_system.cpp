@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tarsiko {
@@ -153,8 +154,25 @@ Result<std::int64_t> PosixFileSystem::fileLength(const FolderHandle &folder, QBy
 
 Result<EntryStat> PosixFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name)
 {
-    struct stat st;
-    if (::fstatat(folder.fd(), CName(name).get(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    const CName n(name);
+    struct statx sx;
+    if (::statx(folder.fd(), n.get(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+        EntryStat out;
+        out.device = std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+        out.inode = std::uint64_t(sx.stx_ino);
+        out.size = std::int64_t(sx.stx_size);
+        out.links = std::uint64_t(sx.stx_nlink);
+        out.modifiedNs = std::int64_t(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+        if (sx.stx_mask & STATX_BTIME)
+            out.bornNs = std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+        out.kind = kindOfMode(mode_t(sx.stx_mode));
+        return out;
+    }
+    if (errno != ENOSYS)
+        return failure(folder, name);
+    struct stat st; // a kernel without statx
+    if (::fstatat(folder.fd(), n.get(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure(folder, name);
     return statOf(st);
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "rename/rename_job.h"
 
+#include "common/parts.h"
 #include "rename/rename_execute.h"
 #include "rename/rename_plan.h"
 
@@ -59,7 +60,7 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
 
     // The list is not read again until the job has ended: the entries are the
     // names listed when it started, the numbers their places in it.
-    const RenamePlan plan = planJob(in_, hooks);
+    RenamePlan plan = planJob(in_, hooks);
     for (qsizetype i : plan.refused)
         report.refused.push_back({i, entries.bytes(i).toByteArray(), std::nullopt});
     report.unchanged = plan.unchanged;
@@ -69,8 +70,12 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
         return report;
     }
 
+    // What stands under each name now, not when the list was read: a file
+    // saved again since is another inode, and a folder put under a listed
+    // name is no file of the list's, and keeps its name.
+    std::vector<std::uint64_t> inodes = inodesOf(folder, plan, report);
     if (journal_ && plan.size() > 0) {
-        if (Status written = journal_->write(folder, plan, entries, inodesOf(folder, plan)))
+        if (Status written = journal_->write(folder, plan, entries, inodes))
             report.journalled = plan.size();
         else
             report.journalError = written.error();
@@ -79,20 +84,54 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
     return report;
 }
 
-std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, const RenamePlan &plan)
+std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, RenamePlan &plan,
+                                               RenameReport &report)
 {
-    std::vector<std::uint64_t> inodes;
-    inodes.reserve(size_t(plan.size()));
-    for (qsizetype i : plan.indexes) {
-        std::uint64_t inode = in_.entries->inode(i);
-        // Where the listing gave no inode worth the name, ask the entry.
-        if (!inodeKnown(inode)) {
-            auto st = fs_.statEntry(folder, in_.entries->bytes(i));
-            inode = st ? st->inode : 0;
+    // One look per entry, a microsecond each on a fast disk: shared among a
+    // few threads for a large folder, where they cost a fifth of the job on
+    // one (the one place the job uses threads).
+    const size_t count = size_t(plan.size());
+    std::vector<std::uint64_t> inodes(count, 0);
+    std::vector<char> isFolder(count, 0);
+    const unsigned parts = partCount(count, fs_.looksFromManyThreads() ? 0 : 1);
+    forEachPart(count, parts, [&](unsigned, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            auto st = fs_.statEntry(folder, in_.entries->bytes(plan.indexes[k]));
+            if (st) {
+                inodes[k] = st->inode;
+                isFolder[k] = st->kind == DirEntry::Kind::Folder;
+            }
         }
-        inodes.push_back(inode);
+    });
+    std::vector<qsizetype> folders;
+    for (size_t k = 0; k < count; ++k) {
+        if (!isFolder[k])
+            continue;
+        const qsizetype i = plan.indexes[k];
+        folders.push_back(qsizetype(k));
+        report.failed.push_back({i, in_.entries->bytes(i).toByteArray(),
+                                 FsError{EISDIR, folder.pathOf(in_.entries->bytes(i))}});
     }
-    return inodes;
+    if (folders.empty())
+        return inodes;
+    // Seldom: the plan again without them.
+    RenamePlan kept;
+    std::vector<std::uint64_t> keptInodes;
+    kept.unchanged = plan.unchanged;
+    kept.refused = std::move(plan.refused);
+    auto skip = folders.begin();
+    for (qsizetype k = 0; k < plan.size(); ++k) {
+        if (skip != folders.end() && *skip == k) {
+            ++skip;
+            continue;
+        }
+        kept.indexes.push_back(plan.indexes[size_t(k)]);
+        kept.newNames.append(plan.newNames.at(k));
+        kept.caseTemps.append(plan.caseTemps.at(k));
+        keptInodes.push_back(inodes[size_t(k)]);
+    }
+    plan = std::move(kept);
+    return keptInodes;
 }
 
 void RenameJob::finish(RenameReport &report)

@@ -75,7 +75,9 @@ private:
     // that was listed.
     Result<FolderHandle> openListedFolder();
     // What stands under each planned entry's name, for the journal.
-    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, const RenamePlan &plan);
+    // A planned entry that is a folder now leaves the plan, as failed.
+    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, RenamePlan &plan,
+                                        RenameReport &report);
 
     FileSystem &fs_;
     Inputs in_;

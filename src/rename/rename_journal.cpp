@@ -11,7 +11,9 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,10 +33,15 @@ constexpr qsizetype stateAt = 12; // after the magic and the version
 constexpr qsizetype lengthAt = 16;
 constexpr qsizetype bodyAt = 24;
 constexpr qsizetype digestSize = 4;
-// The record that may follow the digest: its tag, the number of files the job
-// renamed, and a CRC-32 of the two.
+// The records that may follow the digest, each a tag, a value and a CRC-32
+// of the two: when the job began (written with the body), and how many files
+// it renamed (written at its end).
+constexpr char startTag[4] = {'T', 'J', 'S', 'T'};
 constexpr char endTag[4] = {'T', 'J', 'R', 'N'};
-constexpr qsizetype endRecordSize = 16;
+constexpr qsizetype tailRecordSize = 16;
+constexpr qsizetype tailRecords = 2;
+
+QByteArray tailRecord(const char (&tag)[4], std::uint64_t value);
 // No job's journal comes near this; a file that claims more is not read.
 constexpr std::uint64_t bodyLimit = std::uint64_t(1) << 30;
 
@@ -50,6 +57,15 @@ QByteArray digestOf(QByteArrayView body)
     return QByteArray(reinterpret_cast<const char *>(&le), sizeof le);
 }
 constexpr qsizetype nameLimit = 255;
+
+QByteArray tailRecord(const char (&tag)[4], std::uint64_t value)
+{
+    QByteArray out(tag, 4);
+    const std::uint64_t le = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char *>(&le), sizeof le);
+    out.append(digestOf(out));
+    return out;
+}
 
 // The file's identity: a journal rewritten, marked or replaced by anyone
 // changes at least its change time.
@@ -227,7 +243,7 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
     const qsizetype count = plan.size();
     QByteArray data;
     data.reserve(bodyAt + 64 + folder.path().size() + 2 * plan.newNames.byteSize() +
-                 plan.caseTemps.byteSize() + count * 20 + endRecordSize);
+                 plan.caseTemps.byteSize() + count * 20 + tailRecordSize);
     data.append(magic, sizeof magic);
     put<std::uint32_t>(data, version);
     data.append(char(State::Running)).append(3, '\0');
@@ -246,10 +262,16 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
     const std::uint64_t length = qToLittleEndian(std::uint64_t(data.size() - bodyAt));
     std::memcpy(data.data() + lengthAt, &length, sizeof length);
     data.append(digestOf(QByteArrayView(data).sliced(bodyAt)));
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t startedNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    data.append(tailRecord(startTag, std::uint64_t(startedNs)));
     if (Status written = writeNewFile(data); !written)
         return written;
     endAt_ = data.size();
-    remember(Record{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}});
+    Record summary{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}};
+    summary.startedNs = startedNs;
+    remember(std::move(summary));
     return {};
 }
 
@@ -318,9 +340,7 @@ int openForChange(int held, const QByteArray &file)
 std::optional<FsError> RenameJournal::finish(qsizetype renamed)
 {
     if (fd_ >= 0 && endAt_ > 0) {
-        QByteArray end(endTag, sizeof endTag);
-        put<std::uint64_t>(end, std::uint64_t(renamed));
-        end.append(digestOf(end));
+        const QByteArray end = tailRecord(endTag, std::uint64_t(renamed));
         // Failing, the job reads as interrupted, which undo takes all the same.
         (void)::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_));
     }
@@ -449,7 +469,8 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     if (length > bodyLimit || length > std::uint64_t(st.st_size - bodyAt - digestSize))
         return out;
     const qsizetype end = bodyAt + qsizetype(length) + digestSize;
-    const qsizetype tail = std::min<qsizetype>(endRecordSize, qsizetype(st.st_size) - end);
+    const qsizetype tail =
+        std::min<qsizetype>(tailRecords * tailRecordSize, qsizetype(st.st_size) - end);
     QByteArray data(end - bodyAt + tail, Qt::Uninitialized);
     if (!readAt(fd, data.data(), data.size(), bodyAt))
         return out;
@@ -491,14 +512,20 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     }
     if (!r.atEnd() || !rec.folder.startsWith('/'))
         return out;
-    if (tail == endRecordSize) {
-        const QByteArrayView end = QByteArrayView(data).last(endRecordSize);
-        std::uint64_t renamed = 0;
-        std::memcpy(&renamed, end.data() + sizeof endTag, sizeof renamed);
-        renamed = qFromLittleEndian(renamed);
-        if (std::memcmp(end.data(), endTag, sizeof endTag) == 0 &&
-            digestOf(end.first(12)) == end.last(digestSize) && renamed <= count)
-            rec.renamed = qsizetype(renamed);
+    // The records after the digest, up to the first that does not check.
+    for (qsizetype at = end - bodyAt; at + tailRecordSize <= data.size(); at += tailRecordSize) {
+        const QByteArrayView t = QByteArrayView(data).sliced(at, tailRecordSize);
+        if (digestOf(t.first(12)) != t.last(digestSize))
+            break;
+        std::uint64_t value = 0;
+        std::memcpy(&value, t.data() + 4, sizeof value);
+        value = qFromLittleEndian(value);
+        if (std::memcmp(t.data(), startTag, 4) == 0 && value < std::uint64_t(INT64_MAX))
+            rec.startedNs = std::int64_t(value);
+        else if (std::memcmp(t.data(), endTag, 4) == 0 && value <= count)
+            rec.renamed = qsizetype(value);
+        else
+            break;
     }
     remember(rec);
     out.record = std::move(rec);

@@ -26,10 +26,10 @@ struct RenamePlan;
 // On disk: "TARSIKOJ", a version, a state byte (running, finished, undone),
 // the body's length, then the body (machine id, folder, entries) and a CRC-32
 // of the body. Anything truncated, damaged, of another version or from
-// another machine is refused whole. After the digest may follow one more
-// record with its own check: how many files the job really renamed, written
-// when it ended (bytes that do not check are left over from an earlier
-// record, and ignored).
+// another machine is refused whole. After the digest may follow small records
+// with their own checks: when the job began, and how many files it really
+// renamed, written at its end (bytes that do not check are left over from an
+// earlier record, and ignored).
 //
 // The object that wrote a journal, or took it with hold(), keeps it open
 // under an exclusive flock for as long as it lives; the lock goes with the
@@ -52,6 +52,7 @@ public:
         std::uint64_t device = 0, inode = 0;
         qsizetype count = 0;        // planned renames
         qsizetype renamed = -1;     // done by the job, when it said so at its end
+        std::int64_t startedNs = 0; // when it began (0: not known)
         std::vector<Entry> entries; // all of them, unless only a summary was read
     };
 

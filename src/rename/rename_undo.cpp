@@ -71,8 +71,15 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
             return false;
         // The folder names the volume: on a union of file systems (overlayfs)
         // its entries report the device of the layer they come from.
+        // A file made after the job began is no file of the job's, whatever
+        // number the file system gave it, where the file system tells. On a
+        // union of file systems (its entries on another device than the
+        // folder) a birth time is when the file came up to the top layer,
+        // which a rename does: there it says nothing.
         auto st = fs_.statEntry(folder, name);
-        return st && st->inode == inode;
+        const bool bornAfter = record->startedNs > 0 && st && st->device == folder.device() &&
+                               st->bornNs > record->startedNs;
+        return st && st->inode == inode && !bornAfter;
     };
     const qsizetype count = qsizetype(record->entries.size());
     for (qsizetype done = 0; done < count; ++done) {
