@@ -34,8 +34,8 @@ bool run(const QString &program, const QStringList &args, QString *why = nullptr
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
-                    p.exitCode() == 0;
+    const bool ok =
+        p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok && why)
         *why = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll()).trimmed();
     return ok;
@@ -80,10 +80,10 @@ RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal &jou
                     const QString &templ, const QString &extension = QStringLiteral("*"))
 {
     const Listing names(folder);
-    RenameJob job(fs,
-                  {folder, extension, [templ] { return templ; }, &names, names.device(),
-                   names.folderInode()},
-                  &journal);
+    RenameJob job(
+        fs,
+        {folder, extension, [templ] { return templ; }, &names, names.device(), names.folderInode()},
+        &journal);
     return job.run();
 }
 
@@ -97,6 +97,7 @@ private Q_SLOTS:
     void caseTemplatesOnFat_data();
     void caseTemplatesOnFat();
     void numberedOnFat();
+    void takenTemporaryNameOnFat();
     void caseChangeCutShortOnFat_data();
     void caseChangeCutShortOnFat();
     void bindfsView();
@@ -129,17 +130,18 @@ QString TestFuseMedia::mountFat()
 {
     const QString image = QString::fromUtf8(root_->pathOf("fat.img"));
     QString why;
-    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("16M"), image}, &why))
+    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("16M"), image},
+             &why))
         return why;
-    if (QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"}).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"})
+            .isEmpty())
         return QStringLiteral("mkfs.vfat is not installed (dosfstools)");
     if (!run(QStringLiteral("/usr/sbin/mkfs.vfat"), {image}, &why))
         return why;
     mount_ = std::make_unique<Mount>();
-    return mount_->mount(QStringLiteral("fusefat"),
-                         {QStringLiteral("-o"), QStringLiteral("rw+"), image,
-                          QString::fromUtf8(fat())},
-                         fat());
+    return mount_->mount(
+        QStringLiteral("fusefat"),
+        {QStringLiteral("-o"), QStringLiteral("rw+"), image, QString::fromUtf8(fat())}, fat());
 }
 
 bool TestFuseMedia::make(const QByteArrayList &names)
@@ -155,10 +157,8 @@ void TestFuseMedia::caseTemplatesOnFat_data()
 {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QByteArrayList>("expected");
-    QTest::newRow("upper%0") << "upper%0"
-                             << QByteArrayList{"HOLIDAY.JPG", "README.TXT", "X.TXT"};
-    QTest::newRow("lower%0") << "lower%0"
-                             << QByteArrayList{"holiday.jpg", "readme.txt", "x.txt"};
+    QTest::newRow("upper%0") << "upper%0" << QByteArrayList{"HOLIDAY.JPG", "README.TXT", "X.TXT"};
+    QTest::newRow("lower%0") << "lower%0" << QByteArrayList{"holiday.jpg", "readme.txt", "x.txt"};
 }
 
 // Every change of case goes through the visible temporary name and arrives;
@@ -194,6 +194,41 @@ void TestFuseMedia::caseTemplatesOnFat()
     QCOMPARE(contentsOf(snapshotOf(fat())), contents);
 }
 
+// A temporary name already taken gives way to the next numbered one; the
+// undo finds the file there too.
+void TestFuseMedia::takenTemporaryNameOnFat()
+{
+    if (const QString why = mountFat(); !why.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FAT image through FUSE here: ") + why));
+    const QByteArrayList original{"C.TXT.tarsiko-case", "c.txt"};
+    QVERIFY(make(original));
+    const QByteArrayList contents = contentsOf(snapshotOf(fat()));
+    RenameJournal journal(state_->path());
+    FaultyFileSystem fs;
+    QStringList temps;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == FaultyFileSystem::Call::CreateExclusive)
+            temps << QString::fromUtf8(fs.target());
+        return 0;
+    });
+    const RenameReport report = runJob(fs, fat(), journal, QStringLiteral("upper%0"));
+    QVERIFY(report.failed.empty());
+    QVERIFY2(temps.join(' ').contains(QStringLiteral("C.TXT.tarsiko-case-2")),
+             qPrintable(temps.join(' ')));
+    QByteArrayList now;
+    for (const auto &[name, what] : snapshotOf(fat()))
+        now << name;
+    QCOMPARE(now, (QByteArrayList{"C.TXT", "C.TXT.TARSIKO-CASE"}));
+    QCOMPARE(contentsOf(snapshotOf(fat())), contents);
+
+    QCOMPARE(RenameUndo(FileSystem::real(), journal).run().restored, qsizetype(2));
+    now.clear();
+    for (const auto &[name, what] : snapshotOf(fat()))
+        now << name;
+    QCOMPARE(now, original);
+    QCOMPARE(contentsOf(snapshotOf(fat())), contents);
+}
+
 // Numbered names through the placeholder: a taken name is refused, the file
 // under it kept.
 void TestFuseMedia::numberedOnFat()
@@ -203,8 +238,8 @@ void TestFuseMedia::numberedOnFat()
     QVERIFY(make({"a.txt", "b.txt", "p1.TXT"}));
     RenameJournal journal(state_->path());
     FaultyFileSystem fs;
-    const RenameReport report = runJob(fs, fat(), journal, QStringLiteral("P"),
-                                       QStringLiteral("txt"));
+    const RenameReport report =
+        runJob(fs, fat(), journal, QStringLiteral("P"), QStringLiteral("txt"));
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::Replace), 2);
     // On FAT p1.TXT holds the place of P1.txt, so b.txt keeps its name.
     QCOMPARE(report.failed.size(), size_t(1));
@@ -284,9 +319,8 @@ void TestFuseMedia::bindfsView()
     for (const char *n : {"a.txt", "b.txt", "P1.txt", "Mixed.Case"})
         QVERIFY(root_->create("plain/" + QByteArray(n), n));
     mount_ = std::make_unique<Mount>();
-    if (const QString why = mount_->mount(QStringLiteral("bindfs"),
-                                          {QString::fromUtf8(plain), QString::fromUtf8(bound)},
-                                          bound);
+    if (const QString why = mount_->mount(
+            QStringLiteral("bindfs"), {QString::fromUtf8(plain), QString::fromUtf8(bound)}, bound);
         !why.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no bindfs mount here: ") + why));
     const FolderSnapshot before = snapshotOf(plain);

@@ -24,6 +24,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -138,6 +140,8 @@ private Q_SLOTS:
     void placeholderWhereNoRenameFlagNorLink();
     void journalsKept();
     void overlayOfTwoFileSystems();
+    void killPoints_data();
+    void killPoints();
     void inodesAtTheJob_data();
     void inodesAtTheJob();
     void fileBornAfterTheJobLeftAlone();
@@ -828,6 +832,83 @@ void TestUndo::overlayOfTwoFileSystems()
     for (const auto &[name, what] : snapshotOf(r->pathOf("merged")))
         names << name;
     QCOMPARE(names, (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+}
+
+namespace {
+
+// The ways a rename can go, as a file system allows them.
+enum class Path { Atomic, LinkThenUnlink };
+
+// A file system that takes the given path, and that is "killed" before its
+// n-th call with an effect: from then on nothing it is asked takes effect,
+// as if the process had died there (-1: never).
+void takePath(FaultyFileSystem &fs, Path path, int killAt)
+{
+    auto calls = std::make_shared<int>(0);
+    fs.setRule([=](FaultyFileSystem::Call call, const QByteArray &) {
+        using C = FaultyFileSystem::Call;
+        if (call == C::Rename && path == Path::LinkThenUnlink)
+            return EINVAL; // no RENAME_NOREPLACE here
+        const bool effect = call == C::Rename || call == C::Link || call == C::CreateExclusive ||
+                            call == C::Replace || call == C::Remove;
+        if (!effect)
+            return 0;
+        return killAt >= 0 && (*calls)++ >= killAt ? EIO : 0;
+    });
+}
+
+} // namespace
+
+void TestUndo::killPoints_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<bool>("inUndo");
+    QTest::addColumn<int>("killAt");
+    // Three files: one call each on the atomic path, two (link, unlink) on
+    // the other; the undo takes as many.
+    for (const auto &[path, name, calls] :
+         {std::tuple{Path::Atomic, "atomic", 3}, std::tuple{Path::LinkThenUnlink, "link", 6}}) {
+        for (bool inUndo : {false, true}) {
+            for (int n = 0; n <= calls; ++n)
+                QTest::addRow("%s, %s killed before call %d", name, inUndo ? "undo" : "job", n)
+                    << int(path) << inUndo << n;
+        }
+    }
+}
+
+// Killed before any call of the job or of its undo: every file is under one
+// of its names, exactly once, and the next undo finishes the story.
+void TestUndo::killPoints()
+{
+    QFETCH(int, path);
+    QFETCH(bool, inUndo);
+    QFETCH(int, killAt);
+    TempFolder dir, state;
+    QVERIFY(dir.create("a.txt", "a") && dir.create("b.txt", "b") && dir.create("c.txt", "c"));
+    const QByteArrayList inventory = dir.inventory();
+    const QByteArrayList original = dir.names();
+    const QByteArrayList allowed{"a.txt", "b.txt", "c.txt", "P0.txt", "P1.txt", "P2.txt"};
+    FaultyFileSystem fs;
+    takePath(fs, Path(path), inUndo ? -1 : killAt);
+    RenameJournal journal(state.path());
+    QVERIFY(!runJob(fs, dir.path(), &journal).journalError);
+    if (inUndo) {
+        takePath(fs, Path(path), killAt);
+        (void)RenameUndo(fs, journal).run();
+    }
+    // Every file there, none changed; between a link and its unlink a file
+    // has two names for a moment, which the next undo makes one.
+    QByteArrayList seen = dir.inventory();
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    QCOMPARE(seen, inventory);
+    for (const QByteArray &name : dir.names())
+        QVERIFY2(allowed.contains(name), name.constData());
+
+    takePath(fs, Path(path), -1);
+    (void)RenameUndo(fs, journal).run();
+    QCOMPARE(dir.names(), original);
+    QCOMPARE(dir.inventory(), inventory);
+    QCOMPARE(dir.content("a.txt"), QByteArray("a"));
 }
 
 void TestUndo::inodesAtTheJob_data()

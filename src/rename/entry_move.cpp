@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "rename/entry_move.h"
 
+#include "rename/rename_journal.h"
+
 #include <QString>
 
 #include <cerrno>
@@ -82,9 +84,17 @@ Status EntryMover::move(QByteArrayView from, QByteArrayView to, QByteArrayView c
         return moved;
 
     // Two steps, each refusing to replace anything: to the temporary name,
-    // then to the new spelling.
-    if (Status first = fs_.renameNoReplace(folder_, from, caseTemp); !first)
+    // then to the new spelling. A temporary name that is taken gives way to
+    // the next numbered one (undo looks for each of them, by inode).
+    QByteArray temp = caseTemp.toByteArray();
+    Status first = fs_.renameNoReplace(folder_, from, temp);
+    for (int n = 2; !first && first.error().code == EEXIST && n <= caseTempTries; ++n) {
+        temp = caseTempName(to, n);
+        first = fs_.renameNoReplace(folder_, from, temp);
+    }
+    if (!first)
         return first;
+    caseTemp = temp;
     Status second = fs_.renameNoReplace(folder_, caseTemp, to);
     if (second) {
         if (names_) {

@@ -173,9 +173,11 @@ int makeFolders(const QByteArray &folder)
 
 } // namespace
 
-QByteArray caseTempName(QByteArrayView target)
+QByteArray caseTempName(QByteArrayView target, int number)
 {
-    static constexpr QByteArrayView suffix(".tarsiko-case");
+    QByteArray suffix(".tarsiko-case");
+    if (number > 1)
+        suffix += '-' + QByteArray::number(number);
     qsizetype keep = target.size();
     if (keep + suffix.size() > nameLimit) {
         keep = nameLimit - suffix.size();
@@ -186,6 +188,14 @@ QByteArray caseTempName(QByteArrayView target)
     QByteArray out;
     out.reserve(keep + suffix.size());
     out.append(target.first(keep)).append(suffix);
+    return out;
+}
+
+QByteArrayList caseTempNames(QByteArrayView target)
+{
+    QByteArrayList out;
+    for (int n = 1; n <= caseTempTries; ++n)
+        out << caseTempName(target, n);
     return out;
 }
 

@@ -66,33 +66,41 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
         return report;
 
     EntryMover mover(fs_, folder);
-    const auto holds = [&](QByteArrayView name, std::uint64_t inode) {
+    // What stands under a name, when it is the recorded file.
+    const auto holds = [&](QByteArrayView name, std::uint64_t inode) -> std::optional<EntryStat> {
         if (name.isEmpty() || !inodeKnown(inode))
-            return false;
-        // The folder names the volume: on a union of file systems (overlayfs)
-        // its entries report the device of the layer they come from.
-        // A file made after the job began is no file of the job's, whatever
-        // number the file system gave it, where the file system tells. On a
-        // union of file systems (its entries on another device than the
-        // folder) a birth time is when the file came up to the top layer,
-        // which a rename does: there it says nothing.
+            return std::nullopt;
         auto st = fs_.statEntry(folder, name);
-        const bool bornAfter = record->startedNs > 0 && st && st->device == folder.device() &&
-                               st->bornNs > record->startedNs;
-        return st && st->inode == inode && !bornAfter;
+        // The folder names the volume: on a union of file systems (overlayfs)
+        // its entries report the device of the layer they come from. A file
+        // made after the job began is no file of the job's, whatever number
+        // the file system gave it, where the file system tells; on a union
+        // (entries on another device than the folder) a birth time is when
+        // the file came up to the top layer, which a rename does, and says
+        // nothing.
+        if (!st || st->inode != inode)
+            return std::nullopt;
+        if (record->startedNs > 0 && st->device == folder.device() &&
+            st->bornNs > record->startedNs)
+            return std::nullopt;
+        return *st;
     };
     const qsizetype count = qsizetype(record->entries.size());
     for (qsizetype done = 0; done < count; ++done) {
         const RenameJournal::Entry &e = record->entries[size_t(count - 1 - done)];
         const bool caseOnly = foldsEqual(e.oldName, e.newName);
-        // Where the file may stand: under its new name; under the temporary
-        // name of a change of case cut short by the job; or under the one an
-        // undo cut short on its way back.
-        const QByteArray undoTemp = caseOnly ? caseTempName(e.oldName) : QByteArray();
+        // Where the file may stand: under its new name; under a temporary
+        // name of a change of case cut short by the job; or under one an undo
+        // cut short on its way back.
+        QByteArrayList candidates{e.newName};
+        if (!e.caseTemp.isEmpty())
+            candidates << caseTempNames(e.newName);
+        if (caseOnly)
+            candidates << caseTempNames(e.oldName);
         QByteArrayView at;
-        for (const QByteArrayView candidate :
-             {QByteArrayView(e.newName), QByteArrayView(e.caseTemp), QByteArrayView(undoTemp)}) {
-            if (holds(candidate, e.inode)) {
+        std::optional<EntryStat> there;
+        for (const QByteArray &candidate : candidates) {
+            if ((there = holds(candidate, e.inode))) {
                 at = candidate;
                 break;
             }
@@ -102,9 +110,21 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
                 ++report.notRenamed;
             else
                 ++report.changed;
+        } else if (there->links >= 2 && holds(e.oldName, e.inode)) {
+            // A rename by a second name cut short: the file is under both
+            // names. The surplus one goes; the file stays under its old name.
+            if (Status dropped = fs_.removeEntry(folder, at); !dropped) {
+                ++report.left;
+                if (report.leftEntries.size() < UndoReport::entriesKept)
+                    report.leftEntries.push_back(
+                        {count - 1 - done, at.toByteArray(), dropped.error()});
+            } else {
+                ++report.restored;
+            }
         } else {
-            const QByteArrayView temp =
-                at == QByteArrayView(e.newName) ? QByteArrayView(undoTemp) : QByteArrayView();
+            const QByteArray temp = at == QByteArrayView(e.newName) && caseOnly
+                                        ? caseTempName(e.oldName)
+                                        : QByteArray();
             if (Status moved = mover.move(at, e.oldName, temp); !moved) {
                 // Still to do: the old name is taken, the folder read-only,
                 // the file in use. A later undo tries again.
