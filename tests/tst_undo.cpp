@@ -14,6 +14,7 @@
 #include "rename/rename_undo.h"
 #include "temp_folder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -837,7 +838,7 @@ void TestUndo::overlayOfTwoFileSystems()
 namespace {
 
 // The ways a rename can go, as a file system allows them.
-enum class Path { Atomic, LinkThenUnlink };
+enum class Path { Atomic, LinkThenUnlink, Placeholder };
 
 // A file system that takes the given path, and that is "killed" before its
 // n-th call with an effect: from then on nothing it is asked takes effect,
@@ -847,8 +848,10 @@ void takePath(FaultyFileSystem &fs, Path path, int killAt)
     auto calls = std::make_shared<int>(0);
     fs.setRule([=](FaultyFileSystem::Call call, const QByteArray &) {
         using C = FaultyFileSystem::Call;
-        if (call == C::Rename && path == Path::LinkThenUnlink)
+        if (call == C::Rename && path != Path::Atomic)
             return EINVAL; // no RENAME_NOREPLACE here
+        if (call == C::Link && path == Path::Placeholder)
+            return EPERM; // and no hard links either
         const bool effect = call == C::Rename || call == C::Link || call == C::CreateExclusive ||
                             call == C::Replace || call == C::Remove;
         if (!effect)
@@ -864,10 +867,11 @@ void TestUndo::killPoints_data()
     QTest::addColumn<int>("path");
     QTest::addColumn<bool>("inUndo");
     QTest::addColumn<int>("killAt");
-    // Three files: one call each on the atomic path, two (link, unlink) on
-    // the other; the undo takes as many.
+    // Three files: one call each on the atomic path, two (link, unlink; or
+    // placeholder, rename onto it) on the others; the undo takes as many.
     for (const auto &[path, name, calls] :
-         {std::tuple{Path::Atomic, "atomic", 3}, std::tuple{Path::LinkThenUnlink, "link", 6}}) {
+         {std::tuple{Path::Atomic, "atomic", 3}, std::tuple{Path::LinkThenUnlink, "link", 6},
+          std::tuple{Path::Placeholder, "placeholder", 6}}) {
         for (bool inUndo : {false, true}) {
             for (int n = 0; n <= calls; ++n)
                 QTest::addRow("%s, %s killed before call %d", name, inUndo ? "undo" : "job", n)
@@ -897,9 +901,12 @@ void TestUndo::killPoints()
         (void)RenameUndo(fs, journal).run();
     }
     // Every file there, none changed; between a link and its unlink a file
-    // has two names for a moment, which the next undo makes one.
+    // has two names for a moment, and between a placeholder and the rename
+    // onto it an empty file of ours stands (noted in the journal), which the
+    // next undo both put right.
     QByteArrayList seen = dir.inventory();
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    seen.removeAll(QCryptographicHash::hash({}, QCryptographicHash::Sha1).toHex());
     QCOMPARE(seen, inventory);
     for (const QByteArray &name : dir.names())
         QVERIFY2(allowed.contains(name), name.constData());

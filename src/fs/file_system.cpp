@@ -103,6 +103,13 @@ bool oneOf(int code, std::initializer_list<int> codes)
 Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView from,
                                    QByteArrayView to)
 {
+    return renameNoReplace(folder, from, to, {});
+}
+
+Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView from,
+                                   QByteArrayView to,
+                                   const std::function<void(const EntryStat &)> &placeholderMade)
+{
     if (from == to) {
         // Nothing to do, provided the entry is there.
         if (auto st = statEntry(folder, from); !st)
@@ -135,6 +142,8 @@ Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView fr
     auto placeholder = createExclusive(folder, to);
     if (!placeholder)
         return located(placeholder.error().code, folder, from, to);
+    if (placeholderMade)
+        placeholderMade(*placeholder);
     auto moved = replaceEntry(folder, from, to);
     if (moved)
         return {};

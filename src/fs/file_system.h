@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -151,6 +152,10 @@ public:
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).
     Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to);
+    // The same, telling `placeholderMade` of the empty file it makes to claim
+    // `to` where it takes that way, as soon as it is made.
+    Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to,
+                           const std::function<void(const EntryStat &)> &placeholderMade);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

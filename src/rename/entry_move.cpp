@@ -69,7 +69,7 @@ bool EntryMover::sameEntry(QByteArrayView from, QByteArrayView to)
 
 Status EntryMover::move(QByteArrayView from, QByteArrayView to, QByteArrayView caseTemp)
 {
-    Status moved = fs_.renameNoReplace(folder_, from, to);
+    Status moved = step(from, to);
     if (moved) {
         // The names seen so far follow every move, or a later case change
         // could miss a name this job has just given.
@@ -87,15 +87,15 @@ Status EntryMover::move(QByteArrayView from, QByteArrayView to, QByteArrayView c
     // then to the new spelling. A temporary name that is taken gives way to
     // the next numbered one (undo looks for each of them, by inode).
     QByteArray temp = caseTemp.toByteArray();
-    Status first = fs_.renameNoReplace(folder_, from, temp);
+    Status first = step(from, temp);
     for (int n = 2; !first && first.error().code == EEXIST && n <= caseTempTries; ++n) {
         temp = caseTempName(to, n);
-        first = fs_.renameNoReplace(folder_, from, temp);
+        first = step(from, temp);
     }
     if (!first)
         return first;
     caseTemp = temp;
-    Status second = fs_.renameNoReplace(folder_, caseTemp, to);
+    Status second = step(caseTemp, to);
     if (second) {
         if (names_) {
             names_->remove(from.toByteArray());
@@ -103,7 +103,7 @@ Status EntryMover::move(QByteArrayView from, QByteArrayView to, QByteArrayView c
         }
         return second;
     }
-    (void)fs_.renameNoReplace(folder_, caseTemp, from); // failing, the journal knows where it is
+    (void)step(caseTemp, from); // failing, the journal knows where it is
     return second;
 }
 

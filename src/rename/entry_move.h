@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace tarsiko {
@@ -36,7 +37,15 @@ public:
     // should that fail too, it stays under `caseTemp`.
     Status move(QByteArrayView from, QByteArrayView to, QByteArrayView caseTemp);
 
+    // Hears of every empty file made to claim a name on the way (where the
+    // file system takes that path), as soon as it is made.
+    std::function<void(const EntryStat &)> placeholderMade;
+
 private:
+    Status step(QByteArrayView from, QByteArrayView to)
+    {
+        return fs_.renameNoReplace(folder_, from, to, placeholderMade);
+    }
     bool sameEntry(QByteArrayView from, QByteArrayView to);
 
     FileSystem &fs_;

@@ -8,13 +8,18 @@ namespace tarsiko {
 
 void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &plan,
                  const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
-                 RenameReport &report)
+                 RenameReport &report, RenameJournal *journal)
 {
     EntryMover mover(fs, folder);
+    qsizetype step = 0;
+    if (journal && journal->held()) {
+        mover.placeholderMade = [&](const EntryStat &made) {
+            journal->notePlaceholder(step, made.inode);
+        };
+    }
     report.renamed.reserve(size_t(plan.size()));
     report.newNames.reserve(plan.size(), plan.newNames.byteSize());
     const qsizetype count = entries.count();
-    qsizetype step = 0;
     for (qsizetype i = 0; i < count; ++i) {
         if (step < plan.size() && plan.indexes[size_t(step)] == i) {
             const QByteArrayView entry = entries.bytes(i);

@@ -4,6 +4,7 @@
 
 #include "browse/listed_names.h"
 #include "fs/file_system.h"
+#include "rename/rename_journal.h"
 #include "rename/rename_plan.h"
 #include "rename/rename_report.h"
 
@@ -17,8 +18,10 @@ namespace tarsiko {
 // files after it stay their list positions. `entryDone` hears of every listed
 // entry, planned or not, once it has been dealt with. What became of each
 // planned entry goes into `report`.
+// Every empty file made on the way to claim a name is noted in `journal`, if
+// any, as soon as it is made, so that an undo after a kill can remove it.
 void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &plan,
                  const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
-                 RenameReport &report);
+                 RenameReport &report, RenameJournal *journal = nullptr);
 
 } // namespace tarsiko

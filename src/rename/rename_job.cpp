@@ -80,7 +80,8 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
         else
             report.journalError = written.error();
     }
-    executePlan(fs_, folder, plan, entries, hooks.entryDone, report);
+    executePlan(fs_, folder, plan, entries, hooks.entryDone, report,
+                report.journalled > 0 ? journal_ : nullptr);
     return report;
 }
 

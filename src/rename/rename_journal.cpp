@@ -33,15 +33,15 @@ constexpr qsizetype stateAt = 12; // after the magic and the version
 constexpr qsizetype lengthAt = 16;
 constexpr qsizetype bodyAt = 24;
 constexpr qsizetype digestSize = 4;
-// The records that may follow the digest, each a tag, a value and a CRC-32
-// of the two: when the job began (written with the body), and how many files
-// it renamed (written at its end).
+// The records that may follow the digest, each a tag, two values and a
+// CRC-32 of them: when the job began (written with the body), a placeholder
+// made for a planned entry, and how many files the job renamed (at its end).
 constexpr char startTag[4] = {'T', 'J', 'S', 'T'};
+constexpr char placeholderTag[4] = {'T', 'J', 'P', 'H'};
 constexpr char endTag[4] = {'T', 'J', 'R', 'N'};
-constexpr qsizetype tailRecordSize = 16;
-constexpr qsizetype tailRecords = 2;
+constexpr qsizetype tailRecordSize = 20;
 
-QByteArray tailRecord(const char (&tag)[4], std::uint64_t value);
+QByteArray tailRecord(const char (&tag)[4], std::uint32_t a, std::uint64_t b);
 // No job's journal comes near this; a file that claims more is not read.
 constexpr std::uint64_t bodyLimit = std::uint64_t(1) << 30;
 
@@ -58,11 +58,13 @@ QByteArray digestOf(QByteArrayView body)
 }
 constexpr qsizetype nameLimit = 255;
 
-QByteArray tailRecord(const char (&tag)[4], std::uint64_t value)
+template <typename T> void put(QByteArray &out, T value);
+
+QByteArray tailRecord(const char (&tag)[4], std::uint32_t a, std::uint64_t b)
 {
     QByteArray out(tag, 4);
-    const std::uint64_t le = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&le), sizeof le);
+    put<std::uint32_t>(out, a);
+    put<std::uint64_t>(out, b);
     out.append(digestOf(out));
     return out;
 }
@@ -275,7 +277,7 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t startedNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    data.append(tailRecord(startTag, std::uint64_t(startedNs)));
+    data.append(tailRecord(startTag, 0, std::uint64_t(startedNs)));
     if (Status written = writeNewFile(data); !written)
         return written;
     endAt_ = data.size();
@@ -347,12 +349,24 @@ int openForChange(int held, const QByteArray &file)
 
 } // namespace
 
+void RenameJournal::notePlaceholder(qsizetype step, std::uint64_t inode)
+{
+    // Written, not flushed: what it guards against is the program killed
+    // before it removed the placeholder, not the machine losing power.
+    if (fd_ < 0 || endAt_ <= 0)
+        return;
+    const QByteArray note = tailRecord(placeholderTag, std::uint32_t(step), inode);
+    if (::pwrite(fd_, note.constData(), size_t(note.size()), off_t(endAt_)) == note.size())
+        endAt_ += note.size();
+}
+
 std::optional<FsError> RenameJournal::finish(qsizetype renamed)
 {
     if (fd_ >= 0 && endAt_ > 0) {
-        const QByteArray end = tailRecord(endTag, std::uint64_t(renamed));
+        const QByteArray end = tailRecord(endTag, 0, std::uint64_t(renamed));
         // Failing, the job reads as interrupted, which undo takes all the same.
-        (void)::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_));
+        if (::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_)) == end.size())
+            endAt_ += end.size();
     }
     return mark(State::Finished);
 }
@@ -479,8 +493,11 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     if (length > bodyLimit || length > std::uint64_t(st.st_size - bodyAt - digestSize))
         return out;
     const qsizetype end = bodyAt + qsizetype(length) + digestSize;
-    const qsizetype tail =
-        std::min<qsizetype>(tailRecords * tailRecordSize, qsizetype(st.st_size) - end);
+    // At most the start, one placeholder per entry and a step of undo for
+    // each, and the end.
+    const qsizetype tail = std::min<qsizetype>(
+        (2 * qsizetype(std::min<std::uint64_t>(length / 20, bodyLimit)) + 2) * tailRecordSize,
+        qsizetype(st.st_size) - end);
     QByteArray data(end - bodyAt + tail, Qt::Uninitialized);
     if (!readAt(fd, data.data(), data.size(), bodyAt))
         return out;
@@ -523,20 +540,27 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     if (!r.atEnd() || !rec.folder.startsWith('/'))
         return out;
     // The records after the digest, up to the first that does not check.
-    for (qsizetype at = end - bodyAt; at + tailRecordSize <= data.size(); at += tailRecordSize) {
+    qsizetype at = end - bodyAt;
+    for (; at + tailRecordSize <= data.size(); at += tailRecordSize) {
         const QByteArrayView t = QByteArrayView(data).sliced(at, tailRecordSize);
-        if (digestOf(t.first(12)) != t.last(digestSize))
+        if (digestOf(t.first(16)) != t.last(digestSize))
             break;
-        std::uint64_t value = 0;
-        std::memcpy(&value, t.data() + 4, sizeof value);
-        value = qFromLittleEndian(value);
-        if (std::memcmp(t.data(), startTag, 4) == 0 && value < std::uint64_t(INT64_MAX))
-            rec.startedNs = std::int64_t(value);
-        else if (std::memcmp(t.data(), endTag, 4) == 0 && value <= count)
-            rec.renamed = qsizetype(value);
+        std::uint32_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, t.data() + 4, sizeof a);
+        std::memcpy(&b, t.data() + 8, sizeof b);
+        a = qFromLittleEndian(a);
+        b = qFromLittleEndian(b);
+        if (std::memcmp(t.data(), startTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
+            rec.startedNs = std::int64_t(b);
+        else if (std::memcmp(t.data(), placeholderTag, 4) == 0 && a < count)
+            rec.placeholders.push_back({qsizetype(a), b});
+        else if (std::memcmp(t.data(), endTag, 4) == 0 && b <= count)
+            rec.renamed = qsizetype(b);
         else
             break;
     }
+    endAt_ = bodyAt + at; // a note of this reader's goes after the last that checks
     remember(rec);
     out.record = std::move(rec);
     return out;

@@ -54,6 +54,14 @@ public:
         qsizetype count = 0;        // planned renames
         qsizetype renamed = -1;     // done by the job, when it said so at its end
         std::int64_t startedNs = 0; // when it began (0: not known)
+        // Empty files made to claim a name for a planned entry (step) on a
+        // file system that can neither rename without replacing nor link,
+        // by the job or an undo: removable while still that inode, empty.
+        struct Placeholder {
+            qsizetype step = 0;
+            std::uint64_t inode = 0;
+        };
+        std::vector<Placeholder> placeholders;
         std::vector<Entry> entries; // all of them, unless only a summary was read
     };
 
@@ -84,6 +92,9 @@ public:
     // what stands under each planned entry's old name.
     Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
                  const std::vector<std::uint64_t> &inodes);
+    // Notes an empty file made to claim a name for planned entry `step`
+    // (held journals only).
+    void notePlaceholder(qsizetype step, std::uint64_t inode);
     // Marks the job ended, with the number of files it renamed.
     [[nodiscard]] std::optional<FsError> finish(qsizetype renamed);
     // Changes the state of the journal on disk.
@@ -104,8 +115,8 @@ private:
     QByteArray folder_;
     QByteArray name_;
     QByteArray machineId_;
-    int fd_ = -1;         // held, under the lock
-    qsizetype endAt_ = 0; // where the record's digest ends, once known
+    int fd_ = -1;                 // held, under the lock
+    mutable qsizetype endAt_ = 0; // where the next record after the digest goes
 
     // What the file looked like when this object last wrote, marked or read
     // it, and the summary it held then.

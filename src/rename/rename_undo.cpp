@@ -5,6 +5,8 @@
 #include "rename/entry_move.h"
 #include "rename/job_result.h"
 
+#include <algorithm>
+
 namespace tarsiko {
 
 UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
@@ -49,6 +51,22 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
     return offer;
 }
 
+void RenameUndo::removePlaceholders(const FolderHandle &folder, const RenameJournal::Entry &e,
+                                    const std::vector<std::uint64_t> &inodes)
+{
+    // Only while it is still the empty file that was made: the same inode,
+    // a plain file with one name and no byte in it.
+    QByteArrayList names{e.newName, e.oldName};
+    names << caseTempNames(e.newName) << caseTempNames(e.oldName);
+    for (const QByteArray &name : names) {
+        auto st = fs_.statEntry(folder, name);
+        if (st && st->kind == DirEntry::Kind::File && st->size == 0 && st->links == 1 &&
+            st->inode != e.inode && inodeKnown(st->inode) &&
+            std::find(inodes.begin(), inodes.end(), st->inode) != inodes.end())
+            (void)fs_.removeEntry(folder, name); // failing, it stays, noted still
+    }
+}
+
 UndoOffer RenameUndo::offer()
 {
     std::optional<RenameJournal::Record> record;
@@ -86,9 +104,25 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
         return *st;
     };
     const qsizetype count = qsizetype(record->entries.size());
+    // The placeholders noted for each entry, by the job or an undo.
+    std::vector<std::vector<std::uint64_t>> placeholders;
+    if (!record->placeholders.empty()) {
+        placeholders.resize(size_t(count));
+        for (const auto &p : record->placeholders)
+            placeholders[size_t(p.step)].push_back(p.inode);
+    }
+    qsizetype current = 0;
+    if (journal_.held() || journal_.hold()) {
+        mover.placeholderMade = [&](const EntryStat &made) {
+            journal_.notePlaceholder(current, made.inode);
+        };
+    }
     for (qsizetype done = 0; done < count; ++done) {
-        const RenameJournal::Entry &e = record->entries[size_t(count - 1 - done)];
+        current = count - 1 - done;
+        const RenameJournal::Entry &e = record->entries[size_t(current)];
         const bool caseOnly = foldsEqual(e.oldName, e.newName);
+        if (!placeholders.empty())
+            removePlaceholders(folder, e, placeholders[size_t(current)]);
         // Where the file may stand: under its new name; under a temporary
         // name of a change of case cut short by the job; or under one an undo
         // cut short on its way back.

@@ -67,6 +67,11 @@ private:
     UndoOffer check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
                     bool withEntries);
 
+    // Removes the empty files noted as made for an entry that are still
+    // exactly that.
+    void removePlaceholders(const FolderHandle &folder, const RenameJournal::Entry &e,
+                            const std::vector<std::uint64_t> &inodes);
+
     FileSystem &fs_;
     RenameJournal &journal_;
 };
