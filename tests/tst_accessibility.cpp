@@ -56,7 +56,8 @@ private Q_SLOTS:
     void textBoxesAreReadWhole_data();
     void textBoxesAreReadWhole();
     void folderEntriesCarryTheirPaths();
-    void resultIsAnnouncedWhereTheFocusIs();
+    void resultIsAnnounced_data();
+    void resultIsAnnounced();
     void aboutPicturesHaveOneName();
 
 private:
@@ -281,11 +282,51 @@ void TestAccessibility::folderEntriesCarryTheirPaths()
     QCOMPARE(list->text(QAccessible::Description), t.pathText() + QStringLiteral("/снимки/2024"));
 }
 
-// After a job and after a measurement the control that has the focus carries
-// the status and summary lines as its description (the change a screen reader
-// presents for the focused control); moving the focus gives it its own back.
-void TestAccessibility::resultIsAnnouncedWhereTheFocusIs()
+namespace {
+
+enum class Work { Job, Undo, Measurement };
+
+// Counts the times a widget is shown: each is an announcement a screen
+// reader hears (Qt raises the object's appearance for it).
+class ShowCounter final : public QObject {
+public:
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestAccessibility::resultIsAnnounced_data()
 {
+    QTest::addColumn<Work>("work");
+    QTest::addColumn<QString>("more"); // what the summary line's description adds
+    QTest::addColumn<QByteArrayList>("names");
+
+    const QByteArrayList renamed{"Photo0.txt", "Photo1.txt", "c.dat"};
+    QTest::newRow("job by Enter") << Work::Job << QString() << renamed;
+    QTest::newRow("job, the summary's description told after it")
+        << Work::Job << QStringLiteral("оставлено 0") << renamed;
+    QTest::newRow("undo by Ctrl+Z")
+        << Work::Undo << QString() << QByteArrayList{"a.txt", "b.txt", "c.dat"};
+    QTest::newRow("measurement by Space")
+        << Work::Measurement << QString() << QByteArrayList{"a.txt", "b.txt", "c.dat"};
+}
+
+// The end of a job, an undo or a measurement, driven by keyboard, shows the
+// notification line carrying the status and summary lines.
+void TestAccessibility::resultIsAnnounced()
+{
+    QFETCH(Work, work);
+    QFETCH(QString, more);
+    QFETCH(QByteArrayList, names);
+
     TempFolder t;
     for (const char *n : {"b.txt", "a.txt", "c.dat"})
         QVERIFY(t.create(n, "12345"));
@@ -297,27 +338,51 @@ void TestAccessibility::resultIsAnnouncedWhereTheFocusIs()
     form->Text2->setText(QStringLiteral("Photo"));
     form->Text2->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form->Text2);
-    QAccessibleInterface *box = accessible(form->Text2);
-    const QString ownDescription = box->text(QAccessible::Description);
-    QCOMPARE(ownDescription, form->Text2->toolTip());
+    auto *line = form->findChild<QLabel *>(QStringLiteral("Announcement"));
+    QVERIFY(line);
+    QVERIFY(!line->isVisible());
 
-    QTest::keyClick(form->Text2, Qt::Key_Return);
-    QCOMPARE(t.names(), QByteArrayList({"Photo0.txt", "Photo1.txt", "c.dat"}));
-    QVERIFY(form->Label3->text().contains(QStringLiteral("2")));
-    QCOMPARE(box->text(QAccessible::Description),
-             QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text());
+    if (work == Work::Undo) {
+        QTest::keyClick(form->Text2, Qt::Key_Return);
+        QVERIFY(t.names() != names);
+    }
+    ShowCounter shown(line);
+    form->Label3->setAccessibleDescription(more);
+    switch (work) {
+    case Work::Job:
+        QTest::keyClick(form->Text2, Qt::Key_Return);
+        break;
+    case Work::Undo:
+        QTest::keyClick(form->Text2, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case Work::Measurement:
+        form->Check4->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form->Check4);
+        QTest::keyClick(form->Check4, Qt::Key_Space);
+        QVERIFY(form->Label3->text().contains(QStringLiteral("байт")));
+        break;
+    }
+    QCOMPARE(t.names(), names);
 
-    // A measurement ends the same way, on the control the user clicked.
-    form->Check4->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form->Check4);
-    QCOMPARE(box->text(QAccessible::Description), ownDescription);
-    form->Check4->setChecked(true);
-    QVERIFY(form->Label3->text().contains(QStringLiteral("байт")));
-    QCOMPARE(accessible(form->Check4)->text(QAccessible::Description),
-             QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text());
-    form->Command3->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form->Command3);
-    QCOMPARE(accessible(form->Check4)->text(QAccessible::Description), QString());
+    QCOMPARE(shown.count, 1);
+    QAccessibleInterface *iface = accessible(line);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QString said = QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text();
+    if (!more.isEmpty())
+        said += QStringLiteral(". ") + more;
+    QCOMPARE(iface->text(QAccessible::Name), said);
+
+    // Shown, it has no size to paint or to add to the outline, and it goes
+    // again by itself.
+    QVERIFY(line->isVisible());
+    QVERIFY(line->size().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!line->isVisible(), 10000);
+
+    // The same result again is news again, even while the line still shows.
+    form->announce(said);
+    form->announce(said);
+    QCOMPARE(shown.count, 3);
 }
 
 void TestAccessibility::aboutPicturesHaveOneName()

@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
 
 namespace tarsiko {
 
@@ -31,6 +34,7 @@ constexpr char namedComboKind[] = "named combo";
 constexpr char statusLineKind[] = "status line";
 constexpr char wholeTextKind[] = "whole text";
 constexpr char mainFrameKind[] = "main frame";
+constexpr char notificationKind[] = "notification";
 // What a live line is ("Состояние"), kept beside the mark.
 constexpr char liveCaption[] = "tarsikoAccessibleCaption";
 
@@ -265,49 +269,57 @@ public:
     explicit MainFrameAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 };
 
-// Speaks the result of a piece of work. A screen reader passes over text that
-// changes away from the focus, but it presents a new description of the
-// focused control; so the focused control carries the status and summary
-// lines as its description until the focus moves on, and then gets its own
-// description back.
-class ResultAnnouncer final : public QObject {
+// The line a screen reader speaks a result from. Qt's bridge here sends a
+// changed name or description without its text, and the reader drops it; a
+// notification that appears is spoken whole ("уведомление" and its name),
+// wherever the focus is. The line has no size, so showing it changes neither
+// the window's look nor its outline; it is hidden again a moment later, and
+// hidden and shown anew for every result, so the same result twice is heard
+// twice.
+class NotificationLine final : public QLabel {
 public:
-    explicit ResultAnnouncer(QWidget *window) : QObject(window), window_(window)
+    explicit NotificationLine(QWidget *window) : QLabel(window)
     {
-        setObjectName(QStringLiteral("resultAnnouncer"));
-        connect(qApp, &QApplication::focusChanged, this, [this] { restore(); });
+        setObjectName(QStringLiteral("Announcement"));
+        setTextFormat(Qt::PlainText);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        hide();
+        hideLater_.setSingleShot(true);
+        hideLater_.setInterval(std::chrono::seconds(3));
+        connect(&hideLater_, &QTimer::timeout, this, &QWidget::hide);
     }
-    ~ResultAnnouncer() override { restore(); }
 
     void announce(const QString &text)
     {
-        if (!window_->isVisible())
+        hide();
+        setText(text);
+        if (!window()->isVisible())
             return; // nothing to tell before the window is on screen
-        QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != window_)
-            target = window_;
-        if (target != on_) {
-            restore();
-            on_ = target;
-            own_ = target->accessibleDescription();
-        }
-        // The same result again (a second job with the same outcome) is
-        // still news, so the change is raised even when the text stays.
-        describe(target, text);
+        show();
+        hideLater_.start();
     }
 
 private:
-    void restore()
-    {
-        if (on_ && on_->accessibleDescription() != own_)
-            describe(on_, own_);
-        on_ = nullptr;
-        own_.clear();
-    }
+    QTimer hideLater_;
+};
 
-    QWidget *window_;
-    QPointer<QWidget> on_;
-    QString own_;
+// The notification line's interface: its text is its name.
+class NotificationAccessible final : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        if (t == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
@@ -322,6 +334,8 @@ QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
     if (auto *edit = qobject_cast<QLineEdit *>(object); edit && kind == wholeTextKind)
         return new WholeTextLineEditAccessible(edit);
     // The main window is a window of its own, not a pane inside another.
+    if (auto *label = qobject_cast<QLabel *>(object); label && kind == notificationKind)
+        return new NotificationAccessible(label);
     if (auto *window = qobject_cast<QWidget *>(object); window && kind == mainFrameKind)
         return new MainFrameAccessible(window);
     if (auto *box = qobject_cast<QComboBox *>(object); box && kind == namedComboKind)
@@ -375,7 +389,7 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
 void setAccessibleNames(Form1 &w)
 {
     useInterface<MainFrameAccessible>(&w, mainFrameKind);
-    new ResultAnnouncer(&w);
+    useInterface<NotificationAccessible>(new NotificationLine(&w), notificationKind);
 
     // The picture buttons show no text of their own.
     w.Command1->setAccessibleName(QStringLiteral("Рабочий стол"));
@@ -405,18 +419,29 @@ void setAccessibleNames(Form1 &w)
     // The two captions keep their own texts as their names.
 }
 
-void announceResult(Form1 &w)
+QString resultAnnouncement(const Form1 &w)
 {
-    auto *announcer = w.findChild<ResultAnnouncer *>(QStringLiteral("resultAnnouncer"),
-                                                     Qt::FindDirectChildrenOnly);
-    if (!announcer)
-        return;
-    QStringList lines;
+    QStringList parts;
     for (QLabel *line : {w.Label4, w.Label3}) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(line))
-            lines << iface->text(QAccessible::Name);
+            parts << iface->text(QAccessible::Name);
     }
-    announcer->announce(lines.join(QStringLiteral(". ")));
+    // What the lines say beyond their text (after a job, the names that were
+    // kept and why) is told after them.
+    for (QLabel *line : {w.Label3, w.Label4}) {
+        const QString more = line->accessibleDescription().simplified();
+        if (!more.isEmpty())
+            parts << more;
+    }
+    return parts.join(QStringLiteral(". "));
 }
 
 } // namespace tarsiko
+
+void Form1::announce(const QString &text)
+{
+    auto *line = dynamic_cast<tarsiko::NotificationLine *>(
+        findChild<QLabel *>(QStringLiteral("Announcement"), Qt::FindDirectChildrenOnly));
+    if (line)
+        line->announce(text);
+}
