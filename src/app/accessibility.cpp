@@ -8,8 +8,14 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
+#include "browse/tool_tip_text.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolTip>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -66,9 +72,48 @@ public:
 // drive list has no label on screen, so this one names the box by its
 // accessible name and gives the current drive as its value. Like Qt's, its one
 // child is the drop-down list and it opens that list on request.
-class NamedComboAccessible final : public QAccessibleWidget {
+// Its text is the current drive too, read only: a reader that finds no
+// selection in the box reads its value from its text.
+class NamedComboAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedComboAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // --- Text: the current drive
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = combo()->currentText();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        endOffset = std::clamp(endOffset, startOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(combo()->currentText().size()); }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int count = characterCount();
+        *startOffset = offset < 0 || offset > count ? -1 : 0;
+        *endOffset = offset < 0 || offset > count ? -1 : count;
+        return {};
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
 
     int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
@@ -322,6 +367,112 @@ public:
     }
 };
 
+// The file list by keyboard: its current row is heard when the list gets the
+// focus, Shift+F10 and the Menu key open its menu at that row (with the undo
+// item's reason shown and spoken, since a disabled item cannot be reached),
+// and Ctrl+F1 shows that row's preview where the mouse would.
+class FileListKeys final : public QObject {
+public:
+    explicit FileListKeys(Form1 &w) : QObject(w.File1), w_(w) { w.File1->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // After the list itself has said it has the focus.
+            QMetaObject::invokeMethod(this, [this] { tellCurrentRow(); }, Qt::QueuedConnection);
+            return false;
+        case QEvent::ContextMenu:
+            if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Keyboard)
+                return false;
+            openMenu();
+            return true;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+            if (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+                openMenu();
+                return true;
+            }
+            if (key->key() == Qt::Key_F1 && mods == Qt::ControlModifier) {
+                showPreview();
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    FileListBox *list() const { return w_.File1; }
+
+    void tellCurrentRow()
+    {
+        FileListBox *l = list();
+        if (!l->hasFocus() || !l->model())
+            return;
+        const QModelIndex current = l->currentIndex();
+        if (!current.isValid()) {
+            // The first row becomes the current one, unselected; the list
+            // tells that change itself.
+            if (l->model()->rowCount() > 0)
+                l->selectionModel()->setCurrentIndex(l->model()->index(0, 0),
+                                                     QItemSelectionModel::NoUpdate);
+            return;
+        }
+        QAccessibleEvent event(l, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+
+    // The current row, brought into view, in the viewport's coordinates; the
+    // top of the list when there is none.
+    QRect currentRowRect() const
+    {
+        FileListBox *l = list();
+        const QModelIndex current = l->currentIndex();
+        if (!current.isValid())
+            return QRect(l->viewport()->rect().topLeft(), QSize(l->viewport()->width(), 0));
+        l->scrollTo(current);
+        return l->visualRect(current) & l->viewport()->rect();
+    }
+
+    void openMenu()
+    {
+        const QRect row = currentRowRect();
+        w_.File1_ContextMenu(QPoint(row.left() + row.height(), row.bottom()));
+        QMenu *menu = w_.fileMenu();
+        QAction *undo = w_.undoAction();
+        if (!menu->isVisible())
+            return;
+        const QString reason = undo->toolTip();
+        if (reason.isEmpty())
+            return;
+        const QRect item = menu->actionGeometry(undo);
+        QToolTip::showText(menu->mapToGlobal(item.bottomLeft()), plainToolTip(reason), menu);
+        w_.announce(stripAmpersands(undo->text()) + QStringLiteral(": ") +
+                    (undo->isEnabled() ? QString() : QStringLiteral("недоступно. ")) + reason);
+    }
+
+    void showPreview()
+    {
+        FileListBox *l = list();
+        const QModelIndex current = l->currentIndex();
+        if (!current.isValid())
+            return;
+        const QRect row = currentRowRect();
+        QToolTip::showText(l->viewport()->mapToGlobal(row.bottomLeft()),
+                           current.data(Qt::ToolTipRole).toString(), l->viewport(), row);
+    }
+
+    static QString stripAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
+
+    Form1 &w_;
+};
+
 QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
 {
     const QByteArray kind = object ? object->property(accessibleKind).toByteArray() : QByteArray();
@@ -385,6 +536,11 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
 }
 
 } // namespace
+
+void reachByKeyboard(Form1 &w)
+{
+    new FileListKeys(w);
+}
 
 void setAccessibleNames(Form1 &w)
 {
