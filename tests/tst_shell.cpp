@@ -303,8 +303,8 @@ void TestShell::focusIsVisible_data()
     QTest::addColumn<QString>("other"); // where the focus is for the comparison
     for (const char *name : {"Command3", "Command4", "Command2", "Command1", "Command5"})
         QTest::newRow(name) << name << "Text2";
-    for (const char *name : {"File1", "Drive1", "Dir1", "Text1", "Text2", "Check1", "Check2",
-                             "Check4"})
+    for (const char *name :
+         {"File1", "Drive1", "Dir1", "Text1", "Text2", "Check1", "Check2", "Check4"})
         QTest::newRow(name) << name << "Command3";
 }
 
@@ -318,19 +318,20 @@ void TestShell::focusIsVisible()
     auto *c = w->findChild<QWidget *>(control);
     auto *o = w->findChild<QWidget *>(other);
     QVERIFY(c && o);
-    // The control as the window shows it, with and without the focus.
+    // The control and the pixel round it as the window shows them, with and
+    // without the focus.
     const auto look = [&](QWidget *focus) -> QImage {
         focus->setFocus(Qt::TabFocusReason);
         (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; });
         QCoreApplication::processEvents();
-        return w->grab(c->geometry()).toImage();
+        return w->grab(c->geometry().adjusted(-1, -1, 1, 1)).toImage();
     };
     const QImage unfocused = look(o);
     QCOMPARE(QApplication::focusWidget(), o);
     const QImage focused = look(c);
     QCOMPARE(QApplication::focusWidget(), c);
     QVERIFY2(focused != unfocused, qPrintable(control + " looks the same with the focus"));
-    // The marks lie inside the control, clear of the window's frame.
+    // The marks go with the focus and leave nothing behind.
     const QImage again = look(o);
     QCOMPARE(again, unfocused);
 }
@@ -346,7 +347,8 @@ void TestShell::focusMarkDotsAlternate_data()
     QTest::newRow("taller than wide") << QSize(13, 70);
     // The sides are laid in runs of rows: the dots go on across each join.
     QTest::newRow("sides of several runs") << QSize(21, 171);
-    QTest::newRow("the smallest marked") << QSize(2 * tarsiko::FocusMarker::inset + 2, 2 * tarsiko::FocusMarker::inset + 3);
+    QTest::newRow("the smallest marked")
+        << QSize(2 * tarsiko::FocusMarker::inset + 2, 2 * tarsiko::FocusMarker::inset + 3);
 }
 
 void TestShell::focusMarkDotsAlternate()
@@ -377,7 +379,8 @@ void TestShell::focusMarkDotsAlternate()
             const QRgb want = (x + y) % 2 ? light : dark;
             if (shown.pixel(x, y) != want)
                 QFAIL(qPrintable(QStringLiteral("dot %1,%2 is %3, not %4")
-                                     .arg(x).arg(y)
+                                     .arg(x)
+                                     .arg(y)
                                      .arg(shown.pixel(x, y), 8, 16)
                                      .arg(want, 8, 16)));
         }
