@@ -114,6 +114,8 @@ private Q_SLOTS:
     void reopenCreatesNewInstance();
     void closeWhileSlidingIn();
     void mailLink();
+    void mailLinkByKeyboard_data();
+    void mailLinkByKeyboard();
     void realDurationBlocksUntilShown();
     void keepsProgramRunningAfterMainWindow();
 
@@ -548,6 +550,40 @@ void TestAbout::mailLink()
     QVERIFY(box->isVisible());
 }
 
+void TestAbout::mailLinkByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestAbout::mailLinkByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    frmAbout::showInstance();
+    QPointer<frmAbout> box = frmAbout::instance();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTRY_VERIFY(box->cmdOK->hasFocus());
+
+    // The Tab key goes from the OK button to the address.
+    QTest::keyClick(box->cmdOK, Qt::Key_Tab);
+    QTRY_VERIFY(box->Label2->hasFocus());
+    QTest::keyClick(box->Label2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(opened, QStringList{QStringLiteral("mailto:") + box->Label2->text()});
+    QVERIFY(box->isVisible()); // the key went to the address, not to the OK button
+
+    // From the OK button the same key closes the box.
+    QTest::keyClick(box->Label2, Qt::Key_Tab);
+    QTRY_VERIFY(box->cmdOK->hasFocus());
+    QTest::keyClick(box->cmdOK, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(opened.size(), 1);
+}
+
 void TestAbout::mailAddressCanBeCopied()
 {
     QStringList opened;
@@ -572,8 +608,8 @@ void TestAbout::mailAddressCanBeCopied()
     const int y = box->Label2->height() / 2;
     QTest::mousePress(box->Label2, Qt::LeftButton, {}, QPoint(1, y));
     QMouseEvent move(QEvent::MouseMove, QPointF(box->Label2->width() - 2, y),
-                     box->Label2->mapToGlobal(QPointF(box->Label2->width() - 2, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                     box->Label2->mapToGlobal(QPointF(box->Label2->width() - 2, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box->Label2, &move);
     QTest::mouseRelease(box->Label2, Qt::LeftButton, {}, QPoint(box->Label2->width() - 2, y));
     QVERIFY(box->Label2->hasSelectedText());
