@@ -423,7 +423,7 @@ void TestNavigation::missingJumpFolderIsReported()
     QVERIFY(tree_->create("file.txt"));
     if (windir != QLatin1String("-"))
         qputenv("windir", windir.contains(QLatin1Char('\\')) ? windir.toUtf8()
-                                                              : tree_->pathOf(windir.toUtf8()));
+                                                             : tree_->pathOf(windir.toUtf8()));
 
     auto w = open();
     w->Drive1->setDrive(drive());
