@@ -132,6 +132,7 @@ frmAbout::frmAbout() : QDialog(nullptr)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About MyApp"));
+    setPalette(tarsiko::about::aboutPalette());
     // A fully transparent icon: the box shows none, not even the program's.
     QPixmap noIcon(16, 16);
     noIcon.fill(Qt::transparent);
