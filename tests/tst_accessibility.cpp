@@ -329,9 +329,8 @@ void TestAccessibility::aboutPicturesHaveOneName()
     QAccessibleInterface *picture = accessible(box->Description);
     QVERIFY(picture);
     QCOMPARE(picture->role(), QAccessible::Graphic);
-    const QString name = picture->text(QAccessible::Name);
-    QVERIFY(name.startsWith(QStringLiteral("Tarsiko")));
-    QVERIFY(!name.contains(QStringLiteral("|_|")));
+    // Named for what it is, not for what one may see in it.
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("рисунок из символов"));
     QVERIFY(!picture->textInterface()); // nothing to read character by character
     QVERIFY(!accessible(box->picIcon)->text(QAccessible::Name).isEmpty());
     box->cmdOK_Click();

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void otherFailuresEndQuietly();
     void jumpsWithWindir();
     void jumpsToXdgFolders();
+    void missingJumpFolderIsReported_data();
+    void missingJumpFolderIsReported();
     void firstRunOpensTheCurrentDrivesRoot_data();
     void firstRunOpensTheCurrentDrivesRoot();
     void documentsOnWindirsDrive_data();
@@ -357,7 +359,7 @@ void TestNavigation::jumpsWithWindir()
     QCOMPARE(w->Label3->text(), QStringLiteral("0 файл(-ов) *.*"));
     QCOMPARE(w->Drive1->drive(), drive());
 
-    // "/Мои документы" is not there: the folder stays, nothing is shown.
+    // "/Мои документы" is not there: the folder stays, the status line says so.
     w->Command5->click();
     QCOMPARE(w->Dir1->path(), drive() + QStringLiteral("/win/рабочий стол"));
 
@@ -392,6 +394,46 @@ void TestNavigation::jumpsToXdgFolders()
     w->Command5->click();
     w->Command1->click();
     QCOMPARE(w->Dir1->path(), home.documents());
+}
+
+void TestNavigation::missingJumpFolderIsReported_data()
+{
+    QTest::addColumn<QString>("windir"); // "-" leaves it unset
+    QTest::addColumn<bool>("desktop");   // which button
+    QTest::addColumn<QString>("status");
+    QTest::newRow("desktop folder gone") << "-" << true << "Нет папки «Рабочий стол»";
+    QTest::newRow("documents folder gone") << "-" << false << "Нет папки «Мои документы»";
+    QTest::newRow("windir without its desktop") << "win" << true << "Нет папки «Рабочий стол»";
+    QTest::newRow("windir written the Windows way")
+        << "C:\\WINDOWS" << false << "Нет папки «Мои документы»";
+    QTest::newRow("a file where the folder should be")
+        << "file.txt" << true << "Нет папки «Рабочий стол»";
+}
+
+void TestNavigation::missingJumpFolderIsReported()
+{
+    QFETCH(QString, windir);
+    QFETCH(bool, desktop);
+    QFETCH(QString, status);
+    XdgHome home;
+    QVERIFY(home.isValid());
+    QCOMPARE(::rmdir(home.folder().pathOf("Рабочий стол").constData()), 0);
+    QCOMPARE(::rmdir(home.folder().pathOf("Документы").constData()), 0);
+    QVERIFY(tree_->createFolder("win"));
+    QVERIFY(tree_->create("file.txt"));
+    if (windir != QLatin1String("-"))
+        qputenv("windir", windir.contains(QLatin1Char('\\')) ? windir.toUtf8()
+                                                             : tree_->pathOf(windir.toUtf8()));
+
+    auto w = open();
+    w->Drive1->setDrive(drive());
+    QVERIFY(!w->Dir1->setPath(sub()));
+    const QString summary = w->Label3->text();
+    (desktop ? w->Command1 : w->Command5)->click();
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->Label3->text(), summary);
+    QCOMPARE(w->Label4->text(), status);
+    qunsetenv("windir");
 }
 
 // Rows for the tests that need a second volume: a real tmpfs where mounting
