@@ -22,6 +22,12 @@ using namespace tarsiko;
 void Form1::Drive1_Change()
 {
     const QString root = Drive1->drive();
+    // A drive that does not answer within a moment is not ready: the lists
+    // go back rather than wait on it.
+    if (!Drive1->answers(root)) {
+        restoreLocation();
+        return;
+    }
     const QByteArray folder = Drive1->folderFor(root);
     std::optional<FsError> error = Dir1->setPathBytes(folder);
     // The folder last shown on that drive may have gone since: the drive's
