@@ -68,6 +68,7 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     createUndo();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
     setAccessibleNames(*this);
+    reachByKeyboard(*this);
 
     // A new window stands in the middle of the primary screen until the
     // stored position replaces it.

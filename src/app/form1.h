@@ -85,6 +85,11 @@ public:
     // --- About box
     void Command4_Click();
 
+    // --- Screen readers
+    // Has a screen reader speak `text` at once, wherever the focus is: the
+    // result of a job, an undo or a measurement.
+    void announce(const QString &text);
+
     // --- Controls, named as designed
     QCheckBox *Check4 = nullptr;
     QPushButton *Command5 = nullptr;
