@@ -6,18 +6,18 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/number_text.h"
-#include "app/progress_display.h"
 #include "app/progress_bar.h"
+#include "app/progress_display.h"
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
-#include "rename/rename_journal.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
-#include "chrome/window_surface.h"
 #include "chrome/focus_marker.h"
+#include "chrome/window_surface.h"
 #include "measure/size_text.h"
+#include "rename/rename_journal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,8 +49,8 @@ QIcon pictureFor(const char *resource, QStyle::StandardPixmap fallback, QStyle *
 
 } // namespace
 
-Form1::Form1(FileSystem &fs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs),
+Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs), start_(std::move(start)),
       settings_(std::make_unique<SettingsStore>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -74,13 +74,16 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the program's working folder, as a new window's do.
-    (void)Dir1->setPath(QDir::currentPath());
+    // Both lists start on the folder handed over, or else on the program's
+    // working folder, as a new window's do.
+    if (!start_.folder || Dir1->setPathBytes(*start_.folder))
+        (void)Dir1->setPath(QDir::currentPath());
     (void)File1->setPathBytes(Dir1->pathBytes());
     Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
     Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
+    setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;
@@ -319,6 +322,9 @@ void Form1::loadSettings()
         if (position && !platformHasGlobalPositions())
             continue;
         if (k.setting == Setting::Folder) {
+            // A folder handed over for this run stands in for the remembered one.
+            if (start_.folder)
+                continue;
             // The folder's exact bytes; one that cannot be opened keeps the
             // list where it is.
             (void)Dir1->setPathBytes(st.readBytes(QString::fromLatin1(k.section),
@@ -340,10 +346,11 @@ void Form1::loadSettings()
                 for (const QScreen *screen : QGuiApplication::screens())
                     screens << screen->geometry();
                 const QPoint stored = pos();
+                move(stored + start_.offset);
                 move(placeOnScreens(QRect(pos(), size()), screens));
-                // Brought onto a screen from one that is not there today:
-                // unless the user moves the window, the stored position is
-                // kept for that screen's return.
+                // Brought onto a screen from one that is not there today, or
+                // set aside from another window: unless the user moves the
+                // window, the stored position is kept.
                 if (pos() != stored)
                     keptPosition_ = KeptPosition{read(st, Setting::Left), text, pos()};
             }
@@ -403,8 +410,7 @@ void Form1::saveSettings()
         write(st, box, QStringLiteral("1"));
         if (box == Setting::Remember)
             (void)st.writeBytes(QString::fromLatin1(keyOf(Setting::Folder).section),
-                                QString::fromLatin1(keyOf(Setting::Folder).key),
-                                Dir1->pathBytes());
+                                QString::fromLatin1(keyOf(Setting::Folder).key), Dir1->pathBytes());
     }
     write(st, Setting::Extension, Text1->text());
     (void)st.sync();
@@ -423,6 +429,8 @@ void Form1::closeEvent(QCloseEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (refuseUrlDrop(watched, event))
+        return true;
     // Ctrl+Z belongs to the window's undo in the text boxes too, so that the
     // key undoes a job started by Enter in the template box.
     if (event->type() == QEvent::ShortcutOverride && (watched == Text1 || watched == Text2) &&
