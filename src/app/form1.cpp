@@ -49,8 +49,8 @@ QIcon pictureFor(const char *resource, QStyle::StandardPixmap fallback, QStyle *
 
 } // namespace
 
-Form1::Form1(FileSystem &fs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs),
+Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs), start_(std::move(start)),
       settings_(std::make_unique<SettingsStore>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -75,13 +75,16 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the program's working folder, as a new window's do.
-    (void)Dir1->setPath(QDir::currentPath());
+    // Both lists start on the folder handed over, or else on the program's
+    // working folder, as a new window's do.
+    if (!start_.folder || Dir1->setPathBytes(*start_.folder))
+        (void)Dir1->setPath(QDir::currentPath());
     (void)File1->setPathBytes(Dir1->pathBytes());
     Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
     Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
+    setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;
@@ -320,6 +323,9 @@ void Form1::loadSettings()
         if (position && !platformHasGlobalPositions())
             continue;
         if (k.setting == Setting::Folder) {
+            // A folder handed over for this run stands in for the remembered one.
+            if (start_.folder)
+                continue;
             // The folder's exact bytes; one that cannot be opened keeps the
             // list where it is.
             (void)Dir1->setPathBytes(st.readBytes(QString::fromLatin1(k.section),
@@ -341,10 +347,11 @@ void Form1::loadSettings()
                 for (const QScreen *screen : QGuiApplication::screens())
                     screens << screen->geometry();
                 const QPoint stored = pos();
+                move(stored + start_.offset);
                 move(placeOnScreens(QRect(pos(), size()), screens));
-                // Brought onto a screen from one that is not there today:
-                // unless the user moves the window, the stored position is
-                // kept for that screen's return.
+                // Brought onto a screen from one that is not there today, or
+                // set aside from another window: unless the user moves the
+                // window, the stored position is kept.
                 if (pos() != stored)
                     keptPosition_ = KeptPosition{read(st, Setting::Left), text, pos()};
             }
@@ -438,6 +445,8 @@ bool isTextRedo(QEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (refuseUrlDrop(watched, event))
+        return true;
     // In the text boxes Ctrl+Z is the box's own undo of the typing (the box
     // claims the key before the window's shortcut sees it); so is the redo,
     // which Ctrl+Y gives too wherever the platform's keys do not.
