@@ -8,6 +8,7 @@
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
 #include "list_text.h"
+#include "staged_mounts.h"
 #include "temp_folder.h"
 #include "tmpfs_mount.h"
 #include "xdg_home.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void enterOnTheRootStays();
     void hiddenFilesComeAndGoWithTheCount();
     void driveWithoutMediumGoesBack();
+    void silentDriveGoesBackWithoutWaiting();
     void folderLostBeforeItsFilesGoesBack();
     void restoreIsTriedOnce();
     void restoreBeforeAnythingRecordedStays();
@@ -234,6 +236,39 @@ void TestNavigation::driveWithoutMediumGoesBack()
     QCOMPARE(w->Dir1->path(), sub());
     QCOMPARE(w->File1->path(), sub());
     QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+}
+
+void TestNavigation::silentDriveGoesBackWithoutWaiting()
+{
+    // The window starts while one mount does not answer at all.
+    const QByteArray silent = tree_->pathOf("usb");
+    StagedMounts mounts({{"/", "ext4", "rootdev"},
+                         {tree_->path(), "ext4", "disk"},
+                         {silent, "fuse.bindfs", "stopped"}},
+                        silent);
+    auto w = std::make_unique<Form1>(FileSystem::real());
+    w->Form_Load();
+    const int at = w->Drive1->findData(usb());
+    QCOMPARE(w->Drive1->itemText(at), usb() + QStringLiteral("  [stopped]  (не готов)"));
+
+    w->Drive1->setDrive(drive());
+    QVERIFY(!w->Dir1->setPath(sub()));
+    w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
+    QVERIFY(!w->Dir1->setPath(drive()));
+    // Choosing it is choosing a drive that is not ready: the lists go back.
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Drive1->drive(), drive());
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->File1->path(), sub());
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+    QCOMPARE(mounts.asked(silent), 1);
+
+    // Once it answers it is a drive like any other.
+    mounts.open();
+    QTRY_COMPARE(w->Drive1->itemText(at), usb() + QStringLiteral("  [stopped]"));
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Dir1->path(), usb());
+    QCOMPARE(shown(*w->File1), QStringList({"photo.jpg"}));
 }
 
 void TestNavigation::folderLostBeforeItsFilesGoesBack()

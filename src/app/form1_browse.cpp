@@ -22,6 +22,12 @@ using namespace tarsiko;
 void Form1::Drive1_Change()
 {
     const QString root = Drive1->drive();
+    // A drive that does not answer within a moment is not ready: the lists
+    // go back rather than wait on it.
+    if (!Drive1->answers(root)) {
+        restoreLocation();
+        return;
+    }
     const QByteArray folder = Drive1->folderFor(root);
     std::optional<FsError> error = Dir1->setPathBytes(folder);
     // The folder last shown on that drive may have gone since: the drive's
@@ -41,8 +47,9 @@ void Form1::Dir1_Change()
         Drive1->rememberFolder(Dir1->pathBytes());
         if (loading_)
             return; // start-up measures and sums up once, at its end
-        error = MeasureListedFiles();
-        if (!error)
+        if (auto measured = MeasureListedFiles(); !measured)
+            error = measured.error();
+        else
             ShowFileSummary();
     }
     if (error && error->deviceUnavailable())
