@@ -383,7 +383,10 @@ void TestAccessibility::resultIsAnnounced()
         QTest::keyClick(form->Text2, Qt::Key_Return);
         break;
     case Work::Undo:
-        QTest::keyClick(form->Text2, Qt::Key_Z, Qt::ControlModifier);
+        // In a text box the key undoes the typing; on the file list, the job.
+        form->File1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form->File1);
+        QTest::keyClick(form->File1, Qt::Key_Z, Qt::ControlModifier);
         break;
     case Work::Measurement:
         form->Check4->setFocus();
@@ -576,9 +579,8 @@ void TestAccessibility::aboutPicturesHaveOneName()
     QAccessibleInterface *picture = accessible(box->Description);
     QVERIFY(picture);
     QCOMPARE(picture->role(), QAccessible::Graphic);
-    const QString name = picture->text(QAccessible::Name);
-    QVERIFY(name.startsWith(QStringLiteral("Tarsiko")));
-    QVERIFY(!name.contains(QStringLiteral("|_|")));
+    // Named for what it is, not for what one may see in it.
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("рисунок из символов"));
     QVERIFY(!picture->textInterface()); // nothing to read character by character
     QVERIFY(!accessible(box->picIcon)->text(QAccessible::Name).isEmpty());
     box->cmdOK_Click();

@@ -6,18 +6,18 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/number_text.h"
-#include "app/progress_display.h"
 #include "app/progress_bar.h"
+#include "app/progress_display.h"
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
-#include "rename/rename_journal.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
-#include "chrome/window_surface.h"
 #include "chrome/focus_marker.h"
+#include "chrome/window_surface.h"
 #include "measure/size_text.h"
+#include "rename/rename_journal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,8 +49,8 @@ QIcon pictureFor(const char *resource, QStyle::StandardPixmap fallback, QStyle *
 
 } // namespace
 
-Form1::Form1(FileSystem &fs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs),
+Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs), start_(std::move(start)),
       settings_(std::make_unique<SettingsStore>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -75,13 +75,16 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the program's working folder, as a new window's do.
-    (void)Dir1->setPath(QDir::currentPath());
+    // Both lists start on the folder handed over, or else on the program's
+    // working folder, as a new window's do.
+    if (!start_.folder || Dir1->setPathBytes(*start_.folder))
+        (void)Dir1->setPath(QDir::currentPath());
     (void)File1->setPathBytes(Dir1->pathBytes());
     Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
     Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
+    setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;
@@ -320,6 +323,9 @@ void Form1::loadSettings()
         if (position && !platformHasGlobalPositions())
             continue;
         if (k.setting == Setting::Folder) {
+            // A folder handed over for this run stands in for the remembered one.
+            if (start_.folder)
+                continue;
             // The folder's exact bytes; one that cannot be opened keeps the
             // list where it is.
             (void)Dir1->setPathBytes(st.readBytes(QString::fromLatin1(k.section),
@@ -341,10 +347,11 @@ void Form1::loadSettings()
                 for (const QScreen *screen : QGuiApplication::screens())
                     screens << screen->geometry();
                 const QPoint stored = pos();
+                move(stored + start_.offset);
                 move(placeOnScreens(QRect(pos(), size()), screens));
-                // Brought onto a screen from one that is not there today:
-                // unless the user moves the window, the stored position is
-                // kept for that screen's return.
+                // Brought onto a screen from one that is not there today, or
+                // set aside from another window: unless the user moves the
+                // window, the stored position is kept.
                 if (pos() != stored)
                     keptPosition_ = KeptPosition{read(st, Setting::Left), text, pos()};
             }
@@ -404,8 +411,7 @@ void Form1::saveSettings()
         write(st, box, QStringLiteral("1"));
         if (box == Setting::Remember)
             (void)st.writeBytes(QString::fromLatin1(keyOf(Setting::Folder).section),
-                                QString::fromLatin1(keyOf(Setting::Folder).key),
-                                Dir1->pathBytes());
+                                QString::fromLatin1(keyOf(Setting::Folder).key), Dir1->pathBytes());
     }
     write(st, Setting::Extension, Text1->text());
     (void)st.sync();
@@ -422,13 +428,36 @@ void Form1::closeEvent(QCloseEvent *event)
 
 // --- Keys and labels
 
+namespace {
+
+// Ctrl+Y, where the platform's redo keys leave it out; Ctrl+Shift+Z is the
+// box's own.
+bool isTextRedo(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    return key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) &&
+           !key->matches(QKeySequence::Redo);
+}
+
+} // namespace
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    // Ctrl+Z belongs to the window's undo in the text boxes too, so that the
-    // key undoes a job started by Enter in the template box.
-    if (event->type() == QEvent::ShortcutOverride && (watched == Text1 || watched == Text2) &&
-        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo))
+    if (refuseUrlDrop(watched, event))
         return true;
+    // In the text boxes Ctrl+Z is the box's own undo of the typing (the box
+    // claims the key before the window's shortcut sees it); so is the redo,
+    // which Ctrl+Y gives too wherever the platform's keys do not.
+    if ((watched == Text1 || watched == Text2) && isTextRedo(event)) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            box->redo();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && (watched == Text2 || watched == Dir1)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fs/name_list.h"
+#include "fs/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace tarsiko {
-
-// A failed file-system call, kept as a value: the errno, the path it was about,
-// and the system's own words for it.
-struct FsError {
-    int code = 0;
-    QByteArray path;
-
-    QString message() const;
-    // The device behind the path is absent or not ready (no medium, a lost
-    // network share, an I/O error): the case the lists recover from.
-    bool deviceUnavailable() const;
-};
 
 // An open folder: its descriptor, the path it was opened by (for messages and
 // the job's record) and the device and inode it had then. Every call below
@@ -128,45 +117,37 @@ public:
     virtual ~FileSystem() = default;
 
     // Opens a folder, following links on the way as the path shows it.
-    [[nodiscard]] virtual std::optional<FsError> openFolder(const QByteArray &path,
-                                                            FolderHandle &folder) = 0;
+    virtual Result<FolderHandle> openFolder(const QByteArray &path) = 0;
     // The entries of an open folder, without "." and "..", in the kernel's order.
-    [[nodiscard]] virtual std::optional<FsError> listFolder(const FolderHandle &folder,
-                                                            FolderListing &entries) = 0;
+    virtual Result<FolderListing> listFolder(const FolderHandle &folder) = 0;
     // True when the name leads to a folder (following links).
-    [[nodiscard]] virtual std::optional<FsError> isFolder(const FolderHandle &folder,
-                                                          QByteArrayView name, bool &isFolder) = 0;
+    virtual Result<bool> isFolder(const FolderHandle &folder, QByteArrayView name) = 0;
     // Length in bytes of the file a name leads to, following links; a link
     // that leads nowhere (or loops) reports the length of the link itself.
-    [[nodiscard]] virtual std::optional<FsError>
-    fileLength(const FolderHandle &folder, QByteArrayView name, std::int64_t &length) = 0;
+    virtual Result<std::int64_t> fileLength(const FolderHandle &folder, QByteArrayView name) = 0;
     // What the name itself is (a link is not followed).
-    [[nodiscard]] virtual std::optional<FsError> statEntry(const FolderHandle &folder,
-                                                           QByteArrayView name, EntryStat &st) = 0;
+    virtual Result<EntryStat> statEntry(const FolderHandle &folder, QByteArrayView name) = 0;
 
     // --- Rename primitives, all within one folder.
     // renameat2 with RENAME_NOREPLACE.
-    [[nodiscard]] virtual std::optional<FsError>
-    renameExclusive(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    virtual Status renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                                   QByteArrayView to) = 0;
     // A second name for an entry; fails when `to` is taken.
-    [[nodiscard]] virtual std::optional<FsError>
-    linkEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    virtual Status linkEntry(const FolderHandle &folder, QByteArrayView from,
+                             QByteArrayView to) = 0;
     // An empty file of our own under a name nobody holds (O_CREAT|O_EXCL,
-    // never through a link); `made` says what was created.
-    [[nodiscard]] virtual std::optional<FsError>
-    createExclusive(const FolderHandle &folder, QByteArrayView name, EntryStat &made) = 0;
+    // never through a link); the result says what was created.
+    virtual Result<EntryStat> createExclusive(const FolderHandle &folder, QByteArrayView name) = 0;
     // A plain rename that replaces whatever holds `to`: only ever used onto a
     // placeholder made by createExclusive.
-    [[nodiscard]] virtual std::optional<FsError>
-    replaceEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    virtual Status replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                                QByteArrayView to) = 0;
     // Removes a name that is not a folder.
-    [[nodiscard]] virtual std::optional<FsError> removeEntry(const FolderHandle &folder,
-                                                             QByteArrayView name) = 0;
+    virtual Status removeEntry(const FolderHandle &folder, QByteArrayView name) = 0;
 
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).
-    [[nodiscard]] std::optional<FsError> renameNoReplace(const FolderHandle &folder,
-                                                         QByteArrayView from, QByteArrayView to);
+    Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

@@ -41,7 +41,7 @@ private:
     const char *p_;
 };
 
-std::optional<FsError> failure(const FolderHandle &folder, QByteArrayView name, int code = errno)
+FsError failure(const FolderHandle &folder, QByteArrayView name, int code = errno)
 {
     return FsError{code, folder.pathOf(name)};
 }
@@ -73,19 +73,21 @@ DirEntry::Kind kindOfMode(mode_t mode)
     return DirEntry::Kind::Other;
 }
 
-void fill(EntryStat &out, const struct stat &st)
+EntryStat statOf(const struct stat &st)
 {
+    EntryStat out;
     out.device = std::uint64_t(st.st_dev);
     out.inode = std::uint64_t(st.st_ino);
     out.size = std::int64_t(st.st_size);
     out.links = std::uint64_t(st.st_nlink);
     out.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out.kind = kindOfMode(st.st_mode);
+    return out;
 }
 
 } // namespace
 
-std::optional<FsError> PosixFileSystem::openFolder(const QByteArray &path, FolderHandle &folder)
+Result<FolderHandle> PosixFileSystem::openFolder(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -96,14 +98,12 @@ std::optional<FsError> PosixFileSystem::openFolder(const QByteArray &path, Folde
         ::close(fd);
         return FsError{err, path};
     }
-    folder = FolderHandle(fd, path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
-    return std::nullopt;
+    return FolderHandle(fd, path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
 }
 
-std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
-                                                   FolderListing &entries)
+Result<FolderListing> PosixFileSystem::listFolder(const FolderHandle &folder)
 {
-    entries.clear();
+    FolderListing entries;
     entries.folder = folder.path();
     entries.folderDevice = folder.device();
     entries.folderInode = folder.inode();
@@ -124,21 +124,18 @@ std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
     ::closedir(dir);
     if (error != 0)
         return FsError{error, folder.path()};
-    return std::nullopt;
+    return entries;
 }
 
-std::optional<FsError> PosixFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name,
-                                                 bool &isFolder)
+Result<bool> PosixFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name)
 {
     struct stat st;
     if (::fstatat(folder.fd(), CName(name).get(), &st, 0) != 0)
         return failure(folder, name);
-    isFolder = S_ISDIR(st.st_mode);
-    return std::nullopt;
+    return bool(S_ISDIR(st.st_mode));
 }
 
-std::optional<FsError> PosixFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name,
-                                                   std::int64_t &length)
+Result<std::int64_t> PosixFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name)
 {
     const CName n(name);
     struct stat st;
@@ -151,40 +148,36 @@ std::optional<FsError> PosixFileSystem::fileLength(const FolderHandle &folder, Q
             !S_ISLNK(st.st_mode))
             return failure(folder, name, err);
     }
-    length = static_cast<std::int64_t>(st.st_size);
-    return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
 }
 
-std::optional<FsError> PosixFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name,
-                                                  EntryStat &out)
+Result<EntryStat> PosixFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name)
 {
     struct stat st;
     if (::fstatat(folder.fd(), CName(name).get(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure(folder, name);
-    fill(out, st);
-    return std::nullopt;
+    return statOf(st);
 }
 
-std::optional<FsError> PosixFileSystem::renameExclusive(const FolderHandle &folder,
-                                                        QByteArrayView from, QByteArrayView to)
+Status PosixFileSystem::renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                                        QByteArrayView to)
 {
     if (::renameat2(folder.fd(), CName(from).get(), folder.fd(), CName(to).get(),
                     RENAME_NOREPLACE) != 0)
         return failure(folder, from);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
-                                                  QByteArrayView to)
+Status PosixFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                  QByteArrayView to)
 {
     // No AT_SYMLINK_FOLLOW: a link gets a second name as itself.
     if (::linkat(folder.fd(), CName(from).get(), folder.fd(), CName(to).get(), 0) != 0)
         return failure(folder, from);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::createExclusive(const FolderHandle &folder,
-                                                        QByteArrayView name, EntryStat &made)
+Result<EntryStat> PosixFileSystem::createExclusive(const FolderHandle &folder, QByteArrayView name)
 {
     const int fd = ::openat(folder.fd(), CName(name).get(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -193,26 +186,22 @@ std::optional<FsError> PosixFileSystem::createExclusive(const FolderHandle &fold
     struct stat st;
     const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);
-    if (known)
-        fill(made, st);
-    else
-        made = EntryStat{};
-    return std::nullopt;
+    return known ? statOf(st) : EntryStat{};
 }
 
-std::optional<FsError> PosixFileSystem::replaceEntry(const FolderHandle &folder,
-                                                     QByteArrayView from, QByteArrayView to)
+Status PosixFileSystem::replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                                     QByteArrayView to)
 {
     if (::renameat(folder.fd(), CName(from).get(), folder.fd(), CName(to).get()) != 0)
         return failure(folder, from);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView name)
+Status PosixFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView name)
 {
     if (::unlinkat(folder.fd(), CName(name).get(), 0) != 0)
         return failure(folder, name);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace tarsiko
