@@ -9,7 +9,7 @@
 #
 # Heard: the file list's current file and its new name in words, the drive
 # list's drive, the undo item's reason at Shift+F10, and the result of a job
-# (Enter), an undo (Ctrl+Z) and a measurement (Space on «Измерять размер
+# (Enter), an undo (Ctrl+Z in the file list) and a measurement (Space on «Измерять размер
 # файлов») with the summary line; no «0 percent» alone after the job.
 # Skipped (77) where Orca, the display or the session bus cannot start.
 set -euo pipefail
@@ -27,6 +27,7 @@ done
 
 # The checks run inside a session bus of their own.
 if [ "${TARSIKO_IN_SESSION:-}" != 1 ]; then
+    dbus-run-session -- true >/dev/null 2>&1 || skip "no session bus can be started here"
     status=0
     TARSIKO_IN_SESSION=1 dbus-run-session -- bash "$0" "$exe" || status=$?
     exit $status
@@ -205,15 +206,19 @@ else
     report "template box reached by Tab" no
 fi
 
-# Ctrl+Z undoes it, and that result is heard too.
-press_until "${result}2 файл(-ов) *.txt" ctrl+z && [ "$(names)" = "a.txt b.txt c.dat " ] &&
-    report "undo's result" ok || report "undo's result (folder: $(names))" no
-
-# Back to the file list and once more to the last control, the measuring
-# switch; Space measures, and the measured summary is heard.
+# Back to the file list, where Ctrl+Z undoes the job (in a text box it undoes
+# the typing); that result is heard too.
 if move_to 'Расширение' shift+Tab && move_to 'Папки' shift+Tab &&
-    move_to 'Диски' shift+Tab && move_to 'Файлы' shift+Tab &&
-    move_to 'Измерять размер файлов' shift+Tab; then
+    move_to 'Диски' shift+Tab && move_to 'Файлы' shift+Tab; then
+    press_until "${result}2 файл(-ов) *.txt" ctrl+z && [ "$(names)" = "a.txt b.txt c.dat " ] &&
+        report "undo's result" ok || report "undo's result (folder: $(names))" no
+else
+    report "file list reached by Shift+Tab" no
+fi
+
+# Once more to the last control, the measuring switch; Space measures, and
+# the measured summary is heard.
+if move_to 'Измерять размер файлов' shift+Tab; then
     press_until "${result}12 байт в 2 файлах(-е) *.txt" space &&
         report "measurement's result" ok || report "measurement's result" no
 else
