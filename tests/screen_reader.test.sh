@@ -8,9 +8,10 @@
 # program opens that folder, so the keys rename nothing else.
 #
 # Heard: the file list's current file and its new name in words, the drive
-# list's drive, the undo item's reason at Shift+F10, and the result of a job
-# (Enter), an undo (Ctrl+Z in the file list) and a measurement (Space on «Измерять размер
-# файлов») with the summary line; no «0 percent» alone after the job.
+# list's drive, the undo item's reason at Shift+F10 (and on the item), and the
+# result of a job (Enter), an undo (Ctrl+Z in the file list) and a measurement
+# (Space on «Измерять размер файлов») with the summary line; no «0 percent»
+# alone after the job.
 # Skipped (77) where Orca, the display or the session bus cannot start.
 set -euo pipefail
 exe=$1
@@ -210,6 +211,11 @@ fi
 # the typing); that result is heard too.
 if move_to 'Расширение' shift+Tab && move_to 'Папки' shift+Tab &&
     move_to 'Диски' shift+Tab && move_to 'Файлы' shift+Tab; then
+    # The menu now offers the undo: Down reaches the item, read with its reason.
+    press_until 'Вернуть прежние имена: 2 файл(-ов)' shift+F10 &&
+        press_until 'Вернуть прежние имена: 2 файл(-ов)' Down &&
+        report "undo item read with its reason" ok || report "undo item read with its reason" no
+    xdotool key --clearmodifiers Escape
     press_until "${result}2 файл(-ов) *.txt" ctrl+z && [ "$(names)" = "a.txt b.txt c.dat " ] &&
         report "undo's result" ok || report "undo's result (folder: $(names))" no
 else

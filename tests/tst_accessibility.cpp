@@ -454,11 +454,10 @@ void TestAccessibility::fileRowsSayThePreviewInWords_data()
                               << "Photo"
                               << "→ Photo0.jpg"
                               << "станет Photo0.jpg";
-    QTest::newRow("an arrow inside the new name stays")
-        << QByteArray("a.txt") << "txt"
-        << "x→"
-        << "→ x→0.txt"
-        << "станет x→0.txt";
+    QTest::newRow("an arrow inside the new name stays") << QByteArray("a.txt") << "txt"
+                                                        << "x→"
+                                                        << "→ x→0.txt"
+                                                        << "станет x→0.txt";
     QTest::newRow("name kept, no arrow to say") << QByteArray("A.TXT") << "TXT"
                                                 << "upper%0"
                                                 << "имя не изменится"
@@ -552,6 +551,22 @@ void TestAccessibility::fileMenuByKeyboard()
     QVERIFY(line->isVisible());
     QVERIFY2(line->text().startsWith(said), qPrintable(line->text()));
     QVERIFY(line->text().endsWith(reason));
+
+    // A reader that goes through the menu finds the reason on the item too.
+    QAccessibleInterface *menuFace = accessible(menu);
+    QVERIFY(menuFace);
+    QCOMPARE(menuFace->childCount(), 1);
+    QAccessibleInterface *item = menuFace->child(0);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Отменить последнее переименование"));
+    QCOMPARE(item->text(QAccessible::Description), reason);
+    QCOMPARE(item->state().disabled, !undoReady);
+    QCOMPARE(item->parent()->object(), menu);
+    if (undoReady) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTRY_VERIFY(item->state().focused);
+    }
     menu->close();
 }
 

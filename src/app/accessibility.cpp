@@ -11,20 +11,20 @@
 #include "browse/tool_tip_text.h"
 
 #include <QAbstractItemView>
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QToolTip>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include <chrono>
 
@@ -41,6 +41,7 @@ constexpr char statusLineKind[] = "status line";
 constexpr char wholeTextKind[] = "whole text";
 constexpr char mainFrameKind[] = "main frame";
 constexpr char notificationKind[] = "notification";
+constexpr char menuItemKind[] = "menu item";
 // What a live line is ("Состояние"), kept beside the mark.
 constexpr char liveCaption[] = "tarsikoAccessibleCaption";
 
@@ -367,6 +368,87 @@ public:
     }
 };
 
+// The undo item of the file list's menu. Qt's own menu item says its text
+// and key but not its tooltip; this one gives the tooltip, which says what
+// the item would undo or why it cannot, as its description.
+class MenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QAction *action, QMenu *menu) : action_(action), menu_(menu) {}
+
+    bool isValid() const override { return action_ && menu_; }
+    QObject *object() const override { return action_; }
+    QWindow *window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return menu_ ? QAccessible::queryAccessibleInterface(menu_.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect item = menu_->actionGeometry(action_);
+        return QRect(menu_->mapToGlobal(item.topLeft()), item.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.invisible = !menu_->isVisible() || !action_->isVisible();
+        s.disabled = !action_->isEnabled();
+        s.focusable = action_->isEnabled();
+        s.focused = menu_->activeAction() == action_;
+        s.hotTracked = s.focused;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!action_)
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return QString(action_->text()).remove(QLatin1Char('&'));
+        case QAccessible::Description:
+            return action_->toolTip();
+        case QAccessible::Accelerator:
+            return action_->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                 : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return action_ && action_->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && action_ && action_->isEnabled())
+            action_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name != pressAction() || !action_ || action_->shortcut().isEmpty())
+            return {};
+        return {action_->shortcut().toString(QKeySequence::NativeText)};
+    }
+
+private:
+    QPointer<QAction> action_;
+    QPointer<QMenu> menu_;
+};
+
 // The file list by keyboard: its current row is heard when the list gets the
 // focus, Shift+F10 and the Menu key open its menu at that row (with the undo
 // item's reason shown and spoken, since a disabled item cannot be reached),
@@ -381,7 +463,8 @@ protected:
         switch (event->type()) {
         case QEvent::FocusIn:
             // After the list itself has said it has the focus.
-            QMetaObject::invokeMethod(this, [this] { tellCurrentRow(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { tellCurrentRow(); }, Qt::QueuedConnection);
             return false;
         case QEvent::ContextMenu:
             if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Keyboard)
@@ -478,6 +561,13 @@ QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
     const QByteArray kind = object ? object->property(accessibleKind).toByteArray() : QByteArray();
     if (kind.isEmpty())
         return nullptr;
+    if (auto *action = qobject_cast<QAction *>(object); action && kind == menuItemKind) {
+        for (QObject *o : action->associatedObjects()) {
+            if (auto *menu = qobject_cast<QMenu *>(o))
+                return new MenuItemAccessible(action, menu);
+        }
+        return nullptr;
+    }
     if (auto *label = qobject_cast<QLabel *>(object); label && kind == liveLineKind)
         return new LiveLineAccessible(label);
     if (auto *label = qobject_cast<QLabel *>(object); label && kind == statusLineKind)
@@ -540,6 +630,7 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
 void reachByKeyboard(Form1 &w)
 {
     new FileListKeys(w);
+    w.undoAction()->setProperty(accessibleKind, QByteArray(menuItemKind));
 }
 
 void setAccessibleNames(Form1 &w)
