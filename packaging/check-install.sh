@@ -259,6 +259,7 @@ deb)
     ;;
 reproducible)
     one=$(package_of one) two=$(package_of two) || exit 1
+    dpkg-deb -c "$one" | awk '{print $6}' | LC_ALL=C sort -c || fail "the package's file list is not sorted"
     if ! cmp -s "$one" "$two"; then
         fail "the two package builds differ"
         # Say where: the archive members, the file lists, the control files
