@@ -164,6 +164,29 @@ void FileSystem::readAhead(const QByteArray &folder)
     }
 }
 
+std::optional<FsError> FileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                                 std::int64_t, QByteArray &, EntryStat &)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+std::optional<FsError> FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                                QByteArrayView, int)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+std::optional<FsError> FileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                                 QByteArrayView, const EntryStat &)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+std::optional<FsError> FileSystem::syncFolder(const FolderHandle &folder)
+{
+    return FsError{ENOSYS, folder.path()};
+}
+
 FileSystem &FileSystem::real()
 {
     static PosixFileSystem fs;

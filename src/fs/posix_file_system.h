@@ -32,6 +32,16 @@ public:
                                                       QByteArrayView to) override;
     [[nodiscard]] std::optional<FsError> removeEntry(const FolderHandle &folder,
                                                      QByteArrayView name) override;
+    [[nodiscard]] std::optional<FsError> readSmallFile(const FolderHandle &folder,
+                                                       QByteArrayView name, std::int64_t limit,
+                                                       QByteArray &bytes, EntryStat &st) override;
+    [[nodiscard]] std::optional<FsError> writeNewFile(const FolderHandle &folder,
+                                                      QByteArrayView name, QByteArrayView bytes,
+                                                      int permissions) override;
+    [[nodiscard]] std::optional<FsError> overwriteFile(const FolderHandle &folder,
+                                                       QByteArrayView name, QByteArrayView bytes,
+                                                       const EntryStat &expected) override;
+    [[nodiscard]] std::optional<FsError> syncFolder(const FolderHandle &folder) override;
 };
 
 } // namespace tarsiko
