@@ -14,8 +14,8 @@
 #include <QUtf8StringView>
 
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace tarsiko;
@@ -135,11 +135,12 @@ void TestSettings::handWrittenValues_data()
     QTest::newRow("spaces round the equals sign") << QByteArray("value = jpg") << " jpg";
     QTest::newRow("backslashes") << QByteArray("value=C:\\new\\x41\\") << "C:\\new\\x41\\";
     QTest::newRow("leading @") << QByteArray("value=@Invalid()") << "@Invalid()";
-    QTest::newRow("doubled @") << QByteArray("value=@@x") << "@@x";
-    QTest::newRow("a byte array of another program") << QByteArray("value=@ByteArray(txt)")
-                                                      << "@ByteArray(txt)";
-    QTest::newRow("an escape that is not this store's") << QByteArray("value=@ByteArray(\\xFF)")
-                                                          << "@ByteArray(\\xFF)";
+    QTest::newRow("a doubled @, as QSettings writes a leading one")
+        << QByteArray("value=@@x") << "@x";
+    QTest::newRow("a byte array as QSettings writes one")
+        << QByteArray("value=@ByteArray(txt)") << "txt";
+    QTest::newRow("an escape that is not this store's")
+        << QByteArray("value=@ByteArray(\\xFF)") << "@ByteArray(\\xFF)";
     QTest::newRow("semicolon and hash inside") << QByteArray("value=a;b#c") << "a;b#c";
     QTest::newRow("a second equals sign") << QByteArray("value=a=b") << "a=b";
     QTest::newRow("Windows line end") << QByteArray("value=jpg\r") << "jpg";
@@ -169,8 +170,8 @@ void TestSettings::roundTrip_data()
     QTest::addColumn<bool>("asWritten"); // the file holds the value as it is
     QTest::newRow("a UTF-8 path is stored as it is") << QByteArray("/home/ира/Фото") << true;
     QTest::newRow("commas, quotes, spaces and a leading @")
-        << QByteArray("@ \"a,b\" ; c ") << true;
-    QTest::newRow("backslashes") << QByteArray("C:\\x41\\\\") << true;
+        << QByteArray("@ \"a,b\" ; c ") << false;
+    QTest::newRow("backslashes") << QByteArray("C:\\x41\\\\") << false;
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("a byte that is not UTF-8") << QByteArray("u8/\xff") << false;
     QTest::newRow("what that byte's lookalike would be") << QByteArray("u8/\xef\xbf\xbd") << true;
@@ -235,8 +236,7 @@ void TestSettings::notARegularFile()
         // the system's: a store that wrote through it must harm nothing.
         if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
             QSKIP("no right to make a device node here");
-    }
-    else
+    } else
         QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 && ::symlink("pipe", path.constData()) == 0);
 
     // Run where a blocked open cannot hang the test: give it five seconds.
@@ -279,8 +279,8 @@ void TestSettings::notARegularFile()
     QStringList expected{"Tarsiko.conf"};
     if (kind == "link to fifo")
         expected.append("pipe");
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name),
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
              expected);
 }
 

@@ -24,8 +24,9 @@ std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &path)
     const QByteArray name = path.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..")
         return std::nullopt;
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                       : path.left(slash);
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : path.left(slash);
     return std::pair(folder, name);
 }
 
@@ -92,8 +93,7 @@ std::optional<SettingsStore::Content> SettingsStore::read(const Place &place,
         return Content{};
     Content content;
     EntryStat st;
-    if (const auto error =
-            fs_.readSmallFile(folder, place.name, largestFile, content.bytes, st)) {
+    if (const auto error = fs_.readSmallFile(folder, place.name, largestFile, content.bytes, st)) {
         if (error->code != ENOENT)
             return std::nullopt; // a FIFO, a device, a huge file, one that cannot be read
         return Content{};
@@ -143,8 +143,8 @@ bool SettingsStore::write(const Place &place, const FolderHandle &folder, const 
     std::optional<FsError> error;
     for (int attempt = 0; attempt < 4; ++attempt) {
         temporary = temporaryName(place.name);
-        error = fs_.writeNewFile(folder, temporary, bytes,
-                                 old.stat ? int(old.stat->permissions) : -1);
+        error =
+            fs_.writeNewFile(folder, temporary, bytes, old.stat ? int(old.stat->permissions) : -1);
         if (!error || error->code != EEXIST)
             break;
     }

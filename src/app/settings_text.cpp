@@ -318,8 +318,8 @@ std::optional<QString> iniUnescaped(QByteArrayView in)
         if (++i == in.size())
             return std::nullopt;
         const char e = in[i++];
-        static constexpr char named[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-                                            {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+        static constexpr char named[][2] = {{'a', '\a'},  {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+                                            {'r', '\r'},  {'t', '\t'}, {'v', '\v'}, {'"', '"'},
                                             {'\\', '\\'}, {'0', '\0'}};
         bool done = false;
         for (const auto &n : named) {

@@ -40,7 +40,7 @@ private:
         QByteArray text; // without its line end
         bool cr = false; // ended by "\r\n"
         Kind kind = Kind::Other;
-        QByteArray name; // the section's or the key's
+        QByteArray name;       // the section's or the key's
         qsizetype valueAt = 0; // where an entry's value begins in `text`
     };
     static Line parse(QByteArray text, bool cr);

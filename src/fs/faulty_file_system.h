@@ -26,7 +26,7 @@ public:
         Replace,
         Remove,
         ReadSmallFile,
-        WriteNewFile, // a failure comes after the first half of the bytes is written
+        WriteNewFile,  // a failure comes after the first half of the bytes is written
         OverwriteFile, // a failure comes before any byte is written
         SyncFolder,
     };

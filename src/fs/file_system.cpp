@@ -5,8 +5,8 @@
 #include "fs/posix_file_system.h"
 #include "fs/volume_root.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <utility>

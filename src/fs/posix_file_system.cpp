@@ -303,9 +303,9 @@ std::optional<FsError> PosixFileSystem::writeNewFile(const FolderHandle &folder,
                                                      QByteArrayView name, QByteArrayView bytes,
                                                      int permissions)
 {
-    const int fd =
-        ::openat(folder.fd(), CName(name).get(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions < 0 ? 0666 : 0600);
+    const int fd = ::openat(folder.fd(), CName(name).get(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            permissions < 0 ? 0666 : 0600);
     if (fd < 0)
         return failure(folder, name);
     int err = 0;
@@ -336,8 +336,8 @@ std::optional<FsError> PosixFileSystem::overwriteFile(const FolderHandle &folder
     // Blocks for the whole new content before any byte changes; a file
     // system that cannot reserve them is written all the same.
     if (err == 0 && !bytes.isEmpty() &&
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
         err = errno;
     if (err == 0 && !writeAllAt(fd, bytes, 0))
         err = errno;

@@ -14,22 +14,18 @@ public:
                                                     FolderListing &entries) override;
     [[nodiscard]] std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
                                                   bool &isFolder) override;
-    [[nodiscard]] std::optional<FsError> fileLength(const FolderHandle &folder,
-                                                    QByteArrayView name,
+    [[nodiscard]] std::optional<FsError> fileLength(const FolderHandle &folder, QByteArrayView name,
                                                     std::int64_t &length) override;
     [[nodiscard]] std::optional<FsError> statEntry(const FolderHandle &folder, QByteArrayView name,
                                                    EntryStat &st) override;
-    [[nodiscard]] std::optional<FsError> renameExclusive(const FolderHandle &folder,
-                                                         QByteArrayView from,
-                                                         QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError>
+    renameExclusive(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) override;
     [[nodiscard]] std::optional<FsError> linkEntry(const FolderHandle &folder, QByteArrayView from,
                                                    QByteArrayView to) override;
-    [[nodiscard]] std::optional<FsError> createExclusive(const FolderHandle &folder,
-                                                         QByteArrayView name,
-                                                         EntryStat &made) override;
-    [[nodiscard]] std::optional<FsError> replaceEntry(const FolderHandle &folder,
-                                                      QByteArrayView from,
-                                                      QByteArrayView to) override;
+    [[nodiscard]] std::optional<FsError>
+    createExclusive(const FolderHandle &folder, QByteArrayView name, EntryStat &made) override;
+    [[nodiscard]] std::optional<FsError>
+    replaceEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) override;
     [[nodiscard]] std::optional<FsError> removeEntry(const FolderHandle &folder,
                                                      QByteArrayView name) override;
     [[nodiscard]] std::optional<FsError> readSmallFile(const FolderHandle &folder,
