@@ -3,6 +3,7 @@
 #include "app/settings_text.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 namespace tarsiko {
 
@@ -21,7 +22,7 @@ SettingsText::SettingsText(QByteArrayView bytes)
         if (end < 0)
             end = bytes.size();
         QByteArray text = bytes.sliced(from, end - from).toByteArray();
-        const bool cr = text.endsWith('\r');
+        const bool cr = end < bytes.size() && text.endsWith('\r'); // a "\r\n" line end
         if (cr)
             text.chop(1);
         if (lines_.empty())
@@ -311,7 +312,9 @@ std::optional<QString> iniUnescaped(QByteArrayView in)
             const QByteArrayView run = in.sliced(i, end - i);
             if (!isUtf8(run))
                 return std::nullopt;
-            out += QString::fromUtf8(run);
+            // Each run as it stands, a byte-order mark at its start included.
+            QStringDecoder toText(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            out += QString(toText.decode(run));
             i = end;
             continue;
         }
