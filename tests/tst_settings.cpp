@@ -158,6 +158,10 @@ void TestSettings::handWrittenValues_data()
         << QByteArray("value=@ByteArray(txt)") << "txt";
     QTest::newRow("an escape that is not this store's")
         << QByteArray("value=@ByteArray(\\xFF)") << "@ByteArray(\\xFF)";
+    QTest::newRow("this program's earlier form of a line break")
+        << QByteArray("value=@ByteArray(/tmp/a\\x0ab\\\\c)") << "/tmp/a\nb\\c";
+    QTest::newRow("its earlier form beside Cyrillic")
+        << QByteArray("value=@ByteArray(\xd1\x84\xd0\xbe\\x0a)") << "фо\n";
     QTest::newRow("semicolon and hash inside") << QByteArray("value=a;b#c") << "a;b#c";
     QTest::newRow("a second equals sign") << QByteArray("value=a=b") << "a=b";
     QTest::newRow("Windows line end") << QByteArray("value=jpg\r") << "jpg";
