@@ -95,11 +95,12 @@ double timeMeasure(const QByteArray &folder, long expected)
     }
 
     const std::int64_t start = nowNs();
-    const auto error = f.MeasureListedFiles();
+    const tarsiko::Status measured = f.MeasureListedFiles();
     const double t = secondsSince(start);
-    if (error || f.flsize <= 0) {
+    if (!measured || f.flsize <= 0) {
         std::fprintf(stderr, "measure failed%s\n",
-                     error ? qPrintable(QStringLiteral(": ") + error->message()) : "");
+                     !measured ? qPrintable(QStringLiteral(": ") + measured.error().message())
+                               : "");
         return -1;
     }
     return t;

@@ -213,10 +213,10 @@ void TestMeasure::unreadableLengthEndsTheMeasurement()
     QCOMPARE(w->Label4->text(), measuring);
 
     // The failure reaches the caller; the total so far stays in bytes.
-    const std::optional<FsError> error = w->MeasureListedFiles();
-    QVERIFY(error);
-    QCOMPARE(error->code, code);
-    QCOMPARE(error->path, dir.pathOf("b.txt"));
+    const Status measured = w->MeasureListedFiles();
+    QVERIFY(!measured);
+    QCOMPARE(measured.error().code, code);
+    QCOMPARE(measured.error().path, dir.pathOf("b.txt"));
     QCOMPARE(w->flsize, 100.0);
     QCOMPARE(w->s, 0);
     // As at start-up, a summary shown after the failure names that partial total.

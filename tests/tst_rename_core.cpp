@@ -136,7 +136,7 @@ void TestRenameCore::measurementTotalAndFailure()
     FaultyFileSystem fs;
     QList<qsizetype> steps;
     Measurement all(fs, dir.path(), names);
-    QVERIFY(!all.run([&](qsizetype i) { steps << i; }));
+    QVERIFY(all.run([&](qsizetype i) { steps << i; }));
     QCOMPARE(all.total(), 1029.0);
     QCOMPARE(steps, (QList<qsizetype>{0, 1, 2}));
 
@@ -144,9 +144,9 @@ void TestRenameCore::measurementTotalAndFailure()
     fs.failWhenPathContains(FaultyFileSystem::Call::FileLength, "/c", EIO);
     steps.clear();
     Measurement partial(fs, dir.path(), names);
-    const auto error = partial.run([&](qsizetype i) { steps << i; });
-    QVERIFY(error);
-    QCOMPARE(error->code, EIO);
+    const Status measured = partial.run([&](qsizetype i) { steps << i; });
+    QVERIFY(!measured);
+    QCOMPARE(measured.error().code, EIO);
     QCOMPARE(partial.total(), 1024.0);
     QCOMPARE(steps, (QList<qsizetype>{0, 1}));
 }

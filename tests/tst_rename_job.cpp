@@ -64,58 +64,51 @@ class RootStandIn final : public FileSystem {
 public:
     std::vector<std::pair<QByteArray, QByteArray>> renames;
 
-    std::optional<FsError> openFolder(const QByteArray &path, FolderHandle &folder) override
+    Result<FolderHandle> openFolder(const QByteArray &path) override
     {
-        return real_.openFolder(path, folder);
+        return real_.openFolder(path);
     }
-    std::optional<FsError> listFolder(const FolderHandle &folder, FolderListing &entries) override
+    Result<FolderListing> listFolder(const FolderHandle &folder) override
     {
         if (folder.path() != "/")
-            return real_.listFolder(folder, entries);
-        entries.clear();
+            return real_.listFolder(folder);
+        FolderListing entries;
         entries.append("a.txt", DirEntry::Kind::File, 0);
         entries.append("b.txt", DirEntry::Kind::File, 0);
-        return std::nullopt;
+        return entries;
     }
-    std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
-                                    bool &isFolder) override
+    Result<bool> isFolder(const FolderHandle &folder, QByteArrayView name) override
     {
-        return real_.isFolder(folder, name, isFolder);
+        return real_.isFolder(folder, name);
     }
-    std::optional<FsError> fileLength(const FolderHandle &folder, QByteArrayView name,
-                                      std::int64_t &length) override
+    Result<std::int64_t> fileLength(const FolderHandle &folder, QByteArrayView name) override
     {
-        length = 0;
-        return folder.path() == "/" ? std::nullopt : real_.fileLength(folder, name, length);
+        return folder.path() == "/" ? Result<std::int64_t>(0) : real_.fileLength(folder, name);
     }
-    std::optional<FsError> statEntry(const FolderHandle &folder, QByteArrayView name,
-                                     EntryStat &) override
+    Result<EntryStat> statEntry(const FolderHandle &folder, QByteArrayView name) override
     {
         return FsError{ENOENT, folder.pathOf(name)};
     }
     // Every change is refused; a rename is recorded first.
-    std::optional<FsError> renameExclusive(const FolderHandle &folder, QByteArrayView from,
-                                           QByteArrayView to) override
+    Status renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                           QByteArrayView to) override
     {
         renames.emplace_back(folder.pathOf(from), folder.pathOf(to));
         return FsError{EROFS, folder.pathOf(from)};
     }
-    std::optional<FsError> linkEntry(const FolderHandle &folder, QByteArrayView from,
-                                     QByteArrayView) override
+    Status linkEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView) override
     {
         return FsError{EROFS, folder.pathOf(from)};
     }
-    std::optional<FsError> createExclusive(const FolderHandle &folder, QByteArrayView name,
-                                           EntryStat &) override
+    Result<EntryStat> createExclusive(const FolderHandle &folder, QByteArrayView name) override
     {
         return FsError{EROFS, folder.pathOf(name)};
     }
-    std::optional<FsError> replaceEntry(const FolderHandle &folder, QByteArrayView from,
-                                        QByteArrayView) override
+    Status replaceEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView) override
     {
         return FsError{EROFS, folder.pathOf(from)};
     }
-    std::optional<FsError> removeEntry(const FolderHandle &folder, QByteArrayView name) override
+    Status removeEntry(const FolderHandle &folder, QByteArrayView name) override
     {
         return FsError{EROFS, folder.pathOf(name)};
     }

@@ -51,14 +51,31 @@ const QByteArrayList original{"a.txt", "b.txt", "c.txt"};
 class TestUndoWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void ctrlZUndoesTheJob();
+    void ctrlZ_data();
+    void ctrlZ();
     void menuItemStateAndTooltip();
     void interruptedJobOfferedAtNextStart();
     void stateFolderUnwritable();
 };
 
-void TestUndoWindow::ctrlZUndoesTheJob()
+void TestUndoWindow::ctrlZ_data()
 {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("template box: its typing") << "Text2" << true;
+    QTest::newRow("extension box: its typing") << "Text1" << true;
+    QTest::newRow("file list") << "File1" << false;
+    QTest::newRow("folder list") << "Dir1" << false;
+    QTest::newRow("drive list") << "Drive1" << false;
+    QTest::newRow("rename button") << "Command2" << false;
+    QTest::newRow("measure check box") << "Check4" << false;
+    QTest::newRow("about button") << "Command4" << false;
+}
+
+void TestUndoWindow::ctrlZ()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, box);
     TempFolder dir, state;
     StateHome home(state.path());
     QVERIFY(threeFiles(dir));
@@ -68,9 +85,35 @@ void TestUndoWindow::ctrlZUndoesTheJob()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.Check4->setChecked(false);
+    auto *target = w.findChild<QWidget *>(control);
+    QVERIFY(target);
+
+    // Before any job: nothing to undo but typing.
     w.Text2->setFocus();
+    QTest::keyClick(w.Text2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(dir.names(), original);
     QTest::keyClick(w.Text2, Qt::Key_Return);
-    QCOMPARE(dir.names(), (QByteArrayList{"Photo0.txt", "Photo1.txt", "Photo2.txt"}));
+    const QByteArrayList renamed{"Photo0.txt", "Photo1.txt", "Photo2.txt"};
+    QCOMPARE(dir.names(), renamed);
+
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    if (box) {
+        auto *edit = static_cast<QLineEdit *>(target);
+        const QString before = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("_x"));
+        const QString typed = edit->text();
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), before);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(dir.names(), renamed); // the job stays
+        QVERIFY(w.undoAction()->isEnabled());
+        return;
+    }
 
     // The caption while the undo runs, seen at each of its renames.
     QStringList captions;
@@ -79,12 +122,11 @@ void TestUndoWindow::ctrlZUndoesTheJob()
             captions << w.Label4->text();
         return 0;
     });
-    // The key straight after Enter, in the template box.
-    QTest::keyClick(w.Text2, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
     win.fs.clear();
     QCOMPARE(dir.names(), original);
     QCOMPARE(dir.content("a.txt"), QByteArray("a"));
-    QCOMPARE(w.Text2->text(), QStringLiteral("Photo")); // the box's own undo did not run
+    QCOMPARE(w.Text2->text(), QStringLiteral("Photo"));
     QCOMPARE(captions.size(), 3);
     QCOMPARE(captions.mid(1), (QStringList{"Отмена переименования", "Отмена переименования"}));
     QCOMPARE(shown(*w.File1), (QStringList{"a.txt", "b.txt", "c.txt"}));
@@ -93,7 +135,7 @@ void TestUndoWindow::ctrlZUndoesTheJob()
 
     // Only once.
     QVERIFY(!w.undoAction()->isEnabled());
-    QTest::keyClick(w.File1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(dir.names(), original);
 }
 
@@ -115,7 +157,8 @@ void TestUndoWindow::menuItemStateAndTooltip()
 
     w.Command2->click();
     QVERIFY(item->isEnabled());
-    QCOMPARE(item->toolTip(), QStringLiteral("Вернуть прежние имена: 2 файл(-ов) в папке ") + folder);
+    QCOMPARE(item->toolTip(),
+             QStringLiteral("Вернуть прежние имена: 2 файл(-ов) в папке ") + folder);
 
     // Moved away: opening the menu looks again and says why not.
     QCOMPARE(::rename(root.pathOf("photos").constData(), root.pathOf("moved").constData()), 0);

@@ -132,6 +132,7 @@ frmAbout::frmAbout() : QDialog(nullptr)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About MyApp"));
+    setPalette(tarsiko::about::aboutPalette());
     // A fully transparent icon: the box shows none, not even the program's.
     QPixmap noIcon(16, 16);
     noIcon.fill(Qt::transparent);
@@ -197,8 +198,7 @@ void frmAbout::createControls()
     Description->setGeometry(tarsiko::about::pixelsOf("Description"));
     Description->setFont(fixedFont(8.25));
     setTextColour(Description, Qt::black);
-    Description->setAccessibleName(
-        QStringLiteral("Tarsiko: рисунок из знаков, зверёк с большими глазами в рамке"));
+    Description->setAccessibleName(QStringLiteral("рисунок из символов"));
 
     Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
@@ -226,8 +226,10 @@ void frmAbout::createControls()
                           static_cast<QLabel *>(Description), Label9, Label1})
         label->setTextFormat(Qt::PlainText);
     // Without a mail program the click shows nothing; the address can still
-    // be selected and copied, with the mouse or the keyboard.
+    // be selected and copied, with the mouse or the keyboard. The Tab key
+    // reaches it, and Enter there opens the mail program as a click does.
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2->setFocusPolicy(Qt::StrongFocus);
     Label2->setCursor(Qt::UpArrowCursor);
 
     // The keyboard goes through the focusable controls in the table's order.

@@ -68,6 +68,7 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     createUndo();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
     setAccessibleNames(*this);
+    reachByKeyboard(*this);
 
     // A new window stands in the middle of the primary screen until the
     // stored position replaces it.
@@ -398,13 +399,34 @@ void Form1::closeEvent(QCloseEvent *event)
 
 // --- Keys and labels
 
+namespace {
+
+// Ctrl+Y, where the platform's redo keys leave it out; Ctrl+Shift+Z is the
+// box's own.
+bool isTextRedo(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    return key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) &&
+           !key->matches(QKeySequence::Redo);
+}
+
+} // namespace
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    // Ctrl+Z belongs to the window's undo in the text boxes too, so that the
-    // key undoes a job started by Enter in the template box.
-    if (event->type() == QEvent::ShortcutOverride && (watched == Text1 || watched == Text2) &&
-        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo))
+    // In the text boxes Ctrl+Z is the box's own undo of the typing (the box
+    // claims the key before the window's shortcut sees it); so is the redo,
+    // which Ctrl+Y gives too wherever the platform's keys do not.
+    if ((watched == Text1 || watched == Text2) && isTextRedo(event)) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            box->redo();
         return true;
+    }
     if (event->type() == QEvent::KeyPress && (watched == Text2 || watched == Dir1)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

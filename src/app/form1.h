@@ -71,7 +71,7 @@ public:
 
     // --- Size measurement
     // Returns the failure that ended the measurement, if any.
-    [[nodiscard]] std::optional<tarsiko::FsError> MeasureListedFiles();
+    tarsiko::Status MeasureListedFiles();
     void ShowFileSummary();
     void Check4_Click();
 
@@ -84,6 +84,11 @@ public:
 
     // --- About box
     void Command4_Click();
+
+    // --- Screen readers
+    // Has a screen reader speak `text` at once, wherever the focus is: the
+    // result of a job, an undo or a measurement.
+    void announce(const QString &text);
 
     // --- Controls, named as designed
     QCheckBox *Check4 = nullptr;
@@ -148,7 +153,7 @@ private:
     void runFileSummary();
     // Restores drive and folder after a device that is not ready; one attempt.
     void restoreLocation();
-    void jumpTo(const QString &folder);
+    void jumpTo(const QString &folder, const QString &name);
     void applyWindowOutline();
     void startDrag();
     // Mouse events of the four labels; true when the event was handled.

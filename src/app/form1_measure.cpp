@@ -29,28 +29,28 @@ void Form1::ShowProgress(double position, double maximum, const QString &caption
 
 // --- Size measurement
 
-std::optional<FsError> Form1::MeasureListedFiles()
+Status Form1::MeasureListedFiles()
 {
     flsize = 0;
     s = 0;
     if (!Check4->isChecked())
-        return std::nullopt;
+        return {};
 
     static const QString caption = QStringLiteral("измерение размера файлов");
     Measurement measurement(fs_, Dir1->pathBytes(), *File1);
     progress_->begin();
-    const auto error = measurement.run(
+    const Status measured = measurement.run(
         [this](qsizetype i) { ShowProgress(double(i), double(File1->listCount() - 1), caption); });
     flsize = measurement.total();
-    if (error) {
+    if (!measured) {
         // The total so far stays in bytes, unscaled; the caller decides.
         progress_->flush();
-        return error;
+        return measured;
     }
     const ScaledSize scaled = scaleSize(flsize);
     flsize = scaled.value;
     s = scaled.unit;
-    return std::nullopt;
+    return {};
 }
 
 void Form1::ShowFileSummary()
@@ -66,12 +66,12 @@ void Form1::ShowFileSummary()
     Label4->setText(QStringLiteral("Готово"));
     ProgressBar1->setValue(0);
     progress_->flush();
-    announceResult(*this);
 }
 
 void Form1::Check4_Click()
 {
     runFileSummary();
+    announce(resultAnnouncement(*this));
 }
 
 void Form1::runFileSummary()
@@ -80,7 +80,7 @@ void Form1::runFileSummary()
         return; // start-up measures and sums up once, at its end
     // A length that cannot be read ends the work quietly, as a folder change
     // does: the progress lines stay as they were.
-    if (MeasureListedFiles())
+    if (!MeasureListedFiles())
         return;
     ShowFileSummary();
 }

@@ -5,6 +5,7 @@
 // case, with progress after every file.
 #include "app/form1.h"
 
+#include "app/accessibility.h"
 #include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
@@ -81,6 +82,7 @@ void Form1::Command2_Click()
     // summary says so.
     (void)File1->refresh();
     ShowFileSummary();
+    announce(resultAnnouncement(*this));
 }
 
 void Form1::UndoLastJob()
@@ -95,6 +97,7 @@ void Form1::UndoLastJob()
     (void)File1->refresh(); // as after the job
     ShowFileSummary();
     ShowUndoOffer();
+    announce(resultAnnouncement(*this));
 }
 
 void Form1::ShowUndoOffer()

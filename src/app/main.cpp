@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "app/qt_translation.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    tarsiko::installQtTranslation(app);
     const QStringList rest = QApplication::arguments().mid(1); // without Qt's own options
     if (const std::optional<int> status = answer(tarsiko::parseCommandLine(rest)))
         return *status;

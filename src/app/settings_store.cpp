@@ -87,19 +87,19 @@ std::optional<SettingsStore::Place> SettingsStore::locate() const
 std::optional<SettingsStore::Content> SettingsStore::read(const Place &place,
                                                           FolderHandle &folder) const
 {
-    if (fs_.openFolder(place.folder, folder))
+    Result<FolderHandle> opened = fs_.openFolder(place.folder);
+    if (!opened)
         return place.exists ? std::nullopt : std::optional(Content{}); // no folder, no file yet
+    folder = std::move(*opened);
     if (!place.exists)
         return Content{};
-    Content content;
-    EntryStat st;
-    if (const auto error = fs_.readSmallFile(folder, place.name, largestFile, content.bytes, st)) {
-        if (error->code != ENOENT)
+    Result<FileContent> file = fs_.readSmallFile(folder, place.name, largestFile);
+    if (!file) {
+        if (file.error().code != ENOENT)
             return std::nullopt; // a FIFO, a device, a huge file, one that cannot be read
         return Content{};
     }
-    content.stat = st;
-    return content;
+    return Content{std::move(file->bytes), file->stat};
 }
 
 bool SettingsStore::sync()
@@ -117,8 +117,14 @@ bool SettingsStore::sync()
         return false;
     FolderHandle folder;
     const std::optional<Content> now = read(*place, folder);
-    if (!now || (!folder.isOpen() && fs_.openFolder(place->folder, folder)))
+    if (!now)
         return false;
+    if (!folder.isOpen()) {
+        Result<FolderHandle> made = fs_.openFolder(place->folder);
+        if (!made)
+            return false;
+        folder = std::move(*made);
+    }
     SettingsText text(now->bytes);
     for (const Change &change : changes_)
         apply(text, change);
@@ -137,34 +143,32 @@ bool SettingsStore::write(const Place &place, const FolderHandle &folder, const 
     // the old content, parted from the settings for good: those the user
     // linked keep theirs when it is written in place (see the header).
     if (old.stat && old.stat->links > 1)
-        return !fs_.overwriteFile(folder, place.name, bytes, *old.stat);
+        return bool(fs_.overwriteFile(folder, place.name, bytes, *old.stat));
 
     QByteArray temporary;
-    std::optional<FsError> error;
+    Status made;
     for (int attempt = 0; attempt < 4; ++attempt) {
         temporary = temporaryName(place.name);
-        error =
+        made =
             fs_.writeNewFile(folder, temporary, bytes, old.stat ? int(old.stat->permissions) : -1);
-        if (!error || error->code != EEXIST)
+        if (made || made.error().code != EEXIST)
             break;
     }
-    if (error) {
-        if (error->code != EEXIST)
+    if (!made) {
+        if (made.error().code != EEXIST)
             (void)fs_.removeEntry(folder, temporary); // ours, if it was made at all
         return false;
     }
+    bool moved = false;
     if (old.stat) {
         // A file put under the name since it was read is someone else's.
-        EntryStat st;
-        if (!fs_.statEntry(folder, place.name, st) && st.device == old.stat->device &&
-            st.inode == old.stat->inode)
-            error = fs_.replaceEntry(folder, temporary, place.name);
-        else
-            error = FsError{ESTALE, folder.pathOf(place.name)};
+        const Result<EntryStat> st = fs_.statEntry(folder, place.name);
+        moved = st && st->device == old.stat->device && st->inode == old.stat->inode &&
+                fs_.replaceEntry(folder, temporary, place.name);
     } else {
-        error = fs_.renameNoReplace(folder, temporary, place.name);
+        moved = bool(fs_.renameNoReplace(folder, temporary, place.name));
     }
-    if (error) {
+    if (!moved) {
         (void)fs_.removeEntry(folder, temporary);
         return false;
     }

@@ -93,12 +93,14 @@ std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
     const QByteArray target = path == "\\" ? fs_.volumeRoot(QFile::encodeName(QDir::currentPath()))
                                            : resolveFolderPath(base, path);
 
-    auto entries = std::make_shared<FolderListing>();
-    FolderHandle folder;
-    if (auto error = fs_.openFolder(target, folder))
-        return error;
-    if (auto error = fs_.listFolder(folder, *entries))
-        return error;
+    auto opened = fs_.openFolder(target);
+    if (!opened)
+        return opened.error();
+    const FolderHandle &folder = *opened;
+    auto listed = fs_.listFolder(folder);
+    if (!listed)
+        return listed.error();
+    auto entries = std::make_shared<FolderListing>(std::move(*listed));
 
     std::vector<QByteArray> subfolders;
     for (qsizetype i = 0; i < entries->size(); ++i) {
@@ -108,8 +110,7 @@ std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
         const DirEntry::Kind kind = entries->kind(i);
         bool isFolder = kind == DirEntry::Kind::Folder;
         if (kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown) {
-            if (fs_.isFolder(folder, name, isFolder))
-                isFolder = false;
+            isFolder = fs_.isFolder(folder, name).valueOr(false);
         }
         if (isFolder)
             subfolders.push_back(name.toByteArray());

@@ -24,7 +24,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return QString::fromUtf8(name(index.row()));
     if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && note_) {
         const QString note = note_(index.row());
-        return role == Qt::ToolTipRole ? plainToolTip(note) : note;
+        return role == Qt::ToolTipRole ? plainToolTip(note) : spokenNote(note);
     }
     return {};
 }
@@ -91,15 +91,14 @@ void FileListBox::setRowNote(std::function<QString(qsizetype)> note)
 
 bool FileListBox::takenByOther(qsizetype row, QByteArrayView name) const
 {
-    FolderHandle folder;
-    if (fs_.openFolder(path_, folder) || folder.device() != folderDevice_ ||
-        folder.inode() != folderInode_)
+    auto folder = fs_.openFolder(path_);
+    if (!folder || folder->device() != folderDevice_ || folder->inode() != folderInode_)
         return false; // not the folder listed: nothing to say about it
-    EntryStat st;
-    if (fs_.statEntry(folder, name, st))
+    auto st = fs_.statEntry(*folder, name);
+    if (!st)
         return false; // no such name (or none that can be looked at)
     const std::uint64_t own = model_->inode(row);
-    if (inodeKnown(own) && st.device == folderDevice_ && st.inode == own)
+    if (inodeKnown(own) && st->device == folderDevice_ && st->inode == own)
         return false; // the file itself, under another spelling
     // A file system that gives each spelling its own inode: a change of
     // letter case only is taken when another listed entry has exactly the
@@ -140,26 +139,27 @@ std::optional<FsError> FileListBox::refresh()
     // listing was handed over just now); what it was (device and inode) goes
     // with the list, so work done later over these names can tell whether the
     // path still leads to the same folder.
-    FolderHandle folder;
-    auto error = fs_.openFolder(path_, folder);
-    if (!error && found &&
-        (found->folderDevice != folder.device() || found->folderInode != folder.inode()))
-        found.reset(); // another folder stands there now: read it
-    if (!error && !found) {
-        auto read = std::make_shared<FolderListing>();
-        error = fs_.listFolder(folder, *read);
-        found = std::move(read);
-    }
-    if (error) {
+    auto opened = fs_.openFolder(path_);
+    if (!opened) {
         model_->setListing(nullptr, {});
-        return error;
+        return opened.error();
+    }
+    const FolderHandle &folder = *opened;
+    if (found && (found->folderDevice != folder.device() || found->folderInode != folder.inode()))
+        found.reset(); // another folder stands there now: read it
+    if (!found) {
+        auto read = fs_.listFolder(folder);
+        if (!read) {
+            model_->setListing(nullptr, {});
+            return read.error();
+        }
+        found = std::make_shared<FolderListing>(std::move(*read));
     }
 
-    std::vector<std::uint32_t> order =
-        listedOrder(*found, WildcardPattern(pattern_), hidden_, [&](qsizetype i) {
-            bool isFolder = false;
-            return !fs_.isFolder(folder, found->name(i), isFolder) && isFolder;
-        }, 0, expected.size() > 0 ? &expected : nullptr);
+    std::vector<std::uint32_t> order = listedOrder(
+        *found, WildcardPattern(pattern_), hidden_,
+        [&](qsizetype i) { return fs_.isFolder(folder, found->name(i)).valueOr(false); }, 0,
+        expected.size() > 0 ? &expected : nullptr);
     // The list keeps the listing itself, so its names are not copied again,
     // unless it lists less than half of it: then only what it lists.
     if (order.size() < size_t(found->size()) / 2) {

@@ -26,122 +26,111 @@ std::optional<FsError> FaultyFileSystem::check(Call call, const QByteArray &path
     return std::nullopt;
 }
 
-std::optional<FsError> FaultyFileSystem::openFolder(const QByteArray &path, FolderHandle &folder)
+Result<FolderHandle> FaultyFileSystem::openFolder(const QByteArray &path)
 {
     if (auto e = check(Call::OpenFolder, path))
-        return e;
-    return inner_.openFolder(path, folder);
+        return *e;
+    return inner_.openFolder(path);
 }
 
-std::optional<FsError> FaultyFileSystem::listFolder(const FolderHandle &folder,
-                                                    FolderListing &entries)
+Result<FolderListing> FaultyFileSystem::listFolder(const FolderHandle &folder)
 {
-    if (auto e = check(Call::ListFolder, folder.path())) {
-        entries.clear();
-        return e;
-    }
-    return inner_.listFolder(folder, entries);
+    if (auto e = check(Call::ListFolder, folder.path()))
+        return *e;
+    return inner_.listFolder(folder);
 }
 
-std::optional<FsError> FaultyFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name,
-                                                  bool &isFolder)
+Result<bool> FaultyFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name)
 {
     if (auto e = check(Call::IsFolder, folder.pathOf(name)))
-        return e;
-    return inner_.isFolder(folder, name, isFolder);
+        return *e;
+    return inner_.isFolder(folder, name);
 }
 
-std::optional<FsError> FaultyFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name,
-                                                    std::int64_t &length)
+Result<std::int64_t> FaultyFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name)
 {
     if (auto e = check(Call::FileLength, folder.pathOf(name)))
-        return e;
-    return inner_.fileLength(folder, name, length);
+        return *e;
+    return inner_.fileLength(folder, name);
 }
 
-std::optional<FsError> FaultyFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name,
-                                                   EntryStat &st)
+Result<EntryStat> FaultyFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name)
 {
     if (auto e = check(Call::Stat, folder.pathOf(name)))
-        return e;
-    return inner_.statEntry(folder, name, st);
+        return *e;
+    return inner_.statEntry(folder, name);
 }
 
-std::optional<FsError> FaultyFileSystem::renameExclusive(const FolderHandle &folder,
-                                                         QByteArrayView from, QByteArrayView to)
+Status FaultyFileSystem::renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                                         QByteArrayView to)
 {
     if (auto e = check(Call::Rename, folder.pathOf(from), folder.pathOf(to)))
-        return e;
+        return *e;
     return inner_.renameExclusive(folder, from, to);
 }
 
-std::optional<FsError> FaultyFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
-                                                   QByteArrayView to)
+Status FaultyFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                   QByteArrayView to)
 {
     if (auto e = check(Call::Link, folder.pathOf(from), folder.pathOf(to)))
-        return e;
+        return *e;
     return inner_.linkEntry(folder, from, to);
 }
 
-std::optional<FsError> FaultyFileSystem::createExclusive(const FolderHandle &folder,
-                                                         QByteArrayView name, EntryStat &made)
+Result<EntryStat> FaultyFileSystem::createExclusive(const FolderHandle &folder, QByteArrayView name)
 {
     if (auto e = check(Call::CreateExclusive, folder.pathOf(name), folder.pathOf(name)))
-        return e;
-    return inner_.createExclusive(folder, name, made);
+        return *e;
+    return inner_.createExclusive(folder, name);
 }
 
-std::optional<FsError> FaultyFileSystem::replaceEntry(const FolderHandle &folder,
-                                                      QByteArrayView from, QByteArrayView to)
+Status FaultyFileSystem::replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                                      QByteArrayView to)
 {
     if (auto e = check(Call::Replace, folder.pathOf(from), folder.pathOf(to)))
-        return e;
+        return *e;
     return inner_.replaceEntry(folder, from, to);
 }
 
-std::optional<FsError> FaultyFileSystem::removeEntry(const FolderHandle &folder,
-                                                     QByteArrayView name)
+Status FaultyFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView name)
 {
     if (auto e = check(Call::Remove, folder.pathOf(name)))
-        return e;
+        return *e;
     return inner_.removeEntry(folder, name);
 }
 
-std::optional<FsError> FaultyFileSystem::readSmallFile(const FolderHandle &folder,
-                                                       QByteArrayView name, std::int64_t limit,
-                                                       QByteArray &bytes, EntryStat &st)
+Result<FileContent> FaultyFileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                                    std::int64_t limit)
 {
     if (auto e = check(Call::ReadSmallFile, folder.pathOf(name)))
-        return e;
-    return inner_.readSmallFile(folder, name, limit, bytes, st);
+        return *e;
+    return inner_.readSmallFile(folder, name, limit);
 }
 
-std::optional<FsError> FaultyFileSystem::writeNewFile(const FolderHandle &folder,
-                                                      QByteArrayView name, QByteArrayView bytes,
-                                                      int permissions)
+Status FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                      QByteArrayView bytes, int permissions)
 {
     if (auto e = check(Call::WriteNewFile, folder.pathOf(name), folder.pathOf(name))) {
         // As a disk that fills up half-way leaves it: the file made, part
         // of its content in it.
         (void)inner_.writeNewFile(folder, name, bytes.first(bytes.size() / 2), permissions);
-        return e;
+        return *e;
     }
     return inner_.writeNewFile(folder, name, bytes, permissions);
 }
 
-std::optional<FsError> FaultyFileSystem::overwriteFile(const FolderHandle &folder,
-                                                       QByteArrayView name, QByteArrayView bytes,
-                                                       const EntryStat &expected)
+Status FaultyFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                       QByteArrayView bytes, const EntryStat &expected)
 {
     if (auto e = check(Call::OverwriteFile, folder.pathOf(name), folder.pathOf(name)))
-        return e;
+        return *e;
     return inner_.overwriteFile(folder, name, bytes, expected);
 }
 
-std::optional<FsError> FaultyFileSystem::syncFolder(const FolderHandle &folder)
+Status FaultyFileSystem::syncFolder(const FolderHandle &folder)
 {
     if (auto e = check(Call::SyncFolder, folder.path()))
-        return e;
+        return *e;
     return inner_.syncFolder(folder);
 }
 

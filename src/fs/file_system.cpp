@@ -100,50 +100,49 @@ bool oneOf(int code, std::initializer_list<int> codes)
 // The one thing no step can stop is another program that itself renames a
 // file over our placeholder between the claim and the rename: it asked to
 // replace a name that was taken.
-std::optional<FsError> FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView from,
-                                                   QByteArrayView to)
+Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView from,
+                                   QByteArrayView to)
 {
     if (from == to) {
         // Nothing to do, provided the entry is there.
-        EntryStat st;
-        if (auto e = statEntry(folder, from, st))
-            return located(e->code, folder, from, to);
-        return std::nullopt;
+        if (auto st = statEntry(folder, from); !st)
+            return located(st.error().code, folder, from, to);
+        return {};
     }
 
-    auto error = renameExclusive(folder, from, to);
-    if (!error)
-        return std::nullopt;
-    if (!oneOf(error->code, {EINVAL, ENOSYS, EOPNOTSUPP}))
-        return located(error->code, folder, from, to);
+    auto renamed = renameExclusive(folder, from, to);
+    if (renamed)
+        return {};
+    if (!oneOf(renamed.error().code, {EINVAL, ENOSYS, EOPNOTSUPP}))
+        return located(renamed.error().code, folder, from, to);
 
-    error = linkEntry(folder, from, to);
-    if (!error) {
+    auto linked = linkEntry(folder, from, to);
+    if (linked) {
         auto unlinked = removeEntry(folder, from);
-        if (!unlinked)
-            return std::nullopt;
+        if (unlinked)
+            return {};
         // Both names are one file: keep the old one, provided the new name
         // still is that file.
-        EntryStat a, b;
-        if (!statEntry(folder, from, a) && !statEntry(folder, to, b) && a.device == b.device &&
-            a.inode == b.inode)
+        auto a = statEntry(folder, from);
+        auto b = statEntry(folder, to);
+        if (a && b && a->device == b->device && a->inode == b->inode)
             (void)removeEntry(folder, to); // failing, the file has two names; nothing is lost
-        return located(unlinked->code, folder, from, to);
+        return located(unlinked.error().code, folder, from, to);
     }
-    if (!oneOf(error->code, {EPERM, EOPNOTSUPP, ENOSYS}))
-        return located(error->code, folder, from, to);
+    if (!oneOf(linked.error().code, {EPERM, EOPNOTSUPP, ENOSYS}))
+        return located(linked.error().code, folder, from, to);
 
-    EntryStat placeholder;
-    if (auto claimed = createExclusive(folder, to, placeholder))
-        return located(claimed->code, folder, from, to);
+    auto placeholder = createExclusive(folder, to);
+    if (!placeholder)
+        return located(placeholder.error().code, folder, from, to);
     auto moved = replaceEntry(folder, from, to);
-    if (!moved)
-        return std::nullopt;
-    EntryStat now;
-    if (!statEntry(folder, to, now) && now.kind == DirEntry::Kind::File && now.size == 0 &&
-        now.device == placeholder.device && now.inode == placeholder.inode)
+    if (moved)
+        return {};
+    auto now = statEntry(folder, to);
+    if (now && now->kind == DirEntry::Kind::File && now->size == 0 &&
+        now->device == placeholder->device && now->inode == placeholder->inode)
         (void)removeEntry(folder, to); // failing, an empty file of ours stays; nothing is lost
-    return located(moved->code, folder, from, to);
+    return located(moved.error().code, folder, from, to);
 }
 
 QByteArray FileSystem::volumeRoot(const QByteArray &path)
@@ -164,25 +163,25 @@ void FileSystem::readAhead(const QByteArray &folder)
     }
 }
 
-std::optional<FsError> FileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
-                                                 std::int64_t, QByteArray &, EntryStat &)
+Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                              std::int64_t)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
-std::optional<FsError> FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                                QByteArrayView, int)
+Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
+                                int)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
-std::optional<FsError> FileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
-                                                 QByteArrayView, const EntryStat &)
+Status FileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
+                                 const EntryStat &)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
-std::optional<FsError> FileSystem::syncFolder(const FolderHandle &folder)
+Status FileSystem::syncFolder(const FolderHandle &folder)
 {
     return FsError{ENOSYS, folder.path()};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fs/name_list.h"
+#include "fs/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace tarsiko {
-
-// A failed file-system call, kept as a value: the errno, the path it was about,
-// and the system's own words for it.
-struct FsError {
-    int code = 0;
-    QByteArray path;
-
-    QString message() const;
-    // The device behind the path is absent or not ready (no medium, a lost
-    // network share, an I/O error): the case the lists recover from.
-    bool deviceUnavailable() const;
-};
 
 // An open folder: its descriptor, the path it was opened by (for messages and
 // the job's record) and the device and inode it had then. Every call below
@@ -118,6 +107,12 @@ struct EntryStat {
     std::uint32_t permissions = 0; // the mode's permission bits (07777)
 };
 
+// A small file's whole content and what it was when read.
+struct FileContent {
+    QByteArray bytes;
+    EntryStat stat;
+};
+
 // The one seam between the program and the file system. A folder is opened
 // once and every later call names entries inside it; only opening takes a
 // path. Names and paths are bytes as the kernel takes them.
@@ -129,76 +124,62 @@ public:
     virtual ~FileSystem() = default;
 
     // Opens a folder, following links on the way as the path shows it.
-    [[nodiscard]] virtual std::optional<FsError> openFolder(const QByteArray &path,
-                                                            FolderHandle &folder) = 0;
+    virtual Result<FolderHandle> openFolder(const QByteArray &path) = 0;
     // The entries of an open folder, without "." and "..", in the kernel's order.
-    [[nodiscard]] virtual std::optional<FsError> listFolder(const FolderHandle &folder,
-                                                            FolderListing &entries) = 0;
+    virtual Result<FolderListing> listFolder(const FolderHandle &folder) = 0;
     // True when the name leads to a folder (following links).
-    [[nodiscard]] virtual std::optional<FsError> isFolder(const FolderHandle &folder,
-                                                          QByteArrayView name, bool &isFolder) = 0;
+    virtual Result<bool> isFolder(const FolderHandle &folder, QByteArrayView name) = 0;
     // Length in bytes of the file a name leads to, following links; a link
     // that leads nowhere (or loops) reports the length of the link itself.
-    [[nodiscard]] virtual std::optional<FsError>
-    fileLength(const FolderHandle &folder, QByteArrayView name, std::int64_t &length) = 0;
+    virtual Result<std::int64_t> fileLength(const FolderHandle &folder, QByteArrayView name) = 0;
     // What the name itself is (a link is not followed).
-    [[nodiscard]] virtual std::optional<FsError> statEntry(const FolderHandle &folder,
-                                                           QByteArrayView name, EntryStat &st) = 0;
+    virtual Result<EntryStat> statEntry(const FolderHandle &folder, QByteArrayView name) = 0;
 
     // --- Rename primitives, all within one folder.
     // renameat2 with RENAME_NOREPLACE.
-    [[nodiscard]] virtual std::optional<FsError>
-    renameExclusive(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    virtual Status renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                                   QByteArrayView to) = 0;
     // A second name for an entry; fails when `to` is taken.
-    [[nodiscard]] virtual std::optional<FsError>
-    linkEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    virtual Status linkEntry(const FolderHandle &folder, QByteArrayView from,
+                             QByteArrayView to) = 0;
     // An empty file of our own under a name nobody holds (O_CREAT|O_EXCL,
-    // never through a link); `made` says what was created.
-    [[nodiscard]] virtual std::optional<FsError>
-    createExclusive(const FolderHandle &folder, QByteArrayView name, EntryStat &made) = 0;
+    // never through a link); the result says what was created.
+    virtual Result<EntryStat> createExclusive(const FolderHandle &folder, QByteArrayView name) = 0;
     // A plain rename that replaces whatever holds `to`: only ever used onto a
     // placeholder made by createExclusive, or onto a file of the program's
     // own (its settings) with its new copy.
-    [[nodiscard]] virtual std::optional<FsError>
-    replaceEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) = 0;
+    virtual Status replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                                QByteArrayView to) = 0;
     // Removes a name that is not a folder.
-    [[nodiscard]] virtual std::optional<FsError> removeEntry(const FolderHandle &folder,
-                                                             QByteArrayView name) = 0;
+    virtual Status removeEntry(const FolderHandle &folder, QByteArrayView name) = 0;
 
     // --- Small files of the program's own (its settings), read and written
     // whole. The base class has none of them: each fails with ENOSYS.
     // Reads the regular file under a name, never through a link and without
     // waiting (a FIFO does not block): fails with EINVAL when the name is not
     // a regular file and with EFBIG when it holds more than `limit` bytes,
-    // before anything is read. `st` says what was read.
-    [[nodiscard]] virtual std::optional<FsError> readSmallFile(const FolderHandle &folder,
-                                                               QByteArrayView name,
-                                                               std::int64_t limit,
-                                                               QByteArray &bytes, EntryStat &st);
+    // before anything is read.
+    virtual Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                              std::int64_t limit);
     // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW), given
     // `permissions` exactly (or 0666 less the umask when negative), written
     // whole and flushed to the disk before this returns. A file left behind
     // by a failure is the caller's to remove.
-    [[nodiscard]] virtual std::optional<FsError> writeNewFile(const FolderHandle &folder,
-                                                              QByteArrayView name,
-                                                              QByteArrayView bytes,
-                                                              int permissions);
+    virtual Status writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                QByteArrayView bytes, int permissions);
     // Writes `bytes` over the regular file under a name, in place and never
     // through a link, and flushes it; fails with ESTALE, before writing, when
     // the name no longer holds the file `expected` (device and inode). The
     // space the new content needs is reserved first, so that a full disk
     // fails the call before a byte of the old content is overwritten.
-    [[nodiscard]] virtual std::optional<FsError> overwriteFile(const FolderHandle &folder,
-                                                               QByteArrayView name,
-                                                               QByteArrayView bytes,
-                                                               const EntryStat &expected);
+    virtual Status overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                 QByteArrayView bytes, const EntryStat &expected);
     // Flushes a folder's entries (a rename inside it) to the disk.
-    [[nodiscard]] virtual std::optional<FsError> syncFolder(const FolderHandle &folder);
+    virtual Status syncFolder(const FolderHandle &folder);
 
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).
-    [[nodiscard]] std::optional<FsError> renameNoReplace(const FolderHandle &folder,
-                                                         QByteArrayView from, QByteArrayView to);
+    Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

@@ -43,7 +43,7 @@ private:
     const char *p_;
 };
 
-std::optional<FsError> failure(const FolderHandle &folder, QByteArrayView name, int code = errno)
+FsError failure(const FolderHandle &folder, QByteArrayView name, int code = errno)
 {
     return FsError{code, folder.pathOf(name)};
 }
@@ -75,8 +75,9 @@ DirEntry::Kind kindOfMode(mode_t mode)
     return DirEntry::Kind::Other;
 }
 
-void fill(EntryStat &out, const struct stat &st)
+EntryStat statOf(const struct stat &st)
 {
+    EntryStat out;
     out.device = std::uint64_t(st.st_dev);
     out.inode = std::uint64_t(st.st_ino);
     out.size = std::int64_t(st.st_size);
@@ -84,6 +85,7 @@ void fill(EntryStat &out, const struct stat &st)
     out.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out.kind = kindOfMode(st.st_mode);
     out.permissions = std::uint32_t(st.st_mode & 07777);
+    return out;
 }
 
 // Writes all of `bytes` from `offset` on; false with errno set when it cannot.
@@ -110,18 +112,18 @@ bool writeAllAt(int fd, QByteArrayView bytes, off_t offset)
 }
 
 // Closes a descriptor and reports the first failure of the call.
-std::optional<FsError> closed(int fd, int err, const FolderHandle &folder, QByteArrayView name)
+Status closed(int fd, int err, const FolderHandle &folder, QByteArrayView name)
 {
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err != 0)
         return failure(folder, name, err);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::optional<FsError> PosixFileSystem::openFolder(const QByteArray &path, FolderHandle &folder)
+Result<FolderHandle> PosixFileSystem::openFolder(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -132,14 +134,12 @@ std::optional<FsError> PosixFileSystem::openFolder(const QByteArray &path, Folde
         ::close(fd);
         return FsError{err, path};
     }
-    folder = FolderHandle(fd, path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
-    return std::nullopt;
+    return FolderHandle(fd, path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
 }
 
-std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
-                                                   FolderListing &entries)
+Result<FolderListing> PosixFileSystem::listFolder(const FolderHandle &folder)
 {
-    entries.clear();
+    FolderListing entries;
     entries.folder = folder.path();
     entries.folderDevice = folder.device();
     entries.folderInode = folder.inode();
@@ -160,21 +160,18 @@ std::optional<FsError> PosixFileSystem::listFolder(const FolderHandle &folder,
     ::closedir(dir);
     if (error != 0)
         return FsError{error, folder.path()};
-    return std::nullopt;
+    return entries;
 }
 
-std::optional<FsError> PosixFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name,
-                                                 bool &isFolder)
+Result<bool> PosixFileSystem::isFolder(const FolderHandle &folder, QByteArrayView name)
 {
     struct stat st;
     if (::fstatat(folder.fd(), CName(name).get(), &st, 0) != 0)
         return failure(folder, name);
-    isFolder = S_ISDIR(st.st_mode);
-    return std::nullopt;
+    return bool(S_ISDIR(st.st_mode));
 }
 
-std::optional<FsError> PosixFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name,
-                                                   std::int64_t &length)
+Result<std::int64_t> PosixFileSystem::fileLength(const FolderHandle &folder, QByteArrayView name)
 {
     const CName n(name);
     struct stat st;
@@ -187,40 +184,36 @@ std::optional<FsError> PosixFileSystem::fileLength(const FolderHandle &folder, Q
             !S_ISLNK(st.st_mode))
             return failure(folder, name, err);
     }
-    length = static_cast<std::int64_t>(st.st_size);
-    return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
 }
 
-std::optional<FsError> PosixFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name,
-                                                  EntryStat &out)
+Result<EntryStat> PosixFileSystem::statEntry(const FolderHandle &folder, QByteArrayView name)
 {
     struct stat st;
     if (::fstatat(folder.fd(), CName(name).get(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure(folder, name);
-    fill(out, st);
-    return std::nullopt;
+    return statOf(st);
 }
 
-std::optional<FsError> PosixFileSystem::renameExclusive(const FolderHandle &folder,
-                                                        QByteArrayView from, QByteArrayView to)
+Status PosixFileSystem::renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                                        QByteArrayView to)
 {
     if (::renameat2(folder.fd(), CName(from).get(), folder.fd(), CName(to).get(),
                     RENAME_NOREPLACE) != 0)
         return failure(folder, from);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
-                                                  QByteArrayView to)
+Status PosixFileSystem::linkEntry(const FolderHandle &folder, QByteArrayView from,
+                                  QByteArrayView to)
 {
     // No AT_SYMLINK_FOLLOW: a link gets a second name as itself.
     if (::linkat(folder.fd(), CName(from).get(), folder.fd(), CName(to).get(), 0) != 0)
         return failure(folder, from);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::createExclusive(const FolderHandle &folder,
-                                                        QByteArrayView name, EntryStat &made)
+Result<EntryStat> PosixFileSystem::createExclusive(const FolderHandle &folder, QByteArrayView name)
 {
     const int fd = ::openat(folder.fd(), CName(name).get(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -229,37 +222,32 @@ std::optional<FsError> PosixFileSystem::createExclusive(const FolderHandle &fold
     struct stat st;
     const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);
-    if (known)
-        fill(made, st);
-    else
-        made = EntryStat{};
-    return std::nullopt;
+    return known ? statOf(st) : EntryStat{};
 }
 
-std::optional<FsError> PosixFileSystem::replaceEntry(const FolderHandle &folder,
-                                                     QByteArrayView from, QByteArrayView to)
+Status PosixFileSystem::replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                                     QByteArrayView to)
 {
     if (::renameat(folder.fd(), CName(from).get(), folder.fd(), CName(to).get()) != 0)
         return failure(folder, from);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView name)
+Status PosixFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView name)
 {
     if (::unlinkat(folder.fd(), CName(name).get(), 0) != 0)
         return failure(folder, name);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FsError> PosixFileSystem::readSmallFile(const FolderHandle &folder,
-                                                      QByteArrayView name, std::int64_t limit,
-                                                      QByteArray &bytes, EntryStat &out)
+Result<FileContent> PosixFileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                                   std::int64_t limit)
 {
-    bytes.clear();
     const int fd = ::openat(folder.fd(), CName(name).get(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failure(folder, name);
+    FileContent content;
     struct stat st;
     int err = 0;
     if (::fstat(fd, &st) != 0)
@@ -269,10 +257,11 @@ std::optional<FsError> PosixFileSystem::readSmallFile(const FolderHandle &folder
     else if (st.st_size > limit)
         err = EFBIG;
     if (err == 0) {
-        fill(out, st);
-        // The length said by fstat is only a hint: the file may grow while
-        // it is read, and never past the limit here.
-        bytes.resize(qsizetype(std::min<std::int64_t>(limit, st.st_size)) + 1);
+        content.stat = statOf(st);
+        // The length fstat gives is only a hint: the file may grow while it
+        // is read, and never past the limit here.
+        QByteArray &bytes = content.bytes;
+        bytes.resize(qsizetype(st.st_size) + 1);
         qsizetype got = 0;
         while (err == 0) {
             if (got == bytes.size()) {
@@ -292,16 +281,17 @@ std::optional<FsError> PosixFileSystem::readSmallFile(const FolderHandle &folder
             else
                 got += n;
         }
-        if (got > limit)
+        if (err == 0 && got > limit)
             err = EFBIG;
-        bytes.resize(err == 0 ? got : 0);
+        bytes.resize(got);
     }
-    return closed(fd, err, folder, name);
+    if (Status s = closed(fd, err, folder, name); !s)
+        return s.error();
+    return content;
 }
 
-std::optional<FsError> PosixFileSystem::writeNewFile(const FolderHandle &folder,
-                                                     QByteArrayView name, QByteArrayView bytes,
-                                                     int permissions)
+Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                     QByteArrayView bytes, int permissions)
 {
     const int fd = ::openat(folder.fd(), CName(name).get(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -318,9 +308,8 @@ std::optional<FsError> PosixFileSystem::writeNewFile(const FolderHandle &folder,
     return closed(fd, err, folder, name);
 }
 
-std::optional<FsError> PosixFileSystem::overwriteFile(const FolderHandle &folder,
-                                                      QByteArrayView name, QByteArrayView bytes,
-                                                      const EntryStat &expected)
+Status PosixFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                      QByteArrayView bytes, const EntryStat &expected)
 {
     const int fd = ::openat(folder.fd(), CName(name).get(),
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -348,11 +337,11 @@ std::optional<FsError> PosixFileSystem::overwriteFile(const FolderHandle &folder
     return closed(fd, err, folder, name);
 }
 
-std::optional<FsError> PosixFileSystem::syncFolder(const FolderHandle &folder)
+Status PosixFileSystem::syncFolder(const FolderHandle &folder)
 {
     if (::fsync(folder.fd()) != 0)
         return FsError{errno, folder.path()};
-    return std::nullopt;
+    return {};
 }
 
 } // namespace tarsiko

@@ -8,36 +8,25 @@ namespace tarsiko {
 
 class PosixFileSystem final : public FileSystem {
 public:
-    [[nodiscard]] std::optional<FsError> openFolder(const QByteArray &path,
-                                                    FolderHandle &folder) override;
-    [[nodiscard]] std::optional<FsError> listFolder(const FolderHandle &folder,
-                                                    FolderListing &entries) override;
-    [[nodiscard]] std::optional<FsError> isFolder(const FolderHandle &folder, QByteArrayView name,
-                                                  bool &isFolder) override;
-    [[nodiscard]] std::optional<FsError> fileLength(const FolderHandle &folder, QByteArrayView name,
-                                                    std::int64_t &length) override;
-    [[nodiscard]] std::optional<FsError> statEntry(const FolderHandle &folder, QByteArrayView name,
-                                                   EntryStat &st) override;
-    [[nodiscard]] std::optional<FsError>
-    renameExclusive(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) override;
-    [[nodiscard]] std::optional<FsError> linkEntry(const FolderHandle &folder, QByteArrayView from,
-                                                   QByteArrayView to) override;
-    [[nodiscard]] std::optional<FsError>
-    createExclusive(const FolderHandle &folder, QByteArrayView name, EntryStat &made) override;
-    [[nodiscard]] std::optional<FsError>
-    replaceEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) override;
-    [[nodiscard]] std::optional<FsError> removeEntry(const FolderHandle &folder,
-                                                     QByteArrayView name) override;
-    [[nodiscard]] std::optional<FsError> readSmallFile(const FolderHandle &folder,
-                                                       QByteArrayView name, std::int64_t limit,
-                                                       QByteArray &bytes, EntryStat &st) override;
-    [[nodiscard]] std::optional<FsError> writeNewFile(const FolderHandle &folder,
-                                                      QByteArrayView name, QByteArrayView bytes,
-                                                      int permissions) override;
-    [[nodiscard]] std::optional<FsError> overwriteFile(const FolderHandle &folder,
-                                                       QByteArrayView name, QByteArrayView bytes,
-                                                       const EntryStat &expected) override;
-    [[nodiscard]] std::optional<FsError> syncFolder(const FolderHandle &folder) override;
+    Result<FolderHandle> openFolder(const QByteArray &path) override;
+    Result<FolderListing> listFolder(const FolderHandle &folder) override;
+    Result<bool> isFolder(const FolderHandle &folder, QByteArrayView name) override;
+    Result<std::int64_t> fileLength(const FolderHandle &folder, QByteArrayView name) override;
+    Result<EntryStat> statEntry(const FolderHandle &folder, QByteArrayView name) override;
+    Status renameExclusive(const FolderHandle &folder, QByteArrayView from,
+                           QByteArrayView to) override;
+    Status linkEntry(const FolderHandle &folder, QByteArrayView from, QByteArrayView to) override;
+    Result<EntryStat> createExclusive(const FolderHandle &folder, QByteArrayView name) override;
+    Status replaceEntry(const FolderHandle &folder, QByteArrayView from,
+                        QByteArrayView to) override;
+    Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
+    Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                      std::int64_t limit) override;
+    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                        int permissions) override;
+    Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                         const EntryStat &expected) override;
+    Status syncFolder(const FolderHandle &folder) override;
 };
 
 } // namespace tarsiko

@@ -21,7 +21,7 @@ public:
 
     // Measures every entry, calling step after each; a length that cannot be
     // read ends the measurement at that file and is returned.
-    [[nodiscard]] std::optional<FsError> run(const std::function<void(qsizetype index)> &step = {});
+    Status run(const std::function<void(qsizetype index)> &step = {});
     // The bytes added so far: all of them, or those before the failure.
     double total() const { return total_; }
 

@@ -42,9 +42,11 @@ bool foldsEqual(QByteArrayView a, QByteArrayView b)
 
 bool EntryMover::sameEntry(QByteArrayView from, QByteArrayView to)
 {
-    EntryStat a, b;
-    if (fs_.statEntry(folder_, from, a) || fs_.statEntry(folder_, to, b))
+    auto statA = fs_.statEntry(folder_, from);
+    auto statB = statA ? fs_.statEntry(folder_, to) : statA;
+    if (!statA || !statB)
         return false;
+    const EntryStat &a = *statA, &b = *statB;
     // One inode with a single link under both spellings settles it at once;
     // a different kind, length or time of change rules it out.
     if (a.device == b.device && a.inode == b.inode && a.links == 1 && inodeKnown(a.inode))
@@ -52,45 +54,44 @@ bool EntryMover::sameEntry(QByteArrayView from, QByteArrayView to)
     if (a.kind != b.kind || a.size != b.size || a.modifiedNs != b.modifiedNs)
         return false;
     if (!names_) {
-        FolderListing entries;
-        if (fs_.listFolder(folder_, entries))
+        auto entries = fs_.listFolder(folder_);
+        if (!entries)
             return false; // unknown: the file keeps its name
         names_.emplace();
-        names_->reserve(entries.size());
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            names_->insert(entries.name(i).toByteArray());
+        names_->reserve(entries->size());
+        for (qsizetype i = 0; i < entries->size(); ++i)
+            names_->insert(entries->name(i).toByteArray());
     }
     return !names_->contains(to.toByteArray());
 }
 
-std::optional<FsError> EntryMover::move(QByteArrayView from, QByteArrayView to,
-                                        QByteArrayView caseTemp)
+Status EntryMover::move(QByteArrayView from, QByteArrayView to, QByteArrayView caseTemp)
 {
-    auto error = fs_.renameNoReplace(folder_, from, to);
-    if (!error) {
+    Status moved = fs_.renameNoReplace(folder_, from, to);
+    if (moved) {
         // The names seen so far follow every move, or a later case change
         // could miss a name this job has just given.
         if (names_) {
             names_->remove(from.toByteArray());
             names_->insert(to.toByteArray());
         }
-        return error;
+        return moved;
     }
-    if (error->code != EEXIST || caseTemp.isEmpty() || !foldsEqual(from, to) ||
+    if (moved.error().code != EEXIST || caseTemp.isEmpty() || !foldsEqual(from, to) ||
         !sameEntry(from, to))
-        return error;
+        return moved;
 
     // Two steps, each refusing to replace anything: to the temporary name,
     // then to the new spelling.
-    if (auto first = fs_.renameNoReplace(folder_, from, caseTemp))
+    if (Status first = fs_.renameNoReplace(folder_, from, caseTemp); !first)
         return first;
-    auto second = fs_.renameNoReplace(folder_, caseTemp, to);
-    if (!second) {
+    Status second = fs_.renameNoReplace(folder_, caseTemp, to);
+    if (second) {
         if (names_) {
             names_->remove(from.toByteArray());
             names_->insert(to.toByteArray());
         }
-        return std::nullopt;
+        return second;
     }
     (void)fs_.renameNoReplace(folder_, caseTemp, from); // failing, the journal knows where it is
     return second;

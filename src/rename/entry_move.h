@@ -34,7 +34,7 @@ public:
     // recorded where a crash can find it; empty when the names differ in more
     // than case. Should the second step fail, the file goes back to `from`;
     // should that fail too, it stays under `caseTemp`.
-    [[nodiscard]] std::optional<FsError> move(QByteArrayView from, QByteArrayView to,
+    Status move(QByteArrayView from, QByteArrayView to,
                                               QByteArrayView caseTemp);
 
 private:

@@ -28,11 +28,14 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
 
     FolderHandle folder;
     if (count > 0) {
-        if (auto error = fs_.openFolder(in_.folder, folder))
-            report.folderError = std::move(error);
-        else if (in_.folderDevice != 0 && (folder.device() != in_.folderDevice ||
-                                           folder.inode() != in_.folderInode))
+        auto opened = fs_.openFolder(in_.folder);
+        if (!opened)
+            report.folderError = opened.error();
+        else if (in_.folderDevice != 0 &&
+                 (opened->device() != in_.folderDevice || opened->inode() != in_.folderInode))
             report.folderError = FsError{ESTALE, in_.folder};
+        else
+            folder = std::move(*opened);
     }
 
     // First the plan: every entry's new name, in list order, into one buffer
@@ -82,8 +85,8 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
 
     if (report.folderError) {
         for (const Step &s : steps)
-            report.failed.push_back({s.index, in_.entries->bytes(s.index).toByteArray(),
-                                     report.folderError});
+            report.failed.push_back(
+                {s.index, in_.entries->bytes(s.index).toByteArray(), report.folderError});
         return report;
     }
 
@@ -97,8 +100,8 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
             const QByteArrayView entry = in_.entries->bytes(s.index);
             // Where the listing gave no inode worth the name, ask the entry.
             if (!inodeKnown(inode)) {
-                EntryStat st;
-                inode = fs_.statEntry(folder, entry, st) ? 0 : st.inode;
+                auto st = fs_.statEntry(folder, entry);
+                inode = st ? st->inode : 0;
             }
             journal_->add(inode, entry, view(s.newAt, s.newSize), view(s.tempAt, s.tempSize));
         }
@@ -118,9 +121,10 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
     for (qsizetype i = 0; i < count; ++i) {
         if (step != steps.end() && step->index == i) {
             const QByteArrayView entry = in_.entries->bytes(i);
-            if (auto error = mover.move(entry, view(step->newAt, step->newSize),
-                                        view(step->tempAt, step->tempSize)))
-                report.failed.push_back({i, entry.toByteArray(), std::move(error)});
+            Status moved = mover.move(entry, view(step->newAt, step->newSize),
+                                      view(step->tempAt, step->tempSize));
+            if (!moved)
+                report.failed.push_back({i, entry.toByteArray(), moved.error()});
             else {
                 report.renamed.push_back(i);
                 report.newNames.append(view(step->newAt, step->newSize));

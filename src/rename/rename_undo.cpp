@@ -31,13 +31,17 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
     offer.interrupted = record->state == RenameJournal::State::Running;
     if (record->state == RenameJournal::State::Undone) {
         offer.status = UndoOffer::Status::AlreadyUndone;
-    } else if (fs_.openFolder(record->folder, folder)) {
-        offer.status = UndoOffer::Status::FolderGone;
-    } else if (folder.device() != record->device || folder.inode() != record->inode) {
-        offer.status = UndoOffer::Status::FolderReplaced;
-    } else {
-        offer.status = UndoOffer::Status::Ready;
+        return offer;
     }
+    auto opened = fs_.openFolder(record->folder);
+    if (!opened) {
+        offer.status = UndoOffer::Status::FolderGone;
+        return offer;
+    }
+    folder = std::move(*opened);
+    offer.status = folder.device() != record->device || folder.inode() != record->inode
+                       ? UndoOffer::Status::FolderReplaced
+                       : UndoOffer::Status::Ready;
     return offer;
 }
 
@@ -59,9 +63,10 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
 
     EntryMover mover(fs_, folder);
     const auto holds = [&](QByteArrayView name, std::uint64_t inode) {
-        EntryStat st;
-        return !name.isEmpty() && inodeKnown(inode) && !fs_.statEntry(folder, name, st) &&
-               st.inode == inode && st.device == folder.device();
+        if (name.isEmpty() || !inodeKnown(inode))
+            return false;
+        auto st = fs_.statEntry(folder, name);
+        return st && st->inode == inode && st->device == folder.device();
     };
     const qsizetype count = qsizetype(record->entries.size());
     for (qsizetype done = 0; done < count; ++done) {
@@ -87,7 +92,7 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
         } else {
             const QByteArrayView temp =
                 at == QByteArrayView(e.newName) ? QByteArrayView(undoTemp) : QByteArrayView();
-            if (mover.move(at, e.oldName, temp))
+            if (!mover.move(at, e.oldName, temp))
                 ++report.changed; // the old name is taken now
             else
                 ++report.restored;

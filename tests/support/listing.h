@@ -18,15 +18,17 @@ public:
     explicit Listing(const QByteArray &folder,
                      tarsiko::FileSystem &fs = tarsiko::FileSystem::real())
     {
-        tarsiko::FolderHandle h;
-        if (fs.openFolder(folder, h))
+        auto opened = fs.openFolder(folder);
+        if (!opened)
             return;
-        tarsiko::FolderListing found;
-        if (fs.listFolder(h, found))
+        const tarsiko::FolderHandle &h = *opened;
+        auto listed = fs.listFolder(h);
+        if (!listed)
             return;
+        const tarsiko::FolderListing &found = *listed;
         for (qsizetype i = 0; i < found.size(); ++i) {
-            tarsiko::EntryStat st;
-            if (!fs.statEntry(h, found.name(i), st) && st.kind == tarsiko::DirEntry::Kind::File)
+            auto st = fs.statEntry(h, found.name(i));
+            if (st && st->kind == tarsiko::DirEntry::Kind::File)
                 entries_.push_back({found.name(i).toByteArray(), found.kind(i), found.inode(i)});
         }
         std::sort(entries_.begin(), entries_.end(),
