@@ -383,7 +383,10 @@ void TestAccessibility::resultIsAnnounced()
         QTest::keyClick(form->Text2, Qt::Key_Return);
         break;
     case Work::Undo:
-        QTest::keyClick(form->Text2, Qt::Key_Z, Qt::ControlModifier);
+        // In a text box the key undoes the typing; on the file list, the job.
+        form->File1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form->File1);
+        QTest::keyClick(form->File1, Qt::Key_Z, Qt::ControlModifier);
         break;
     case Work::Measurement:
         form->Check4->setFocus();

@@ -4,6 +4,7 @@
 
 #include "about/about_design.h"
 #include "about/about_widgets.h"
+#include "app/window_place.h"
 #include "common/twips.h"
 
 #include <QApplication>
@@ -278,8 +279,27 @@ void frmAbout::Form_Load()
     Label1->setText(QString::fromUtf8(kDescription));
     placeDescription();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(tarsiko::about::centredTopLeft(screen->geometry(), frameGeometry().size()));
+    // Centred by its outer size: the frame a window manager will give it is
+    // asked for before the box is first shown, so it stands in the middle
+    // from its first picture on. Where no frame comes, its own size counts.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        std::optional<QMargins> frame;
+        if (QGuiApplication::platformName() == u"xcb") {
+            winId();
+            frame = tarsiko::frameBeforeMapping(windowHandle());
+        }
+        if (frame) {
+            // The box's own top-left inside the frame. move() takes the
+            // frame's corner, by the frame the toolkit knows so far (none yet
+            // before the first showing): that one is taken off again.
+            const QPoint corner =
+                tarsiko::about::centredTopLeft(screen->geometry(), size().grownBy(*frame));
+            const QPoint known = geometry().topLeft() - pos();
+            move(corner + QPoint(frame->left(), frame->top()) - known);
+        } else {
+            move(tarsiko::about::centredTopLeft(screen->geometry(), frameGeometry().size()));
+        }
+    }
 
     randomSource()->seedFromClock();
     table_ = tarsiko::about::animationTable();

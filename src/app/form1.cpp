@@ -49,8 +49,8 @@ QIcon pictureFor(const char *resource, QStyle::StandardPixmap fallback, QStyle *
 
 } // namespace
 
-Form1::Form1(FileSystem &fs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs),
+Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs), start_(std::move(start)),
       settings_(std::make_unique<SettingsStore>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -75,13 +75,16 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the program's working folder, as a new window's do.
-    (void)Dir1->setPath(QDir::currentPath());
+    // Both lists start on the folder handed over, or else on the program's
+    // working folder, as a new window's do.
+    if (!start_.folder || Dir1->setPathBytes(*start_.folder))
+        (void)Dir1->setPath(QDir::currentPath());
     (void)File1->setPathBytes(Dir1->pathBytes());
     Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
     Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
+    setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;
@@ -324,22 +327,26 @@ void Form1::loadSettings()
         for (const QScreen *screen : QGuiApplication::screens())
             screens << screen->geometry();
         const QPoint stored = pos();
+        move(stored + start_.offset);
         move(placeOnScreens(QRect(pos(), size()), screens));
-        // Brought onto a screen from one that is not there today: unless the
-        // user moves the window, the stored position is kept for that
-        // screen's return.
+        // Brought onto a screen from one that is not there today, or set
+        // aside from another window: unless the user moves the window, the
+        // stored position is kept.
         if (pos() != stored)
             keptPosition_ = KeptPosition{left, top, pos()};
     }
-    // The folder's exact bytes. One that cannot be opened keeps the list
-    // where it is; so does one with a NUL in it, which no path can hold and
-    // the system would read only up to it.
-    const SettingKey &folder = kSettings.folder;
-    const QByteArray path =
-        st.readBytes(QString::fromLatin1(folder.section), QString::fromLatin1(folder.key),
-                     QByteArray(folder.fallback));
-    if (!path.contains('\0'))
-        (void)Dir1->setPathBytes(path);
+    // The folder's exact bytes, unless a folder handed over for this run
+    // stands in for it. One that cannot be opened keeps the list where it
+    // is; so does one with a NUL in it, which no path can hold and the
+    // system would read only up to it.
+    if (!start_.folder) {
+        const SettingKey &folder = kSettings.folder;
+        const QByteArray path =
+            st.readBytes(QString::fromLatin1(folder.section), QString::fromLatin1(folder.key),
+                         QByteArray(folder.fallback));
+        if (!path.contains('\0'))
+            (void)Dir1->setPathBytes(path);
+    }
     restoreCheckBox(Check1, read(st, kSettings.remember), sep);
     restoreCheckBox(Check2, read(st, kSettings.hidden), sep);
     restoreCheckBox(Check4, read(st, kSettings.measure), sep);
@@ -416,6 +423,8 @@ bool isTextRedo(QEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (refuseUrlDrop(watched, event))
+        return true;
     // In the text boxes Ctrl+Z is the box's own undo of the typing (the box
     // claims the key before the window's shortcut sees it); so is the redo,
     // which Ctrl+Y gives too wherever the platform's keys do not.
