@@ -415,6 +415,10 @@ void TestSettings::keptAsWritten()
     QTemporaryDir dir;
     const QString file = dir.filePath("Tarsiko.conf");
     QVERIFY(writeFile(file, before));
+    // Unusual permissions, which the new copy must keep.
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                           QFile::WriteUser | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(file, permissions));
     auto st = std::make_unique<SettingsStore>(file);
     for (const QString &step : steps) {
         const QStringList a = step.split('|');
@@ -433,6 +437,7 @@ void TestSettings::keptAsWritten()
     QVERIFY(st->sync());
     QCOMPARE(readFile(file), after);
     QCOMPARE(entries(dir.path()), QStringList{"Tarsiko.conf"});
+    QCOMPARE(QFile::permissions(file), permissions);
 }
 
 void TestSettings::writtenByQSettings_data()
