@@ -19,7 +19,7 @@
 # These look at the package (BUILD_DIR is unused; WORK_DIR is that of deb):
 # deb            builds the package twice with "./dev package", from two
 #                copies of the source at paths of different lengths, with
-#                different file times and umasks: WORK_DIR/one and WORK_DIR/two
+#                different file times and umasks (WORK_DIR/one, WORK_DIR/two/...)
 # reproducible   the two packages are the same byte for byte
 # hardening      the packaged program is a PIE with full RELRO (BIND_NOW), the
 #                stack protector and fortified calls, and names no build path
@@ -259,6 +259,7 @@ deb)
     ;;
 reproducible)
     one=$(package_of one) two=$(package_of two) || exit 1
+    dpkg-deb -c "$one" | awk '{print $6}' | LC_ALL=C sort -c || fail "the package's file list is not sorted"
     if ! cmp -s "$one" "$two"; then
         fail "the two package builds differ"
         # Say where: the archive members, the file lists, the control files

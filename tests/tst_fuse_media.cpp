@@ -6,6 +6,8 @@
 // bindfs view of a normal folder. Skipped where FUSE mounting is refused.
 #include "folder_snapshot.h"
 #include "fs/faulty_file_system.h"
+#include "fs/mount_watch.h"
+#include "fs/volume_root.h"
 #include "listing.h"
 #include "rename/rename_job.h"
 #include "rename/rename_journal.h"
@@ -13,11 +15,14 @@
 #include "temp_folder.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
 #include <memory>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/vfs.h>
@@ -34,8 +39,8 @@ bool run(const QString &program, const QStringList &args, QString *why = nullptr
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
-                    p.exitCode() == 0;
+    const bool ok =
+        p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok && why)
         *why = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll()).trimmed();
     return ok;
@@ -80,10 +85,10 @@ RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal &jou
                     const QString &templ, const QString &extension = QStringLiteral("*"))
 {
     const Listing names(folder);
-    RenameJob job(fs,
-                  {folder, extension, [templ] { return templ; }, &names, names.device(),
-                   names.folderInode()},
-                  &journal);
+    RenameJob job(
+        fs,
+        {folder, extension, [templ] { return templ; }, &names, names.device(), names.folderInode()},
+        &journal);
     return job.run();
 }
 
@@ -100,6 +105,7 @@ private Q_SLOTS:
     void caseChangeCutShortOnFat_data();
     void caseChangeCutShortOnFat();
     void bindfsView();
+    void stoppedDaemonHoldsNothingUp();
 
 private:
     QString mountFat(); // empty when mounted
@@ -129,17 +135,18 @@ QString TestFuseMedia::mountFat()
 {
     const QString image = QString::fromUtf8(root_->pathOf("fat.img"));
     QString why;
-    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("16M"), image}, &why))
+    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("16M"), image},
+             &why))
         return why;
-    if (QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"}).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"})
+            .isEmpty())
         return QStringLiteral("mkfs.vfat is not installed (dosfstools)");
     if (!run(QStringLiteral("/usr/sbin/mkfs.vfat"), {image}, &why))
         return why;
     mount_ = std::make_unique<Mount>();
-    return mount_->mount(QStringLiteral("fusefat"),
-                         {QStringLiteral("-o"), QStringLiteral("rw+"), image,
-                          QString::fromUtf8(fat())},
-                         fat());
+    return mount_->mount(
+        QStringLiteral("fusefat"),
+        {QStringLiteral("-o"), QStringLiteral("rw+"), image, QString::fromUtf8(fat())}, fat());
 }
 
 bool TestFuseMedia::make(const QByteArrayList &names)
@@ -155,10 +162,8 @@ void TestFuseMedia::caseTemplatesOnFat_data()
 {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QByteArrayList>("expected");
-    QTest::newRow("upper%0") << "upper%0"
-                             << QByteArrayList{"HOLIDAY.JPG", "README.TXT", "X.TXT"};
-    QTest::newRow("lower%0") << "lower%0"
-                             << QByteArrayList{"holiday.jpg", "readme.txt", "x.txt"};
+    QTest::newRow("upper%0") << "upper%0" << QByteArrayList{"HOLIDAY.JPG", "README.TXT", "X.TXT"};
+    QTest::newRow("lower%0") << "lower%0" << QByteArrayList{"holiday.jpg", "readme.txt", "x.txt"};
 }
 
 // Every change of case goes through the visible temporary name and arrives;
@@ -203,8 +208,8 @@ void TestFuseMedia::numberedOnFat()
     QVERIFY(make({"a.txt", "b.txt", "p1.TXT"}));
     RenameJournal journal(state_->path());
     FaultyFileSystem fs;
-    const RenameReport report = runJob(fs, fat(), journal, QStringLiteral("P"),
-                                       QStringLiteral("txt"));
+    const RenameReport report =
+        runJob(fs, fat(), journal, QStringLiteral("P"), QStringLiteral("txt"));
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::Replace), 2);
     // On FAT p1.TXT holds the place of P1.txt, so b.txt keeps its name.
     QCOMPARE(report.failed.size(), size_t(1));
@@ -283,9 +288,8 @@ void TestFuseMedia::bindfsView()
     for (const char *n : {"a.txt", "b.txt", "P1.txt", "Mixed.Case"})
         QVERIFY(root_->create("plain/" + QByteArray(n), n));
     mount_ = std::make_unique<Mount>();
-    if (const QString why = mount_->mount(QStringLiteral("bindfs"),
-                                          {QString::fromUtf8(plain), QString::fromUtf8(bound)},
-                                          bound);
+    if (const QString why = mount_->mount(
+            QStringLiteral("bindfs"), {QString::fromUtf8(plain), QString::fromUtf8(bound)}, bound);
         !why.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no bindfs mount here: ") + why));
     const FolderSnapshot before = snapshotOf(plain);
@@ -302,6 +306,58 @@ void TestFuseMedia::bindfsView()
     QCOMPARE(contentsOf(snapshotOf(plain)), contentsOf(before));
     QCOMPARE(RenameUndo(FileSystem::real(), journal).run().restored, qsizetype(3));
     QCOMPARE(snapshotOf(plain), before);
+}
+
+void TestFuseMedia::stoppedDaemonHoldsNothingUp()
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        QSKIP("/dev/fuse is not there or not usable");
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        QSKIP("bindfs is not installed");
+    const QByteArray plain = root_->pathOf("plain"), bound = root_->pathOf("bound");
+    QVERIFY(root_->createFolder("plain/sub"));
+    // The daemon in the foreground, so that it can be stopped by its id.
+    QProcess daemon;
+    daemon.start(QStringLiteral("bindfs"),
+                 {QStringLiteral("-f"), QString::fromUtf8(plain), QString::fromUtf8(bound)});
+    QVERIFY(daemon.waitForStarted());
+    struct Unmount {
+        QProcess &daemon;
+        QByteArray at;
+        ~Unmount()
+        {
+            ::kill(pid_t(daemon.processId()), SIGCONT);
+            run(QStringLiteral("fusermount"), {QStringLiteral("-u"), QString::fromUtf8(at)});
+            if (!daemon.waitForFinished(10000))
+                daemon.kill();
+        }
+    } unmount{daemon, bound};
+    if (!QTest::qWaitFor([&] { return isFuseMount(bound) || daemon.state() != QProcess::Running; },
+                         10000) ||
+        !isFuseMount(bound))
+        QSKIP(qPrintable(QStringLiteral("no bindfs mount here: ") +
+                         QString::fromLocal8Bit(daemon.readAll())));
+
+    QCOMPARE(::kill(pid_t(daemon.processId()), SIGSTOP), 0);
+    // Every stat and statfs on the mount waits now. The volume rule takes the
+    // mount table's word for it...
+    QCOMPARE(volumeRootOf(bound + "/sub"), bound);
+    // ...and the mount is reported silent while its neighbour answers.
+    MountWatch watch;
+    QSignalSpy late(&watch, &MountWatch::answered);
+    QVERIFY(!watch.ask({bound}).contains(bound));
+    const QHash<QByteArray, MountDetails> answers = watch.ask({plain}, std::chrono::seconds(30));
+    QVERIFY(answers.contains(plain));
+    QCOMPARE(answers[plain].error, 0);
+    QVERIFY(answers[plain].folder);
+
+    // Going on, it answers the question that was left open.
+    QCOMPARE(::kill(pid_t(daemon.processId()), SIGCONT), 0);
+    QTRY_COMPARE(late.count(), 1);
+    QCOMPARE(late[0][0].toByteArray(), bound);
+    const auto details = late[0][1].value<MountDetails>();
+    QCOMPARE(details.error, 0);
+    QVERIFY(details.folder);
 }
 
 QTEST_GUILESS_MAIN(TestFuseMedia)

@@ -169,8 +169,6 @@ private:
     void connectEvents();
     void loadSettings();
     void saveSettings();
-    // The check box a setting belongs to, or null.
-    QCheckBox *checkBoxFor(int setting) const;
     void runFileSummary();
     // Restores drive and folder after a device that is not ready; one attempt.
     void restoreLocation();

@@ -31,7 +31,7 @@ MountDetails askMount(const QByteArray &point)
 
 MountSource MountSource::system()
 {
-    return MountSource{readMountTable, askMount};
+    return MountSource{readMountTable, askMount, mountAnswerTime};
 }
 
 namespace {

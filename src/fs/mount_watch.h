@@ -66,6 +66,7 @@ MountDetails askMount(const QByteArray &point);
 struct MountSource {
     std::function<QByteArray()> table;
     std::function<MountDetails(const QByteArray &point)> ask;
+    std::chrono::milliseconds answerTime = mountAnswerTime; // the wait for each question
 
     static MountSource system();
 };
@@ -85,11 +86,15 @@ public:
 
     const MountSource &source() const { return source_; }
     // Asks each mount (the ones asked now all at once) and waits at most
-    // `limit` for them; a mount whose earlier question is still open is not
-    // waited for. The answers in hand, by mount folder; a mount missing from
-    // them has not answered.
+    // `limit` (the source's answer time) for them; a mount whose earlier
+    // question is still open is not waited for. The answers in hand, by
+    // mount folder; a mount missing from them has not answered.
+    QHash<QByteArray, MountDetails> ask(const std::vector<QByteArray> &points)
+    {
+        return ask(points, source_.answerTime);
+    }
     QHash<QByteArray, MountDetails> ask(const std::vector<QByteArray> &points,
-                                        std::chrono::milliseconds limit = mountAnswerTime);
+                                        std::chrono::milliseconds limit);
 
     // The source every watch made from now on takes; the system's at first.
     static void setSource(MountSource source);

@@ -35,6 +35,8 @@ inline QByteArray mountInfoText(const std::vector<tarsiko::MountEntry> &mounts)
 // and details that each mount gives at once, except the silent one, whose
 // question waits until open() (as a stopped FUSE daemon keeps statfs
 // waiting). Afterwards the system's again, and the silent question released.
+// The wait for an answer is a second, so a list built with the silent mount
+// takes that long.
 class StagedMounts {
 public:
     struct Gate {
@@ -58,7 +60,9 @@ public:
                      gate->opened.wait(hold, [&] { return gate->open; });
                  ++gate->answered;
                  return tarsiko::MountDetails{0, true, std::uint64_t(1) << 30};
-             }});
+             },
+             // Long enough for the mounts that answer on a busy machine.
+             std::chrono::seconds(1)});
     }
     ~StagedMounts()
     {
