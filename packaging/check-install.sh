@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Tarsiko developers
-# Installs the build into a private temporary root and checks one part of the
-# desktop integration or of the package there:
-#   check-install.sh desktop_entry|metainfo|icons|papers|lintian BUILD_DIR WORK_DIR
-# desktop_entry  the launcher passes desktop-file-validate, its Exec program is
-#                installed and its Icon has theme files
+# Checks one part of the desktop integration or of the Debian package:
+#   check-install.sh CHECK BUILD_DIR WORK_DIR
+# These install the build into a private temporary root and look there:
+# desktop_entry  the launcher, the Dolphin service menu and the Nemo action pass
+#                desktop-file-validate (the menu and the action where it
+#                applies), their Exec program is installed, the launcher's
+#                Icon has theme files
 # metainfo       the metainfo passes appstreamcli validate and validate-tree
 #                (which also finds the launcher it names), offline, names the
 #                project's licence and no placeholder address
@@ -14,8 +16,16 @@
 # papers         the machine-readable copyright, the changelog and the manual
 #                pages are installed, compressed the way Debian wants, and name
 #                the version the program reports
-# lintian        the Debian package built from the build passes lintian with
-#                no error and no warning
+# These look at the package (BUILD_DIR is unused; WORK_DIR is that of deb):
+# deb            builds the package twice with "./dev package", from two
+#                copies of the source at paths of different lengths, with
+#                different file times and umasks (WORK_DIR/one, WORK_DIR/two/...)
+# reproducible   the two packages are the same byte for byte
+# hardening      the packaged program is a PIE with full RELRO (BIND_NOW), the
+#                stack protector and fortified calls, and names no build path
+# lintian        the package passes lintian --pedantic with no error, no
+#                warning and no hardening tag, holds the desktop files and the
+#                manual pages, and depends on Qt's translations
 # Every run gets its own root under WORK_DIR, so checks may run side by side.
 set -uo pipefail
 check=${1:?check name}
@@ -31,16 +41,39 @@ mkdir -p "$work"
 root=$(mktemp -d "$work/root.XXXXXX") || exit 1
 trap 'rm -rf "$root"' EXIT
 prefix=$root/usr
-if ! "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1; then
-    cat "$root/install.log"
-    echo "FAIL: cmake --install $build"
-    exit 1
-fi
 share=$prefix/share
+case $check in
+deb | reproducible | hardening | lintian) ;;
+*)
+    if ! "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$root/install.log" 2>&1; then
+        cat "$root/install.log"
+        echo "FAIL: cmake --install $build"
+        exit 1
+    fi
+    ;;
+esac
 
-# Value of KEY in the [Desktop Entry] group of FILE.
+# The two trees of the deb check; the second lies deeper.
+tree_of() {
+    case $1 in one) echo "$work/one" ;; two) echo "$work/two/a/much/longer/path" ;; esac
+}
+# The package the deb check built in the tree NAME (one or two).
+package_of() {
+    local found
+    found=$(ls "$(tree_of "$1")"/build/*.deb 2>/dev/null | head -n 1)
+    [ -n "$found" ] || { echo "FAIL: no package in $(tree_of "$1") (the deb check builds it)" >&2; exit 1; }
+    echo "$found"
+}
+
+# Value of KEY in the group GROUP of FILE.
+group_value() {
+    awk -v group="[$1]" -v key="$2" '
+        /^\[/ { inside = ($0 == group); next }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$3"
+}
+# Value of KEY in the [Desktop Entry] group of FILE (KEY may be Name\[ru\]).
 entry() {
-    sed -n '/^\[Desktop Entry\]/,/^\[/p' "$2" | sed -n "s/^$1=//p" | head -n 1
+    group_value "Desktop Entry" "${1//\\/}" "$2"
 }
 
 # Width and height of a PNG, read from its header.
@@ -74,6 +107,46 @@ desktop_entry)
     icon=$(entry Icon "$desktop")
     found=$(find "$share/icons/hicolor" -path "*/apps/$icon.*" | wc -l)
     [ "$found" -gt 0 ] || fail "Icon '$icon' has no file in the hicolor theme"
+    # Claiming the folder type would make Tarsiko the default folder handler.
+    ! entry MimeType "$desktop" | grep -q 'inode/directory' || fail "the launcher claims inode/directory"
+
+    # Dolphin's service menu: a KDE service, which the validator reads as a
+    # desktop entry all the same. Its only complaints may be the two keys its
+    # rules allow for applications alone.
+    menu=$share/kio/servicemenus/$id.desktop
+    if [ -f "$menu" ]; then
+        out=$(desktop-file-validate "$menu" 2>&1 |
+            grep -v -e 'key "MimeType" is present in group "Desktop Entry", but the type is "Service"' \
+                    -e 'key "Actions" is present in group "Desktop Entry", but the type is "Service"')
+        [ -z "$out" ] || fail "desktop-file-validate on the service menu: $out"
+        [ "$(entry Type "$menu")" = Service ] || fail "the service menu is not of type Service"
+        [[ ";$(entry MimeType "$menu")" == *";inode/directory;"* ]] || fail "the service menu is not offered on folders"
+        actions=$(entry Actions "$menu")
+        [ -n "$actions" ] || fail "the service menu has no action"
+        for action in ${actions//;/ }; do
+            [ "$(group_value "Desktop Action $action" Name "$menu")" = "Переименовать все файлы в Tarsiko" ] ||
+                fail "the service menu's action '$action' has another name"
+            [ "$(group_value "Desktop Action $action" Exec "$menu")" = "tarsiko %f" ] ||
+                fail "the service menu's action '$action' does not pass the folder"
+        done
+    else
+        fail "$menu not installed"
+    fi
+
+    # Nemo's action: its own format, checked here key by key.
+    nemo=$share/nemo/actions/tarsiko.nemo_action
+    if [ -f "$nemo" ]; then
+        [ "$(head -n 1 "$nemo")" = "[Nemo Action]" ] || fail "the Nemo action does not start with its group"
+        for key in Name Exec Selection Extensions; do
+            [ -n "$(group_value "Nemo Action" $key "$nemo")" ] || fail "no $key in the Nemo action"
+        done
+        [ "$(group_value "Nemo Action" Exec "$nemo")" = "tarsiko %F" ] || fail "the Nemo action does not pass the folder"
+        [ "$(group_value "Nemo Action" Extensions "$nemo")" = "dir;" ] || fail "the Nemo action is not for folders"
+        [ "$(group_value "Nemo Action" Selection "$nemo")" = s ] || fail "the Nemo action is not for one folder"
+        [ "$(group_value "Nemo Action" Quote "$nemo")" = double ] || fail "the Nemo action does not quote the path"
+    else
+        fail "$nemo not installed"
+    fi
     ;;
 metainfo)
     need appstreamcli appstream
@@ -159,16 +232,87 @@ papers)
         [ "$th" = "$version" ] || fail "$page is for version '$th', the program is $version"
     done
     ;;
+deb)
+    need dpkg-buildflags dpkg-dev
+    source=${TARSIKO_SOURCE_DIR:?TARSIKO_SOURCE_DIR: the source tree}
+    rm -rf "$work/one" "$work/two"
+    # The second tree lies deeper, its files are older and its umask tighter;
+    # none of that may show in the package.
+    trees=("$(tree_of one)" "$(tree_of two)")
+    masks=(022 027)
+    pids=()
+    for i in 0 1; do
+        tree=${trees[$i]}
+        mkdir -p "$tree/src"
+        (
+            umask "${masks[$i]}"
+            tar -C "$source" --exclude=./.git --exclude='./build*' --exclude=./.cache -cf - . |
+                tar -C "$tree/src" -xmf - &&
+                if [ "$i" = 1 ]; then find "$tree/src" -exec touch -h -d 2001-02-03T04:05:06 {} +; fi &&
+                PACKAGE_DIR="$tree/build" bash "$tree/src/dev" package
+        ) >"$tree.log" 2>&1 &
+        pids+=($!)
+    done
+    for i in 0 1; do
+        wait "${pids[$i]}" || { tail -n 30 "${trees[$i]}.log"; fail "package build in ${trees[$i]}"; }
+    done
+    ;;
+reproducible)
+    one=$(package_of one) two=$(package_of two) || exit 1
+    dpkg-deb -c "$one" | awk '{print $6}' | LC_ALL=C sort -c || fail "the package's file list is not sorted"
+    if ! cmp -s "$one" "$two"; then
+        fail "the two package builds differ"
+        # Say where: the archive members, the file lists, the control files
+        # and the files themselves.
+        for name in one two; do
+            deb=$(package_of $name)
+            mkdir -p "$root/$name/files"
+            ar tv "$deb" >"$root/$name/members"
+            dpkg-deb -c "$deb" >"$root/$name/list"
+            dpkg-deb -e "$deb" "$root/$name/control"
+            dpkg-deb -x "$deb" "$root/$name/files"
+        done
+        cd "$root" && diff -r one two
+    fi
+    ;;
+hardening)
+    one=$(package_of one) || exit 1
+    dpkg-deb -x "$one" "$root"
+    program=$root/usr/bin/tarsiko
+    [ -f "$program" ] || { echo "FAIL: no usr/bin/tarsiko in the package"; exit 1; }
+    header=$(readelf -hW "$program")
+    grep -q 'Type:.*DYN' <<<"$header" || fail "the program is not position-independent: $(grep Type: <<<"$header")"
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO segment"
+    dynamic=$(readelf -dW "$program")
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "not linked with -z now"
+    grep -Eq '\(FLAGS_1\).*PIE' <<<"$dynamic" || fail "the dynamic section does not mark a PIE"
+    symbols=$(readelf -sW --dyn-syms "$program")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector (__stack_chk_fail)"
+    grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" || fail "no fortified call (__*_chk)"
+    # Neither tree's path is in the program.
+    for tree in "$(tree_of one)" "$(tree_of two)"; do
+        ! grep -qaF "$tree" "$program" || fail "the program names its build path $tree"
+    done
+    ! readelf -SW "$program" | grep -q '\.comment' || fail "the program keeps its .comment section"
+    ;;
 lintian)
     need lintian lintian
-    "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$root/package" \
-        >"$root/cpack.log" 2>&1 || { cat "$root/cpack.log"; echo "FAIL: cpack"; exit 1; }
-    deb=$(ls "$root"/package/*.deb)
-    # Every tag is shown; errors and warnings fail the check.
-    out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1)
+    one=$(package_of one) || exit 1
+    # Every tag is shown; errors, warnings and any hardening tag fail the check.
+    out=$(lintian --pedantic --display-info --fail-on error,warning "$one" 2>&1)
     status=$?
     grep -v 'running with root privileges' <<<"$out"
     [ $status -eq 0 ] || fail "lintian found errors or warnings"
+    ! grep -q 'hardening-' <<<"$out" || fail "lintian found the program not hardened"
+    contents=$(dpkg-deb -c "$one" | awk '{print $6}')
+    for file in ./usr/bin/tarsiko ./usr/share/applications/$id.desktop \
+        ./usr/share/kio/servicemenus/$id.desktop ./usr/share/nemo/actions/tarsiko.nemo_action \
+        ./usr/share/man/man1/tarsiko.1.gz ./usr/share/man/ru/man1/tarsiko.1.gz \
+        ./usr/share/metainfo/$id.metainfo.xml; do
+        grep -qxF "$file" <<<"$contents" || fail "$file is not in the package"
+    done
+    depends=", $(dpkg-deb -f "$one" Depends),"
+    [[ $depends == *", qt6-translations-l10n,"* ]] || fail "the package does not depend on qt6-translations-l10n"
     ;;
 *)
     echo "unknown check '$check'"

@@ -118,5 +118,47 @@ else
     skipped=$((skipped + 1))
 fi
 
+# ./dev run as root: through sudo the window is the invoking user's, as root
+# alone a warning comes first. The build is a stand-in, and so is the program,
+# which records who it runs as.
+if [ "$(id -u)" = 0 ] && [ -n "$can_switch" ] && command -v getent >/dev/null; then
+    mkdir -p "$work/run/fake-build"
+    for tool in bash dirname id grep cat env setpriv getent cut nproc test; do
+        ln -sf "$(type -P $tool)" "$work/run/$tool"
+    done
+    cp "$work/sudo/dpkg-query" "$work/sudo/apt-get" "$work/run/"
+    printf '#!/bin/bash\nexit 0\n' >"$work/run/cmake"
+    cat >"$work/run/fake-build/tarsiko" <<STUB
+#!/bin/bash
+echo "uid=\$(id -u) home=\$HOME display=\${DISPLAY:-} sudo_user=\${SUDO_USER:-}" >"$work/ran"
+STUB
+    chmod 755 "$work/run" "$work/run"/* "$work/run/fake-build" "$work/run/fake-build/tarsiko"
+    run_as_root() { # SUDO_USER or nothing
+        : >"$work/ran"
+        chmod 666 "$work/ran"
+        : >"$work/calls"
+        env -i PATH="$work/run" HOME=/root CALLS="$work/calls" BUILD_DIR="$work/run/fake-build" \
+            DISPLAY=:99 ${1:+SUDO_USER=$1} "$work/run/bash" "$dev" run >"$work/out" 2>"$work/err"
+    }
+    nobody_home=$(getent passwd nobody | cut -d: -f6)
+    run_as_root nobody
+    ran=$(cat "$work/ran" 2>/dev/null)
+    if [ "$ran" = "uid=$(id -u nobody) home=$nobody_home display=:99 sudo_user=" ]; then
+        passed=$((passed + 1))
+    else
+        fail "run through sudo: the program ran as '$ran' ($(cat "$work/err"))"
+    fi
+    run_as_root
+    ran=$(cat "$work/ran" 2>/dev/null)
+    if [ "$ran" = "uid=0 home=/root display=:99 sudo_user=" ] && grep -q '^Warning: .*root' "$work/err"; then
+        passed=$((passed + 1))
+    else
+        fail "run as root: ran as '$ran', said '$(cat "$work/err")'"
+    fi
+else
+    echo "SKIP: the runs of ./dev run as root need root, setpriv, getent and the user nobody"
+    skipped=$((skipped + 1))
+fi
+
 echo "$passed passed, $failed failed, $skipped skipped"
 [ $failed -eq 0 ]

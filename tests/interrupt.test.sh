@@ -4,7 +4,7 @@
 # Kills the real program with SIGKILL in the middle of a rename job on 100,000
 # files and checks that every file is still there exactly once, under its old
 # name or its new one; then starts it again and undoes the interrupted job
-# with Ctrl+Z: every file back under its old name, exactly once.
+# with Ctrl+Z on the file list: every file back under its old name, exactly once.
 #
 # The program takes no command line, so the job is started the way a user
 # starts it: the program runs on a virtual X display (Xvfb), opens the folder
@@ -136,8 +136,9 @@ journal=$(find "$work/state/Tarsiko/jobs" -name '*.journal' 2>/dev/null | head -
 grep -qF "$folder" "$journal" || fail "the journal names another folder"
 start_app
 wait_for 120 find_window || fail "the window did not appear again: $(cat "$work/app.log")"
-# Ctrl+Z in the file list (design place 3425,645 twips, 3255x3990: its middle
-# is 336,176 pixels); in a text box it would undo the typing.
+# Ctrl+Z undoes a job from the file list (in a text box it undoes the typing):
+# a click into the list (design place 3425,645 twips, 3255x3990: its middle
+# is 336,176 pixels) gives it the focus.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" 336 176 click 1
 xdotool key --clearmodifiers ctrl+z

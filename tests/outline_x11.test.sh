@@ -4,18 +4,22 @@
 # The window on an X server (Xvfb): its outline with the blue frame and
 # nothing painted outside it, clicks outside the outline reaching what lies
 # behind and clicks inside taking the window.
-#   outline_x11.test.sh PROGRAM [--xcompmgr]
+#   outline_x11.test.sh PROGRAM [--xcompmgr | --picom-shadow]
 # Without an option no window manager and no compositor run, so the X Shape
 # mask cuts the window; --xcompmgr adds the openbox window manager and the
 # xcompmgr compositor, under which the window paints only its outline on a
-# translucent background.
+# translucent background. --picom-shadow runs the picom compositor with its
+# shadows on instead: no shadow may show outside the outline.
 set -uo pipefail
 exe=$1
 mode=${2:-}
 source "$(dirname "$0")/screen_outline.sh"
 
 need=(Xvfb xdpyinfo xwininfo xdotool import)
-[ "$mode" = --xcompmgr ] && need+=(openbox xcompmgr xprop)
+case $mode in
+--xcompmgr) need+=(openbox xcompmgr xprop) ;;
+--picom-shadow) need+=(openbox picom xprop) ;;
+esac
 for tool in "${need[@]}"; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
@@ -51,17 +55,23 @@ wait_for_wm() {
 }
 
 expected_depth=24
+compositor=()
 case $mode in
---xcompmgr)
+--xcompmgr) compositor=(xcompmgr) ;;
+# Without a configuration file of its own, and drawing with the X Render
+# extension, the one Xvfb has.
+--picom-shadow) compositor=(picom --config /dev/null --backend xrender --shadow) ;;
+esac
+if [ ${#compositor[@]} -gt 0 ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
     wait_for_wm || skip "openbox could not start"
-    xcompmgr >"$work/compositor.log" 2>&1 &
+    "${compositor[@]}" >"$work/compositor.log" 2>&1 &
     pids+=($!)
-    wait_for_compositor || skip "xcompmgr could not start: $(tail -n 2 "$work/compositor.log" | tr '\n' ' ')"
+    wait_for_compositor ||
+        skip "${compositor[0]} could not start: $(tail -n 2 "$work/compositor.log" | tr '\n' ' ')"
     expected_depth=32
-    ;;
-esac
+fi
 
 screenshot() { import -window root "png:$1" 2>/dev/null; }
 
@@ -86,6 +96,7 @@ depth=$(xwininfo -id "$window" | awk '/Depth:/ {print $2}')
 wait_for_outline
 desktop=$(pixel 1000 740)
 check_outline "$desktop"
+[[ $mode == *-shadow ]] && check_no_shadow "$desktop"
 
 # Which window the pointer is over, as the server routes a click.
 window_under() {

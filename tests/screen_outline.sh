@@ -171,3 +171,33 @@ check_outline() {
     done
     echo "outline: frame, inside and outside as expected (window at $ox, $oy)"
 }
+
+# Checks that nothing shows in a band of `margin` pixels round the window's
+# rectangle: where a compositor draws a shadow of the whole rectangle it falls
+# there, as it does through the parts the outline cuts away.
+check_no_shadow() {
+    local desktop=$1 margin=${2:-40} w=602 h=341
+    local x0=$((ox - margin)) y0=$((oy - margin)) x1=$((ox + w + margin)) y1=$((oy + h + margin))
+    ((x0 < 0)) && x0=0
+    ((y0 < 0)) && y0=0
+    local strips=("$((x1 - x0))x$((oy - y0))+$x0+$y0" "$((x1 - x0))x$((y1 - oy - h))+$x0+$((oy + h))"
+        "$((ox - x0))x${h}+$x0+$oy" "$((x1 - ox - w))x${h}+$((ox + w))+$oy")
+    local strip colours
+    for strip in "${strips[@]}"; do
+        [[ $strip == 0x* || $strip == *x0+* ]] && continue
+        colours=$(convert "$work/shot.png" -alpha off -crop "$strip" +repage -depth 8 -unique-colors \
+            -format '%[fx:w]' info:) || fail "could not read the band $strip"
+        if [ "$colours" != 1 ] || [ "$(convert "$work/shot.png" -alpha off -crop "$strip" +repage \
+            -depth 8 -format '%[pixel:p{0,0}]' info:)" != "$(rgb_name "$desktop")" ]; then
+            fail "something is drawn round the window in $strip ($colours colours there)"
+        fi
+    done
+    echo "shadow: nothing drawn within $margin pixels round the window"
+}
+
+# ImageMagick's name of an "r g b" colour.
+rgb_name() {
+    local r g b
+    read -r r g b <<<"$1"
+    echo "srgb($r,$g,$b)"
+}

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -113,7 +115,11 @@ private Q_SLOTS:
     void closePaths();
     void reopenCreatesNewInstance();
     void closeWhileSlidingIn();
+    void textsReadInEveryScheme_data();
+    void textsReadInEveryScheme();
     void mailLink();
+    void mailLinkByKeyboard_data();
+    void mailLinkByKeyboard();
     void realDurationBlocksUntilShown();
     void keepsProgramRunningAfterMainWindow();
 
@@ -548,6 +554,119 @@ void TestAbout::mailLink()
     QVERIFY(box->isVisible());
 }
 
+namespace {
+
+double luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette scheme(const QColor &text, const QColor &window, const QColor &base, const QColor &link)
+{
+    QPalette p(text, window, window.lighter(130), window.darker(130), window.darker(115), text,
+               base);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::Link, link);
+    return p;
+}
+
+} // namespace
+
+void TestAbout::textsReadInEveryScheme_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("default") << QApplication::palette();
+    QTest::newRow("dark") << scheme(QColor(230, 230, 230), QColor(49, 54, 59), QColor(35, 38, 41),
+                                    QColor(41, 128, 185));
+    QTest::newRow("high contrast") << scheme(Qt::white, Qt::black, Qt::black, Qt::yellow);
+}
+
+void TestAbout::textsReadInEveryScheme()
+{
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(box);
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setPalette(before);
+
+    // Each text against the colour most of its place shows: the letters'
+    // own colour is the one that stands out most from it.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{box->lblTitle, box->Label9, box->Description, box->Label1,
+                                          box->Label2, box->Label3, box->cmdOK}) {
+        const QRect place = w == box->cmdOK ? w->geometry().adjusted(6, 6, -6, -6)
+                                            : w->geometry().adjusted(1, 1, -1, -1);
+        QHash<QRgb, int> counts;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background))
+                background = it.key();
+        }
+        double best = 1;
+        int letters = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            const double c = contrast(it.key(), background);
+            best = std::max(best, c);
+            letters += c > 2 ? it.value() : 0;
+        }
+        QVERIFY2(best >= 4.5,
+                 qPrintable(
+                     QStringLiteral("%1 reads at %2:1").arg(w->objectName()).arg(best, 0, 'f', 2)));
+        QVERIFY2(letters > 20, qPrintable(w->objectName() + QStringLiteral(" shows no text")));
+    }
+}
+
+void TestAbout::mailLinkByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestAbout::mailLinkByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    frmAbout::showInstance();
+    QPointer<frmAbout> box = frmAbout::instance();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTRY_VERIFY(box->cmdOK->hasFocus());
+
+    // The Tab key goes from the OK button to the address.
+    QTest::keyClick(box->cmdOK, Qt::Key_Tab);
+    QTRY_VERIFY(box->Label2->hasFocus());
+    QTest::keyClick(box->Label2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(opened, QStringList{QStringLiteral("mailto:") + box->Label2->text()});
+    QVERIFY(box->isVisible()); // the key went to the address, not to the OK button
+
+    // From the OK button the same key closes the box.
+    QTest::keyClick(box->Label2, Qt::Key_Tab);
+    QTRY_VERIFY(box->cmdOK->hasFocus());
+    QTest::keyClick(box->cmdOK, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(opened.size(), 1);
+}
+
 void TestAbout::mailAddressCanBeCopied()
 {
     QStringList opened;
@@ -572,8 +691,8 @@ void TestAbout::mailAddressCanBeCopied()
     const int y = box->Label2->height() / 2;
     QTest::mousePress(box->Label2, Qt::LeftButton, {}, QPoint(1, y));
     QMouseEvent move(QEvent::MouseMove, QPointF(box->Label2->width() - 2, y),
-                     box->Label2->mapToGlobal(QPointF(box->Label2->width() - 2, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                     box->Label2->mapToGlobal(QPointF(box->Label2->width() - 2, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box->Label2, &move);
     QTest::mouseRelease(box->Label2, Qt::LeftButton, {}, QPoint(box->Label2->width() - 2, y));
     QVERIFY(box->Label2->hasSelectedText());

@@ -17,7 +17,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -43,7 +45,11 @@ private Q_SLOTS:
         form = std::make_unique<Form1>();
         form->Form_Load();
     }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        QToolTip::hideText();
+        form.reset();
+    }
 
     void names_data();
     void names();
@@ -56,13 +62,34 @@ private Q_SLOTS:
     void textBoxesAreReadWhole_data();
     void textBoxesAreReadWhole();
     void folderEntriesCarryTheirPaths();
-    void resultIsAnnouncedWhereTheFocusIs();
+    void resultIsAnnounced_data();
+    void resultIsAnnounced();
+    void fileListTellsItsCurrentRow();
+    void fileRowsSayThePreviewInWords_data();
+    void fileRowsSayThePreviewInWords();
+    void fileMenuByKeyboard_data();
+    void fileMenuByKeyboard();
+    void previewByKeyboard();
     void aboutPicturesHaveOneName();
 
 private:
     QWidget *control(const QString &name) const
     {
         return form->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    }
+
+    // The window on screen, in a folder of `files`, with both boxes typed in.
+    void showIn(TempFolder &t, const QByteArrayList &files, const QString &extension,
+                const QString &templ)
+    {
+        for (const QByteArray &n : files)
+            QVERIFY(t.create(n, "12345"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        (void)form->Dir1->setPath(t.pathText());
+        QCOMPARE(form->Dir1->path(), t.pathText()); // work is done only here
+        form->Text1->setText(extension);
+        form->Text2->setText(templ);
     }
 
     std::unique_ptr<Form1> form;
@@ -193,6 +220,10 @@ void TestAccessibility::driveListGivesTheDriveAsItsValue()
     QVERIFY(iface);
     QVERIFY(!drives->currentText().isEmpty());
     QCOMPARE(iface->text(QAccessible::Value), drives->currentText());
+    // Readers that look for no value read the box's text: the drive again.
+    QVERIFY(iface->textInterface());
+    QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
+             drives->currentText());
     QCOMPARE(iface->childCount(), 1);
     QVERIFY(iface->child(0));
     QCOMPARE(iface->child(0)->object(), drives->view());
@@ -281,11 +312,51 @@ void TestAccessibility::folderEntriesCarryTheirPaths()
     QCOMPARE(list->text(QAccessible::Description), t.pathText() + QStringLiteral("/снимки/2024"));
 }
 
-// After a job and after a measurement the control that has the focus carries
-// the status and summary lines as its description (the change a screen reader
-// presents for the focused control); moving the focus gives it its own back.
-void TestAccessibility::resultIsAnnouncedWhereTheFocusIs()
+namespace {
+
+enum class Work { Job, Undo, Measurement };
+
+// Counts the times a widget is shown: each is an announcement a screen
+// reader hears (Qt raises the object's appearance for it).
+class ShowCounter final : public QObject {
+public:
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestAccessibility::resultIsAnnounced_data()
 {
+    QTest::addColumn<Work>("work");
+    QTest::addColumn<QString>("more"); // what the summary line's description adds
+    QTest::addColumn<QByteArrayList>("names");
+
+    const QByteArrayList renamed{"Photo0.txt", "Photo1.txt", "c.dat"};
+    QTest::newRow("job by Enter") << Work::Job << QString() << renamed;
+    QTest::newRow("job, the summary's description told after it")
+        << Work::Job << QStringLiteral("оставлено 0") << renamed;
+    QTest::newRow("undo by Ctrl+Z")
+        << Work::Undo << QString() << QByteArrayList{"a.txt", "b.txt", "c.dat"};
+    QTest::newRow("measurement by Space")
+        << Work::Measurement << QString() << QByteArrayList{"a.txt", "b.txt", "c.dat"};
+}
+
+// The end of a job, an undo or a measurement, driven by keyboard, shows the
+// notification line carrying the status and summary lines.
+void TestAccessibility::resultIsAnnounced()
+{
+    QFETCH(Work, work);
+    QFETCH(QString, more);
+    QFETCH(QByteArrayList, names);
+
     TempFolder t;
     for (const char *n : {"b.txt", "a.txt", "c.dat"})
         QVERIFY(t.create(n, "12345"));
@@ -297,27 +368,226 @@ void TestAccessibility::resultIsAnnouncedWhereTheFocusIs()
     form->Text2->setText(QStringLiteral("Photo"));
     form->Text2->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form->Text2);
-    QAccessibleInterface *box = accessible(form->Text2);
-    const QString ownDescription = box->text(QAccessible::Description);
-    QCOMPARE(ownDescription, form->Text2->toolTip());
+    auto *line = form->findChild<QLabel *>(QStringLiteral("Announcement"));
+    QVERIFY(line);
+    QVERIFY(!line->isVisible());
 
-    QTest::keyClick(form->Text2, Qt::Key_Return);
-    QCOMPARE(t.names(), QByteArrayList({"Photo0.txt", "Photo1.txt", "c.dat"}));
-    QVERIFY(form->Label3->text().contains(QStringLiteral("2")));
-    QCOMPARE(box->text(QAccessible::Description),
-             QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text());
+    if (work == Work::Undo) {
+        QTest::keyClick(form->Text2, Qt::Key_Return);
+        QVERIFY(t.names() != names);
+    }
+    ShowCounter shown(line);
+    form->Label3->setAccessibleDescription(more);
+    switch (work) {
+    case Work::Job:
+        QTest::keyClick(form->Text2, Qt::Key_Return);
+        break;
+    case Work::Undo:
+        // In a text box the key undoes the typing; on the file list, the job.
+        form->File1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form->File1);
+        QTest::keyClick(form->File1, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case Work::Measurement:
+        form->Check4->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form->Check4);
+        QTest::keyClick(form->Check4, Qt::Key_Space);
+        QVERIFY(form->Label3->text().contains(QStringLiteral("байт")));
+        break;
+    }
+    QCOMPARE(t.names(), names);
 
-    // A measurement ends the same way, on the control the user clicked.
-    form->Check4->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form->Check4);
-    QCOMPARE(box->text(QAccessible::Description), ownDescription);
-    form->Check4->setChecked(true);
-    QVERIFY(form->Label3->text().contains(QStringLiteral("байт")));
-    QCOMPARE(accessible(form->Check4)->text(QAccessible::Description),
-             QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text());
-    form->Command3->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form->Command3);
-    QCOMPARE(accessible(form->Check4)->text(QAccessible::Description), QString());
+    QCOMPARE(shown.count, 1);
+    QAccessibleInterface *iface = accessible(line);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QString said = QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text();
+    if (!more.isEmpty())
+        said += QStringLiteral(". ") + more;
+    // After a job the status line's description tells what it renamed.
+    if (const QString done = form->Label4->accessibleDescription().simplified(); !done.isEmpty())
+        said += QStringLiteral(". ") + done;
+    if (work == Work::Job)
+        QVERIFY(said.contains(QStringLiteral("Переименовано: 2 файл(-ов)")));
+    QCOMPARE(iface->text(QAccessible::Name), said);
+
+    // Shown, it has no size to paint or to add to the outline, and it goes
+    // again by itself.
+    QVERIFY(line->isVisible());
+    QVERIFY(line->size().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!line->isVisible(), 10000);
+
+    // The same result again is news again, even while the line still shows.
+    form->announce(said);
+    form->announce(said);
+    QCOMPARE(shown.count, 3);
+}
+
+// The list that gets the focus has a current row, which a reader is told
+// about; a list that had none starts at its first row, unselected.
+void TestAccessibility::fileListTellsItsCurrentRow()
+{
+    TempFolder t;
+    showIn(t, {"b.txt", "a.txt"}, QStringLiteral("txt"), QStringLiteral("Photo"));
+    QVERIFY(!form->File1->currentIndex().isValid());
+    form->Text2->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Text2);
+    QTest::keyClick(form->Text2, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), form->File1);
+    QTRY_COMPARE(form->File1->currentIndex().row(), 0);
+    QVERIFY(form->File1->selectionModel()->selectedIndexes().isEmpty());
+    QAccessibleInterface *list = accessible(form->File1);
+    QAccessibleInterface *row = list->focusChild();
+    QVERIFY(row);
+    QCOMPARE(row->text(QAccessible::Name), QStringLiteral("a.txt"));
+    QTest::keyClick(form->File1, Qt::Key_Down);
+    QCOMPARE(list->focusChild()->text(QAccessible::Name), QStringLiteral("b.txt"));
+}
+
+void TestAccessibility::fileRowsSayThePreviewInWords_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("new name") << QByteArray("a.jpg") << "jpg"
+                              << "Photo"
+                              << "→ Photo0.jpg"
+                              << "станет Photo0.jpg";
+    QTest::newRow("an arrow inside the new name stays") << QByteArray("a.txt") << "txt"
+                                                        << "x→"
+                                                        << "→ x→0.txt"
+                                                        << "станет x→0.txt";
+    QTest::newRow("name kept, no arrow to say") << QByteArray("A.TXT") << "TXT"
+                                                << "upper%0"
+                                                << "имя не изменится"
+                                                << "имя не изменится";
+}
+
+// The row of a file, as a reader finds it in the list, says what the job
+// would make of it in words; the tooltip keeps its arrow.
+void TestAccessibility::fileRowsSayThePreviewInWords()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, extension);
+    QFETCH(QString, templ);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, description);
+
+    TempFolder t;
+    showIn(t, {file}, extension, templ);
+    QCOMPARE(form->File1->listCount(), 1);
+    QAccessibleInterface *list = accessible(form->File1);
+    QVERIFY(list);
+    QAccessibleInterface *row = nullptr;
+    for (int i = 0; i < list->childCount() && !row; ++i) {
+        if (list->child(i)->text(QAccessible::Name) == QString::fromUtf8(file))
+            row = list->child(i);
+    }
+    QVERIFY(row);
+    QCOMPARE(row->text(QAccessible::Description), description);
+    QCOMPARE(form->File1->model()->index(0, 0).data(Qt::ToolTipRole).toString(), toolTip);
+}
+
+void TestAccessibility::fileMenuByKeyboard_data()
+{
+    QTest::addColumn<bool>("menuKey"); // the Menu key, or Shift+F10
+    QTest::addColumn<bool>("undoReady");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("Shift+F10, nothing to undo here")
+        << false << false << "Отменить последнее переименование: недоступно. ";
+    QTest::newRow("Menu key, nothing to undo here")
+        << true << false << "Отменить последнее переименование: недоступно. ";
+    QTest::newRow("Shift+F10 after a job")
+        << false << true
+        << "Отменить последнее переименование: Вернуть прежние имена: 3 файл(-ов) в папке ";
+}
+
+// Shift+F10 and the Menu key open the file list's menu at the current row;
+// the undo item's reason shows beside it and is spoken, even while the item
+// is disabled and cannot be reached.
+void TestAccessibility::fileMenuByKeyboard()
+{
+    QFETCH(bool, menuKey);
+    QFETCH(bool, undoReady);
+    QFETCH(QString, said);
+
+    TempFolder t;
+    showIn(t, {"a.txt", "b.txt", "c.txt"}, QStringLiteral("txt"), QStringLiteral("Photo"));
+    if (undoReady) {
+        form->Text2->setFocus();
+        QTest::keyClick(form->Text2, Qt::Key_Return);
+        QCOMPARE(t.names(), QByteArrayList({"Photo0.txt", "Photo1.txt", "Photo2.txt"}));
+    }
+    QCOMPARE(form->undoAction()->isEnabled(), undoReady);
+    form->File1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->File1);
+    form->File1->setCurrentIndex(form->File1->model()->index(2, 0));
+    const QRect row = form->File1->visualRect(form->File1->currentIndex());
+
+    if (menuKey) {
+        // What the window system sends for the Menu key.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QApplication::sendEvent(form->File1, &event);
+    } else {
+        QTest::keyClick(form->File1, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu *menu = form->fileMenu();
+    QTRY_VERIFY(menu->isVisible());
+    const QPoint at = form->File1->viewport()->mapToGlobal(row.bottomLeft());
+    QVERIFY2(std::abs(menu->y() - at.y()) <= 2 && menu->x() >= at.x() &&
+                 menu->x() <= at.x() + row.height(),
+             qPrintable(QStringLiteral("menu at %1,%2, row at %3,%4")
+                            .arg(menu->x())
+                            .arg(menu->y())
+                            .arg(at.x())
+                            .arg(at.y())));
+    const QString reason = form->undoAction()->toolTip();
+    QVERIFY(!reason.isEmpty());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), reason);
+    auto *line = form->findChild<QLabel *>(QStringLiteral("Announcement"));
+    QVERIFY(line->isVisible());
+    QVERIFY2(line->text().startsWith(said), qPrintable(line->text()));
+    QVERIFY(line->text().endsWith(reason));
+
+    // A reader that goes through the menu finds the reason on the item too.
+    QAccessibleInterface *menuFace = accessible(menu);
+    QVERIFY(menuFace);
+    QCOMPARE(menuFace->childCount(), 1);
+    QAccessibleInterface *item = menuFace->child(0);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Отменить последнее переименование"));
+    QCOMPARE(item->text(QAccessible::Description), reason);
+    QCOMPARE(item->state().disabled, !undoReady);
+    QCOMPARE(item->parent()->object(), menu);
+    if (undoReady) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTRY_VERIFY(item->state().focused);
+    }
+    menu->close();
+}
+
+// Ctrl+F1 shows the current row's preview, as the mouse would.
+void TestAccessibility::previewByKeyboard()
+{
+    TempFolder t;
+    showIn(t, {"a.txt", "b.txt"}, QStringLiteral("txt"), QStringLiteral("Photo"));
+    form->File1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->File1);
+    form->File1->setCurrentIndex(form->File1->model()->index(1, 0));
+    QVERIFY(!QToolTip::isVisible());
+    QTest::keyClick(form->File1, Qt::Key_F1, Qt::ControlModifier);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("→ Photo1.txt"));
+    QCOMPARE(t.names(), QByteArrayList({"a.txt", "b.txt"})); // shown, nothing done
 }
 
 void TestAccessibility::aboutPicturesHaveOneName()
@@ -329,9 +599,8 @@ void TestAccessibility::aboutPicturesHaveOneName()
     QAccessibleInterface *picture = accessible(box->Description);
     QVERIFY(picture);
     QCOMPARE(picture->role(), QAccessible::Graphic);
-    const QString name = picture->text(QAccessible::Name);
-    QVERIFY(name.startsWith(QStringLiteral("Tarsiko")));
-    QVERIFY(!name.contains(QStringLiteral("|_|")));
+    // Named for what it is, not for what one may see in it.
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("рисунок из символов"));
     QVERIFY(!picture->textInterface()); // nothing to read character by character
     QVERIFY(!accessible(box->picIcon)->text(QAccessible::Name).isEmpty());
     box->cmdOK_Click();

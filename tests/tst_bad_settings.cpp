@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUtf8StringView>
@@ -108,6 +109,10 @@ private Q_SLOTS:
     void rememberedFolderKeepsItsBytes_data();
     void rememberedFolderKeepsItsBytes();
     void readOnlyConfigFolder();
+    void notARegularFile_data();
+    void notARegularFile();
+    void folderWrittenByQSettings_data();
+    void folderWrittenByQSettings();
 
 private:
     QPoint design_;
@@ -164,10 +169,11 @@ void TestBadSettings::loadsWhatConverts_data()
         << QByteArray("[position]\nleft=nan\ntop=inf\n[directory]\ncheck=NaN\n[hidden]\n"
                       "value=-inf\n[fail]\nvalue=infinity\n")
         << designValue << designValue << false << false << false << "*" << false;
-    // The quotes belong to the value: it is not a number.
+    // The quotes are those QSettings puts round a text with spaces at its
+    // ends: the number inside them is read.
     QTest::newRow("hexadecimal and quoted numbers")
         << QByteArray("[position]\nleft=0x10\ntop=\" 1500 \"\n[hidden]\nvalue=0x1\n") << designValue
-        << designValue << false << false << false << "*" << false;
+        << 100 << false << false << false << "*" << false;
     QTest::newRow("binary bytes everywhere")
         << QByteArray("[position]\nleft=\x01\x02\xff\xfe\ntop=\xc3\x28\n[directory]\ncheck=1\n"
                       "value=\xff\xfe/\x01\n[hidden]\nvalue=\x7f\n[fail]\nvalue=\xe2\x82\n"
@@ -180,12 +186,13 @@ void TestBadSettings::loadsWhatConverts_data()
         << designValue << missing << false << false << false << "*" << false;
     // Lists and typed values of other settings files are plain text here:
     // none of them is a number, and the extension is exactly what was typed.
+    // A byte array holds text, as QSettings reads it.
     QTest::newRow("lists and typed values are text")
         << QByteArray("[position]\nleft=1500, 750\ntop=@ByteArray(750)\n[directory]\n"
                       "check=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\nvalue=@Rect(1 2 3 4)\n"
                       "[hidden]\nvalue=@Variant(garbage)\n[fail]\nvalue=@Size(1 1)\n"
                       "[type]\nvalue=jpg, png\n")
-        << designValue << designValue << false << false << false << "jpg, png" << false;
+        << designValue << 50 << false << false << false << "jpg, png" << false;
     QTest::newRow("sections and keys mangled")
         << QByteArray("position]\nleft=1500\n[[type]]\nvalue=x\n[type\nvalue\n=jpg\n"
                       "[hidden]\nvalue\n[fail]\n=1\n")
@@ -193,6 +200,14 @@ void TestBadSettings::loadsWhatConverts_data()
     QTest::newRow("a very long extension is cut to the box's limit")
         << (QByteArray("[type]\nvalue=") + QByteArray(100000, 'e') + '\n') << missing << missing
         << false << false << false << QString(255, QLatin1Char('e')) << false;
+    // No path holds a NUL; the system would read the folder's name only up
+    // to it, and open another folder.
+    QTest::newRow("a stored folder with a NUL byte")
+        << QByteArray("[directory]\ncheck=1\nvalue=%DIR%\0/sub\n", 37) << missing << missing << true
+        << false << false << "*" << false;
+    QTest::newRow("a stored folder with a NUL byte, as QSettings writes it")
+        << QByteArray("[directory]\ncheck=1\nvalue=@String(%DIR%\\0/sub)\n") << missing << missing
+        << true << false << false << "*" << false;
     QTest::newRow("a stored folder that does not exist")
         << QByteArray("[directory]\ncheck=1\nvalue=/nonexistent/"
                       "\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0\n")
@@ -402,6 +417,104 @@ void TestBadSettings::readOnlyConfigFolder()
     }
     // The writes failed quietly and the stored file is as it was.
     QCOMPARE(home.read(), conf);
+}
+
+void TestBadSettings::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a FIFO") << "link to fifo";
+    QTest::newRow("a link to the endless zero device") << "link to zero";
+    QTest::newRow("a sparse file of 100 GB") << "sparse";
+}
+
+// Whatever stands in the settings' place, the window starts with the design
+// values and writes nothing there, nor through it, at exit.
+void TestBadSettings::notARegularFile()
+{
+    QFETCH(QString, kind);
+    ConfigHome home;
+    const QByteArray path = QFile::encodeName(home.file());
+    const QByteArray fifo = QFile::encodeName(home.folder() + "/pipe");
+    constexpr qint64 size = qint64(100) << 30;
+    const QByteArray head = "[type]\nvalue=jpg\n";
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == "link to fifo") {
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 && ::symlink("pipe", path.constData()) == 0);
+    } else if (kind == "link to zero") {
+        QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+    } else {
+        QFile f(home.file());
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size));
+    }
+    const QStringList before =
+        QDir(home.folder())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    {
+        Form1 w;
+        w.Form_Load();
+        QCOMPARE(w.Text1->text(), QStringLiteral("*"));
+        QVERIFY(!w.Check1->isChecked());
+        QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));
+        w.Check2->setChecked(true);
+        w.Text1->setText(QStringLiteral("png"));
+        w.Command3->click();
+    }
+    struct stat st;
+    QCOMPARE(::lstat(path.constData(), &st), 0);
+    if (kind == "fifo")
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else if (kind == "sparse")
+        QVERIFY(S_ISREG(st.st_mode) && st.st_size == size);
+    else
+        QVERIFY(S_ISLNK(st.st_mode));
+    if (kind == "sparse") {
+        QFile f(home.file());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(head.size() + 1), head + '\0');
+    }
+    QCOMPARE(QDir(home.folder())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+}
+
+void TestBadSettings::folderWrittenByQSettings_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("a comma") << QByteArray("2024, summer");
+    QTest::newRow("a semicolon and an equals sign") << QByteArray("a;b=c");
+    QTest::newRow("a backslash and quotes") << QByteArray("C:\\ \"old\"");
+    QTest::newRow("a leading @ and spaces at the end") << QByteArray("@home  ");
+}
+
+// A folder remembered by an earlier version, which wrote through QSettings'
+// INI format, is found again; what this version writes back, QSettings reads.
+void TestBadSettings::folderWrittenByQSettings()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir tree;
+    const QByteArray folder = QFile::encodeName(tree.path()) + '/' + name;
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    ConfigHome home;
+    {
+        QSettings older(home.file(), QSettings::IniFormat);
+        older.setValue("directory/check", "1");
+        older.setValue("directory/value", QFile::decodeName(folder));
+        older.setValue("type/value", "a,b");
+    }
+    {
+        Form1 w;
+        w.Form_Load();
+        QCOMPARE(w.Dir1->pathBytes(), folder);
+        QVERIFY(w.Check1->isChecked());
+        QCOMPARE(w.Text1->text(), QStringLiteral("a,b"));
+        w.Text1->setText(QStringLiteral("x=y"));
+        w.Command3->click();
+    }
+    QSettings newer(home.file(), QSettings::IniFormat);
+    QCOMPARE(newer.value("directory/value").toString(), QFile::decodeName(folder));
+    QCOMPARE(newer.value("type/value").toString(), QStringLiteral("x=y"));
 }
 
 QTEST_MAIN(TestBadSettings)

@@ -16,7 +16,12 @@
 #include "chrome/frame_overlay.h"
 #include "chrome/window_outline.h"
 
+#include "temp_folder.h"
+
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,8 +58,20 @@ private Q_SLOTS:
     void otherButtonsDragNothing();
     void pressAloneStartsNothing();
     void labelLooksTheSameWhenPointedAt();
+    void folderDropOpens_data();
+    void folderDropOpens();
+    void dropTakes_data();
+    void dropTakes();
+    void textBoxTakesDroppedWords();
 
 private:
+    // A drag that enters `over` at `at` and is dropped there, as the window
+    // system delivers one; whether it was taken and with which action.
+    struct DropOutcome {
+        bool accepted;
+        Qt::DropAction action;
+    };
+    DropOutcome drop(QWidget *over, QPoint at, const QMimeData &mime, Qt::DropActions actions);
     QWidget *target(const QString &name) const;
     // Moves the mouse by a step over a widget and lets the window follow.
     void moveBy(QWidget *over, QPoint from, QPoint step);
@@ -278,6 +295,151 @@ void TestDrag::labelLooksTheSameWhenPointedAt()
         QCOMPARE(label->grab().toImage(), before);
         QCOMPARE(label->cursor().shape(), cursor);
     }
+}
+
+TestDrag::DropOutcome TestDrag::drop(QWidget *over, QPoint at, const QMimeData &mime,
+                                     Qt::DropActions actions)
+{
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(over, &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(over, &move);
+    const DropOutcome outcome{enter.isAccepted() && move.isAccepted(), move.dropAction()};
+    QDropEvent dropped(at, actions, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(over, &dropped);
+    // What the window does after a drop is done at the next turn of events.
+    QCoreApplication::processEvents();
+    return outcome;
+}
+
+namespace {
+
+QByteArray uriOf(const QByteArray &path)
+{
+    return "file://" + path.toPercentEncoding("/") + "\r\n";
+}
+
+} // namespace
+
+void TestDrag::folderDropOpens_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<QPoint>("at"); // on the window itself; else the control's centre
+    QTest::addColumn<bool>("opens");
+
+    QTest::addRow("background") << "Form1" << kBackground << true;
+    QTest::addRow("under the dome") << "Form1" << kUnderDome << true;
+    QTest::addRow("folder list") << "Dir1" << QPoint() << true;
+    QTest::addRow("file list") << "File1" << QPoint() << true;
+    QTest::addRow("summary line") << "Label3" << QPoint() << true;
+    QTest::addRow("status line") << "Label4" << QPoint() << true;
+    QTest::addRow("extension caption") << "Label1" << QPoint() << true;
+    QTest::addRow("extension box") << "Text1" << QPoint() << false;
+    QTest::addRow("template box") << "Text2" << QPoint() << false;
+    QTest::addRow("rename button") << "Command2" << QPoint() << false;
+    QTest::addRow("check box") << "Check1" << QPoint() << false;
+    QTest::addRow("drive list") << "Drive1" << QPoint() << false;
+}
+
+void TestDrag::folderDropOpens()
+{
+    QFETCH(QString, over);
+    QFETCH(QPoint, at);
+    QFETCH(bool, opens);
+
+    TempFolder t;
+    QVERIFY(t.createFolder("my photos") && t.create("my photos/a.jpg"));
+    QWidget *w = target(over);
+    QVERIFY(w);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        w = area->viewport(); // where the pointer is over a list
+    if (w != form_.get())
+        at = w->rect().center();
+    const QByteArray before = form_->Dir1->pathBytes();
+    const QString extension = form_->Text1->text();
+    const QString templ = form_->Text2->text();
+
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), uriOf(t.pathOf("my photos")));
+    mime.setText(t.pathText() + "/my photos"); // file managers offer the path as text too
+    const DropOutcome got = drop(w, at, mime, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+
+    QCOMPARE(got.accepted, opens);
+    QCOMPARE(form_->Dir1->pathBytes(), opens ? t.pathOf("my photos") : before);
+    if (opens)
+        QCOMPARE(form_->File1->list(0), QString("a.jpg"));
+    // The text boxes keep their words.
+    QCOMPARE(form_->Text1->text(), extension);
+    QCOMPARE(form_->Text2->text(), templ);
+}
+
+void TestDrag::dropTakes_data()
+{
+    // "@" stands for the temporary folder.
+    QTest::addColumn<QByteArray>("uriList");
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<Qt::DropAction>("action");
+    QTest::addColumn<QByteArray>("opened"); // empty: the folder stays
+
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::addRow("a folder, as a link") << QByteArray("file://@/photos\r\n") << all << true
+                                         << Qt::LinkAction << QByteArray("@/photos");
+    QTest::addRow("a file opens its folder") << QByteArray("file://@/photos/a.jpg\r\n") << all
+                                             << true << Qt::LinkAction << QByteArray("@/photos");
+    QTest::addRow("several files: the first one's folder")
+        << QByteArray("file://@/photos/a.jpg\r\nfile://@/b.txt\r\n") << all << true
+        << Qt::LinkAction << QByteArray("@/photos");
+    QTest::addRow("copy or move offered: taken as a copy")
+        << QByteArray("file://@/photos\r\n") << (Qt::CopyAction | Qt::MoveAction) << true
+        << Qt::CopyAction << QByteArray("@/photos");
+    QTest::addRow("a move alone is refused")
+        << QByteArray("file://@/photos\r\n") << Qt::DropActions(Qt::MoveAction) << false
+        << Qt::MoveAction << QByteArray();
+    QTest::addRow("a folder that has gone: nothing opens")
+        << QByteArray("file://@/gone\r\n") << all << true << Qt::LinkAction << QByteArray();
+    QTest::addRow("a remote URL is refused")
+        << QByteArray("sftp://host/photos\r\n") << all << false << Qt::CopyAction << QByteArray();
+    QTest::addRow("words alone are refused")
+        << QByteArray() << all << false << Qt::CopyAction << QByteArray();
+}
+
+void TestDrag::dropTakes()
+{
+    QFETCH(QByteArray, uriList);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(bool, accepted);
+    QFETCH(Qt::DropAction, action);
+    QFETCH(QByteArray, opened);
+
+    TempFolder t;
+    QVERIFY(t.createFolder("photos") && t.create("photos/a.jpg") && t.create("b.txt"));
+    const auto at = [&t](QByteArray text) { return text.replace('@', t.path()); };
+    const QByteArray before = form_->Dir1->pathBytes();
+    QMimeData mime;
+    if (!uriList.isEmpty())
+        mime.setData(QStringLiteral("text/uri-list"), at(uriList));
+    mime.setText(QStringLiteral("photos"));
+    QWidget *over = form_->File1->viewport();
+    const DropOutcome got = drop(over, over->rect().center(), mime, offered);
+
+    QCOMPARE(got.accepted, accepted);
+    if (accepted)
+        QCOMPARE(got.action, action);
+    QCOMPARE(form_->Dir1->pathBytes(), opened.isEmpty() ? before : at(opened));
+}
+
+void TestDrag::textBoxTakesDroppedWords()
+{
+    const QByteArray before = form_->Dir1->pathBytes();
+    QMimeData mime;
+    mime.setText(QStringLiteral("Photo"));
+    form_->Text2->clear();
+    const DropOutcome got =
+        drop(form_->Text2, form_->Text2->rect().center(), mime, Qt::CopyAction | Qt::MoveAction);
+    QVERIFY(got.accepted);
+    QCOMPARE(form_->Text2->text(), QString("Photo"));
+    QCOMPARE(form_->Dir1->pathBytes(), before);
 }
 
 QTEST_MAIN(TestDrag)

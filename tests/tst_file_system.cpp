@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "fs/mount_watch.h"
 #include "fs/posix_file_system.h"
 #include "fs/volume_root.h"
 #include "temp_folder.h"
 
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 
 #include <unistd.h>
@@ -27,6 +29,9 @@ private Q_SLOTS:
     void mountRoot_data();
     void mountRoot();
     void mountTableEscapes();
+    void mountTable_data();
+    void mountTable();
+    void answerWithinGivesUpOnSilence();
 };
 
 namespace {
@@ -229,11 +234,83 @@ void TestFileSystem::mountTableEscapes()
     QCOMPARE(unescapeMountField("/mnt/my\\040disk\\011tab\\134x"),
              QByteArray("/mnt/my disk\ttab\\x"));
     QCOMPARE(unescapeMountField("/a\\9z\\04"), QByteArray("/a\\9z\\04"));
-    // The machine's own table holds the root, and a folder of it is on it.
+    // Whatever the machine's table holds (a chroot may show nothing, not even
+    // the root), a folder's volume is one of its mount folders or the root,
+    // and a path that does not exist is looked up through the folders above.
     const std::vector<QByteArray> points = mountPoints();
-    QVERIFY(std::find(points.begin(), points.end(), QByteArray("/")) != points.end());
-    QCOMPARE(volumeRootOf("/etc/nonexistent/deeper"), mountRootOf(points, "/etc"));
+    const QByteArray root = volumeRootOf("/etc/nonexistent/deeper");
+    QVERIFY2(root == "/" || std::find(points.begin(), points.end(), root) != points.end(),
+             root.constData());
+    QCOMPARE(root, volumeRootOf("/etc"));
 }
 
-QTEST_APPLESS_MAIN(TestFileSystem)
+void TestFileSystem::mountTable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("entries"); // point, type, source of each
+    QTest::newRow("no optional fields")
+        << QByteArray("22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n")
+        << QByteArrayList{"/", "ext4", "/dev/sda1"};
+    QTest::newRow("optional fields before the separator")
+        << QByteArray("36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 shared:7 - ext3 "
+                      "/dev/root rw,errors=continue\n")
+        << QByteArrayList{"/mnt/parent", "ext3", "/dev/root"};
+    QTest::newRow("escapes in the folder and the source")
+        << QByteArray("40 22 0:40 / /mnt/my\\040disk rw - fuse.sshfs u@h:/a\\040b rw\n")
+        << QByteArrayList{"/mnt/my disk", "fuse.sshfs", "u@h:/a b"};
+    QTest::newRow("several lines in order, the last without a newline")
+        << QByteArray("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                      "30 22 0:5 / /proc rw - proc proc rw\n"
+                      "31 22 0:30 / /media/usb rw - vfat /dev/sdb1 rw")
+        << QByteArrayList{"/",    "ext4",       "/dev/sda1", "/proc",    "proc",
+                          "proc", "/media/usb", "vfat",      "/dev/sdb1"};
+    QTest::newRow("a line without its separator or fields is left out")
+        << QByteArray("22 1 8:1 / / rw ext4 /dev/sda1 rw\n"
+                      "garbage\n\n"
+                      "23 1 8:2 / /home rw -\n"
+                      "24 1 8:3 / /srv rw - xfs /dev/sdc1 rw\n")
+        << QByteArrayList{"/srv", "xfs", "/dev/sdc1"};
+    QTest::newRow("an empty table (no /proc)") << QByteArray() << QByteArrayList();
+}
+
+void TestFileSystem::mountTable()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, entries);
+    QByteArrayList got;
+    for (const MountEntry &e : parseMountTable(text))
+        got << e.point << e.type << e.source;
+    QCOMPARE(got, entries);
+}
+
+void TestFileSystem::answerWithinGivesUpOnSilence()
+{
+    QCOMPARE(answerWithin<int>(std::chrono::seconds(30), [] { return 7; }), std::optional<int>(7));
+
+    // A call that does not answer: the caller goes on without it, and the
+    // call, released later, ends on its own with what it owns.
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<bool> done{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    const auto answer = answerWithin<QByteArray>(std::chrono::milliseconds(20), [gate] {
+        std::unique_lock<std::mutex> hold(gate->lock);
+        gate->opened.wait(hold, [&] { return gate->open; });
+        gate->done = true;
+        return QByteArray("late");
+    });
+    QVERIFY(!answer);
+    QVERIFY(!gate->done);
+    {
+        const std::lock_guard<std::mutex> hold(gate->lock);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    QTRY_VERIFY(gate->done);
+}
+
+QTEST_GUILESS_MAIN(TestFileSystem)
 #include "tst_file_system.moc"

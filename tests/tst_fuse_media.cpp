@@ -6,6 +6,8 @@
 // bindfs view of a normal folder. Skipped where FUSE mounting is refused.
 #include "folder_snapshot.h"
 #include "fs/faulty_file_system.h"
+#include "fs/mount_watch.h"
+#include "fs/volume_root.h"
 #include "listing.h"
 #include "rename/rename_job.h"
 #include "rename/rename_journal.h"
@@ -13,11 +15,14 @@
 #include "temp_folder.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
 #include <memory>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/vfs.h>
@@ -101,6 +106,7 @@ private Q_SLOTS:
     void caseChangeCutShortOnFat_data();
     void caseChangeCutShortOnFat();
     void bindfsView();
+    void stoppedDaemonHoldsNothingUp();
 
 private:
     QString mountFat(); // empty when mounted
@@ -337,6 +343,58 @@ void TestFuseMedia::bindfsView()
     QCOMPARE(contentsOf(snapshotOf(plain)), contentsOf(before));
     QCOMPARE(RenameUndo(FileSystem::real(), journal).run().restored, qsizetype(3));
     QCOMPARE(snapshotOf(plain), before);
+}
+
+void TestFuseMedia::stoppedDaemonHoldsNothingUp()
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        QSKIP("/dev/fuse is not there or not usable");
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        QSKIP("bindfs is not installed");
+    const QByteArray plain = root_->pathOf("plain"), bound = root_->pathOf("bound");
+    QVERIFY(root_->createFolder("plain/sub"));
+    // The daemon in the foreground, so that it can be stopped by its id.
+    QProcess daemon;
+    daemon.start(QStringLiteral("bindfs"),
+                 {QStringLiteral("-f"), QString::fromUtf8(plain), QString::fromUtf8(bound)});
+    QVERIFY(daemon.waitForStarted());
+    struct Unmount {
+        QProcess &daemon;
+        QByteArray at;
+        ~Unmount()
+        {
+            ::kill(pid_t(daemon.processId()), SIGCONT);
+            run(QStringLiteral("fusermount"), {QStringLiteral("-u"), QString::fromUtf8(at)});
+            if (!daemon.waitForFinished(10000))
+                daemon.kill();
+        }
+    } unmount{daemon, bound};
+    if (!QTest::qWaitFor([&] { return isFuseMount(bound) || daemon.state() != QProcess::Running; },
+                         10000) ||
+        !isFuseMount(bound))
+        QSKIP(qPrintable(QStringLiteral("no bindfs mount here: ") +
+                         QString::fromLocal8Bit(daemon.readAll())));
+
+    QCOMPARE(::kill(pid_t(daemon.processId()), SIGSTOP), 0);
+    // Every stat and statfs on the mount waits now. The volume rule takes the
+    // mount table's word for it...
+    QCOMPARE(volumeRootOf(bound + "/sub"), bound);
+    // ...and the mount is reported silent while its neighbour answers.
+    MountWatch watch;
+    QSignalSpy late(&watch, &MountWatch::answered);
+    QVERIFY(!watch.ask({bound}).contains(bound));
+    const QHash<QByteArray, MountDetails> answers = watch.ask({plain}, std::chrono::seconds(30));
+    QVERIFY(answers.contains(plain));
+    QCOMPARE(answers[plain].error, 0);
+    QVERIFY(answers[plain].folder);
+
+    // Going on, it answers the question that was left open.
+    QCOMPARE(::kill(pid_t(daemon.processId()), SIGCONT), 0);
+    QTRY_COMPARE(late.count(), 1);
+    QCOMPARE(late[0][0].toByteArray(), bound);
+    const auto details = late[0][1].value<MountDetails>();
+    QCOMPARE(details.error, 0);
+    QVERIFY(details.folder);
 }
 
 QTEST_GUILESS_MAIN(TestFuseMedia)

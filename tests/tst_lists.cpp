@@ -8,6 +8,7 @@
 #include "fs/faulty_file_system.h"
 #include "fs/volume_root.h"
 #include "list_text.h"
+#include "staged_mounts.h"
 #include "temp_folder.h"
 #include "xdg_home.h"
 
@@ -22,6 +23,18 @@
 #include <unistd.h>
 
 using namespace tarsiko;
+
+namespace {
+
+QStringList listedTexts(const QComboBox &box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    return texts;
+}
+
+} // namespace
 
 class TestLists : public QObject {
     Q_OBJECT
@@ -53,7 +66,11 @@ private Q_SLOTS:
     // Drive list
     void volumeFilter_data();
     void volumeFilter();
+    void volumesOfATable_data();
+    void volumesOfATable();
     void realVolumesStartWithRoot();
+    void driveListWaitsOnNoMount();
+    void driveListGoneBeforeTheAnswer();
     void driveListSignalsRealChanges();
     void driveListRemembersFolders();
     void driveListPopupKeepsValue();
@@ -632,6 +649,67 @@ void TestLists::volumeFilter()
     QCOMPARE(isUserVolume(root, type), listed);
 }
 
+void TestLists::volumesOfATable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    // What each mount answered: "point folder|file|empty|error"; a mount not
+    // named has not answered.
+    QTest::addColumn<QByteArrayList>("answers");
+    QTest::addColumn<QStringList>("shown");
+    const auto table = [](std::vector<MountEntry> mounts) { return mountInfoText(mounts); };
+    const MountEntry root{"/", "ext4", "/dev/sda1"};
+    QTest::newRow("answered volumes: the root first, the rest in natural order")
+        << table({root,
+                  {"/media/usb10", "vfat", "/dev/sdc1"},
+                  {"/proc", "proc", "proc"},
+                  {"/media/usb9", "vfat", "/dev/sdb1"}})
+        << QByteArrayList{"/ folder", "/media/usb10 folder", "/media/usb9 folder"}
+        << QStringList{"/  [/dev/sda1]", "/media/usb9  [PHOTOS]", "/media/usb10  [/dev/sdc1]"};
+    QTest::newRow("a mount that has not answered is listed, not ready")
+        << table({root, {"/mnt/share", "fuse.sshfs", "u@h:/a b"}}) << QByteArrayList{"/ folder"}
+        << QStringList{"/  [/dev/sda1]", "/mnt/share  [u@h:/a b]  (не готов)"};
+    QTest::newRow("a mount that answered with an error is not ready")
+        << table({root, {"/mnt/gone", "fuse.bindfs", "/srv/x"}})
+        << QByteArrayList{"/ folder", "/mnt/gone error"}
+        << QStringList{"/  [/dev/sda1]", "/mnt/gone  [/srv/x]  (не готов)"};
+    QTest::newRow("a file bound as a mount and an empty file system are left out")
+        << table({root, {"/etc/hosts", "ext4", "/dev/sda1"}, {"/mnt/none", "fuse.x", "x"}})
+        << QByteArrayList{"/ folder", "/etc/hosts file", "/mnt/none empty"}
+        << QStringList{"/  [/dev/sda1]"};
+    QTest::newRow("the root is listed whatever it answers")
+        << table({root, {"/home", "ext4", "/dev/sda2"}}) << QByteArrayList{"/ empty"}
+        << QStringList{"/  [/dev/sda1]", "/home  [/dev/sda2]  (не готов)"};
+    QTest::newRow("a root that has not answered is not ready")
+        << table({root}) << QByteArrayList{} << QStringList{"/  [/dev/sda1]  (не готов)"};
+    QTest::newRow("a folder mounted over shows the last mount")
+        << table({root, {"/mnt/x", "ext4", "/dev/sdd1"}, {"/mnt/x", "vfat", "/dev/sde1"}})
+        << QByteArrayList{"/ folder", "/mnt/x folder"}
+        << QStringList{"/  [/dev/sda1]", "/mnt/x  [/dev/sde1]"};
+    QTest::newRow("no root in the table (a chroot)")
+        << table({{"/srv", "xfs", "/dev/sdf1"}}) << QByteArrayList{"/srv folder"}
+        << QStringList{"/", "/srv  [/dev/sdf1]"};
+    QTest::newRow("an empty table") << QByteArray() << QByteArrayList{} << QStringList{"/"};
+}
+
+void TestLists::volumesOfATable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArrayList, answers);
+    QFETCH(QStringList, shown);
+    QHash<QByteArray, MountDetails> given;
+    for (const QByteArray &a : answers) {
+        const QByteArray kind = a.mid(a.lastIndexOf(' ') + 1);
+        MountDetails d{0, kind != "file", kind == "empty" ? 0u : 1u << 20};
+        if (kind == "error")
+            d = MountDetails{ENOTCONN, false, 0};
+        given.insert(a.left(a.lastIndexOf(' ')), d);
+    }
+    QStringList got;
+    for (const Volume &v : userVolumes(parseMountTable(table), given, {{"/dev/sdb1", "PHOTOS"}}))
+        got << volumeText(v);
+    QCOMPARE(got, shown);
+}
+
 void TestLists::realVolumesStartWithRoot()
 {
     const std::vector<Volume> volumes = userVolumes();
@@ -662,6 +740,47 @@ void TestLists::realVolumesStartWithRoot()
         QCOMPARE(drives.itemText(0), volumeText(after.front()));
         break;
     }
+}
+
+void TestLists::driveListWaitsOnNoMount()
+{
+    StagedMounts mounts({{"/", "ext4", "rootdev"},
+                         {"/mnt/silent", "fuse.sshfs", "server:/share"},
+                         {"/media/usb", "vfat", "usb-stick"}},
+                        "/mnt/silent");
+    // The list is built while the silent mount's question is still open.
+    DriveListBox drives;
+    QCOMPARE(listedTexts(drives), QStringList({"/  [rootdev]", "/media/usb  [usb-stick]",
+                                               "/mnt/silent  [server:/share]  (не готов)"}));
+    QVERIFY(!drives.answers(QStringLiteral("/mnt/silent")));
+    QVERIFY(drives.answers(QStringLiteral("/media/usb")));
+    // Opening the list reads the table again, and the mount still silent is
+    // neither asked again nor waited for.
+    drives.reload();
+    QCOMPARE(mounts.asked("/mnt/silent"), 1);
+    QCOMPARE(drives.itemText(2), QStringLiteral("/mnt/silent  [server:/share]  (не готов)"));
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+
+    // Its answer, when it comes, shows it ready where it stands.
+    mounts.open();
+    QTRY_COMPARE(drives.itemText(2), QStringLiteral("/mnt/silent  [server:/share]"));
+    QVERIFY(drives.answers(QStringLiteral("/mnt/silent")));
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+}
+
+void TestLists::driveListGoneBeforeTheAnswer()
+{
+    StagedMounts mounts({{"/", "ext4", "rootdev"}, {"/mnt/silent", "fuse.sshfs", "server:/"}},
+                        "/mnt/silent");
+    auto drives = std::make_unique<DriveListBox>();
+    QCOMPARE(drives->itemText(1), QStringLiteral("/mnt/silent  [server:/]  (не готов)"));
+    // The list goes (the window closes) with the question open; the answer
+    // that comes afterwards finds nothing to update and is dropped.
+    drives.reset();
+    mounts.open();
+    QTRY_COMPARE(mounts.answered(), 2);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(mounts.asked("/mnt/silent"), 1);
 }
 
 void TestLists::driveListSignalsRealChanges()

@@ -8,6 +8,7 @@
 #include "browse/file_list.h"
 #include "fs/faulty_file_system.h"
 #include "list_text.h"
+#include "staged_mounts.h"
 #include "temp_folder.h"
 #include "tmpfs_mount.h"
 #include "xdg_home.h"
@@ -38,12 +39,15 @@ private Q_SLOTS:
     void enterOnTheRootStays();
     void hiddenFilesComeAndGoWithTheCount();
     void driveWithoutMediumGoesBack();
+    void silentDriveGoesBackWithoutWaiting();
     void folderLostBeforeItsFilesGoesBack();
     void restoreIsTriedOnce();
     void restoreBeforeAnythingRecordedStays();
     void otherFailuresEndQuietly();
     void jumpsWithWindir();
     void jumpsToXdgFolders();
+    void missingJumpFolderIsReported_data();
+    void missingJumpFolderIsReported();
     void firstRunOpensTheCurrentDrivesRoot_data();
     void firstRunOpensTheCurrentDrivesRoot();
     void documentsOnWindirsDrive_data();
@@ -234,6 +238,39 @@ void TestNavigation::driveWithoutMediumGoesBack()
     QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
 }
 
+void TestNavigation::silentDriveGoesBackWithoutWaiting()
+{
+    // The window starts while one mount does not answer at all.
+    const QByteArray silent = tree_->pathOf("usb");
+    StagedMounts mounts({{"/", "ext4", "rootdev"},
+                         {tree_->path(), "ext4", "disk"},
+                         {silent, "fuse.bindfs", "stopped"}},
+                        silent);
+    auto w = std::make_unique<Form1>(FileSystem::real());
+    w->Form_Load();
+    const int at = w->Drive1->findData(usb());
+    QCOMPARE(w->Drive1->itemText(at), usb() + QStringLiteral("  [stopped]  (не готов)"));
+
+    w->Drive1->setDrive(drive());
+    QVERIFY(!w->Dir1->setPath(sub()));
+    w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
+    QVERIFY(!w->Dir1->setPath(drive()));
+    // Choosing it is choosing a drive that is not ready: the lists go back.
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Drive1->drive(), drive());
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->File1->path(), sub());
+    QCOMPARE(w->Label3->text(), QStringLiteral("1 файл(-ов) *.*"));
+    QCOMPARE(mounts.asked(silent), 1);
+
+    // Once it answers it is a drive like any other.
+    mounts.open();
+    QTRY_COMPARE(w->Drive1->itemText(at), usb() + QStringLiteral("  [stopped]"));
+    w->Drive1->setDrive(usb());
+    QCOMPARE(w->Dir1->path(), usb());
+    QCOMPARE(shown(*w->File1), QStringList({"photo.jpg"}));
+}
+
 void TestNavigation::folderLostBeforeItsFilesGoesBack()
 {
     FaultyFileSystem fs;
@@ -357,7 +394,7 @@ void TestNavigation::jumpsWithWindir()
     QCOMPARE(w->Label3->text(), QStringLiteral("0 файл(-ов) *.*"));
     QCOMPARE(w->Drive1->drive(), drive());
 
-    // "/Мои документы" is not there: the folder stays, nothing is shown.
+    // "/Мои документы" is not there: the folder stays, the status line says so.
     w->Command5->click();
     QCOMPARE(w->Dir1->path(), drive() + QStringLiteral("/win/рабочий стол"));
 
@@ -392,6 +429,46 @@ void TestNavigation::jumpsToXdgFolders()
     w->Command5->click();
     w->Command1->click();
     QCOMPARE(w->Dir1->path(), home.documents());
+}
+
+void TestNavigation::missingJumpFolderIsReported_data()
+{
+    QTest::addColumn<QString>("windir"); // "-" leaves it unset
+    QTest::addColumn<bool>("desktop");   // which button
+    QTest::addColumn<QString>("status");
+    QTest::newRow("desktop folder gone") << "-" << true << "Нет папки «Рабочий стол»";
+    QTest::newRow("documents folder gone") << "-" << false << "Нет папки «Мои документы»";
+    QTest::newRow("windir without its desktop") << "win" << true << "Нет папки «Рабочий стол»";
+    QTest::newRow("windir written the Windows way")
+        << "C:\\WINDOWS" << false << "Нет папки «Мои документы»";
+    QTest::newRow("a file where the folder should be")
+        << "file.txt" << true << "Нет папки «Рабочий стол»";
+}
+
+void TestNavigation::missingJumpFolderIsReported()
+{
+    QFETCH(QString, windir);
+    QFETCH(bool, desktop);
+    QFETCH(QString, status);
+    XdgHome home;
+    QVERIFY(home.isValid());
+    QCOMPARE(::rmdir(home.folder().pathOf("Рабочий стол").constData()), 0);
+    QCOMPARE(::rmdir(home.folder().pathOf("Документы").constData()), 0);
+    QVERIFY(tree_->createFolder("win"));
+    QVERIFY(tree_->create("file.txt"));
+    if (windir != QLatin1String("-"))
+        qputenv("windir", windir.contains(QLatin1Char('\\')) ? windir.toUtf8()
+                                                             : tree_->pathOf(windir.toUtf8()));
+
+    auto w = open();
+    w->Drive1->setDrive(drive());
+    QVERIFY(!w->Dir1->setPath(sub()));
+    const QString summary = w->Label3->text();
+    (desktop ? w->Command1 : w->Command5)->click();
+    QCOMPARE(w->Dir1->path(), sub());
+    QCOMPARE(w->Label3->text(), summary);
+    QCOMPARE(w->Label4->text(), status);
+    qunsetenv("windir");
 }
 
 // Rows for the tests that need a second volume: a real tmpfs where mounting

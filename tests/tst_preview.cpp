@@ -109,8 +109,11 @@ void TestPreview::toolTipSaysWhatTheJobWouldDo()
     QVERIFY(at.isValid());
     const QString toolTip = at.data(Qt::ToolTipRole).toString();
     QCOMPARE(shownText(toolTip), expected);
-    // A screen reader hears what the tooltip shows.
-    QCOMPARE(at.data(Qt::AccessibleDescriptionRole).toString(), expected);
+    // A screen reader hears what the tooltip shows, the arrow in words.
+    const QString arrow = QStringLiteral("→ ");
+    QCOMPARE(at.data(Qt::AccessibleDescriptionRole).toString(),
+             expected.startsWith(arrow) ? QStringLiteral("станет ") + expected.mid(arrow.size())
+                                        : expected);
     // Telling renames nothing.
     QCOMPARE(dir.names().size(), files.size());
     QCOMPARE(win.renames(), 0);

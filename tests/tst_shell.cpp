@@ -130,8 +130,9 @@ void TestShell::designTexts_data()
     row("Command2", "Переименовать все");
     row("Command4", "About и Help");
     row("Command3", "Выход");
-    row("Command1", "");
-    row("Command5", "");
+    // The picture buttons say in their tips what their pictures show.
+    row("Command1", "", "Рабочий стол");
+    row("Command5", "", "Мои документы");
     row("Text2", "FileNameX", "X - номер по порядку от 0 и т. д.");
     row("Text1", "txt", "* - любое расширение");
     row("Label4", "");
@@ -303,8 +304,8 @@ void TestShell::focusIsVisible_data()
     QTest::addColumn<QString>("other"); // where the focus is for the comparison
     for (const char *name : {"Command3", "Command4", "Command2", "Command1", "Command5"})
         QTest::newRow(name) << name << "Text2";
-    for (const char *name : {"File1", "Drive1", "Dir1", "Text1", "Text2", "Check1", "Check2",
-                             "Check4"})
+    for (const char *name :
+         {"File1", "Drive1", "Dir1", "Text1", "Text2", "Check1", "Check2", "Check4"})
         QTest::newRow(name) << name << "Command3";
 }
 
@@ -318,19 +319,20 @@ void TestShell::focusIsVisible()
     auto *c = w->findChild<QWidget *>(control);
     auto *o = w->findChild<QWidget *>(other);
     QVERIFY(c && o);
-    // The control as the window shows it, with and without the focus.
+    // The control and the pixel round it as the window shows them, with and
+    // without the focus.
     const auto look = [&](QWidget *focus) -> QImage {
         focus->setFocus(Qt::TabFocusReason);
         (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; });
         QCoreApplication::processEvents();
-        return w->grab(c->geometry()).toImage();
+        return w->grab(c->geometry().adjusted(-1, -1, 1, 1)).toImage();
     };
     const QImage unfocused = look(o);
     QCOMPARE(QApplication::focusWidget(), o);
     const QImage focused = look(c);
     QCOMPARE(QApplication::focusWidget(), c);
     QVERIFY2(focused != unfocused, qPrintable(control + " looks the same with the focus"));
-    // The marks lie inside the control, clear of the window's frame.
+    // The marks go with the focus and leave nothing behind.
     const QImage again = look(o);
     QCOMPARE(again, unfocused);
 }
@@ -346,7 +348,8 @@ void TestShell::focusMarkDotsAlternate_data()
     QTest::newRow("taller than wide") << QSize(13, 70);
     // The sides are laid in runs of rows: the dots go on across each join.
     QTest::newRow("sides of several runs") << QSize(21, 171);
-    QTest::newRow("the smallest marked") << QSize(2 * tarsiko::FocusMarker::inset + 2, 2 * tarsiko::FocusMarker::inset + 3);
+    QTest::newRow("the smallest marked")
+        << QSize(2 * tarsiko::FocusMarker::inset + 2, 2 * tarsiko::FocusMarker::inset + 3);
 }
 
 void TestShell::focusMarkDotsAlternate()
@@ -377,7 +380,8 @@ void TestShell::focusMarkDotsAlternate()
             const QRgb want = (x + y) % 2 ? light : dark;
             if (shown.pixel(x, y) != want)
                 QFAIL(qPrintable(QStringLiteral("dot %1,%2 is %3, not %4")
-                                     .arg(x).arg(y)
+                                     .arg(x)
+                                     .arg(y)
                                      .arg(shown.pixel(x, y), 8, 16)
                                      .arg(want, 8, 16)));
         }

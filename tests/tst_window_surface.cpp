@@ -6,12 +6,17 @@
 
 #include "app/form1.h"
 #include "app/window_place.h"
+#include "browse/dir_list.h"
 #include "browse/file_list.h"
 #include "chrome/window_surface.h"
 
+#include "temp_folder.h"
 #include "xdg_home.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +34,8 @@ private Q_SLOTS:
     void globalPositions();
     void translucentWindowPaintsOnlyItsOutline();
     void shapedWindowKeepsOpaqueBackground();
+    void focusMarkLeavesTextAlone_data();
+    void focusMarkLeavesTextAlone();
 };
 
 void TestWindowSurface::surfaceForPlatform_data()
@@ -103,7 +110,8 @@ void TestWindowSurface::translucentWindowPaintsOnlyItsOutline()
     form->Label3->setText(QString(400, QLatin1Char('W')));
     const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     for (const QPoint p : kOutside)
-        QVERIFY2(qAlpha(shot.pixel(p)) == 0, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        QVERIFY2(qAlpha(shot.pixel(p)) == 0,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
     // Nothing at all is painted outside the outline...
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
@@ -130,6 +138,87 @@ void TestWindowSurface::shapedWindowKeepsOpaqueBackground()
     const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(shot.pixel(kOutside[0])), 255);
     QCOMPARE(shot.pixelColor(kBackground), form->palette().window().color());
+}
+
+void TestWindowSurface::focusMarkLeavesTextAlone_data()
+{
+    QTest::addColumn<QString>("control");
+    // The thirteen controls that take the focus, in tab order.
+    for (const char *name : {"File1", "Drive1", "Dir1", "Text1", "Text2", "Command3", "Command4",
+                             "Command2", "Check1", "Check2", "Command1", "Command5", "Check4"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+namespace {
+
+// Dark pixels: the letters (and a picture's lines) on the light surfaces the
+// controls are drawn on; not the window's blue frame, painted over them.
+bool ink(QRgb c)
+{
+    return qGray(c) < 110 && c != qRgb(0, 0, 255);
+}
+
+} // namespace
+
+void TestWindowSurface::focusMarkLeavesTextAlone()
+{
+    QFETCH(QString, control);
+    XdgHome home;
+    QVERIFY(home.isValid());
+    TempFolder folder;
+    // Descenders, underscores and a name as wide as the list.
+    for (const QByteArray name : {"g_y_j.txt", "Qqpy.txt", "______________________________.txt"})
+        QVERIFY(folder.create(name));
+    QVERIFY(folder.createFolder("gjpqy_"));
+    auto form = loadedForm(false);
+    QVERIFY(!form->Dir1->setPath(folder.pathText()));
+    form->Text1->setText(QStringLiteral("txt"));
+    form->Text2->setText(QStringLiteral("g_y_"));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    auto *target = form->findChild<QWidget *>(control, Qt::FindDirectChildrenOnly);
+    QVERIFY(target);
+    // Away from the control: the exit button, or the rename button for it.
+    QWidget *elsewhere =
+        target == form->Command3 ? static_cast<QWidget *>(form->Command2) : form->Command3;
+    const QRect around = target->geometry().adjusted(-3, -3, 3, 3);
+    const auto shot = [&] {
+        QCoreApplication::processEvents();
+        return form->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+    const QImage without = shot();
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
+    const QImage with = shot();
+
+    // A box's own text cursor is drawn by the box, over or beside a letter.
+    QRect cursor = QApplication::focusWidget()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (!cursor.isNull())
+        cursor =
+            QRect(QApplication::focusWidget()->mapTo(form.get(), cursor.topLeft()), cursor.size())
+                .adjusted(-1, -1, 1, 1)
+                .translated(-around.topLeft());
+    const QRect inside = target->geometry().translated(-around.topLeft());
+    int letters = 0, changed = 0;
+    for (int y = 0; y < without.height(); ++y) {
+        for (int x = 0; x < without.width(); ++x) {
+            const QRgb before = without.pixel(x, y), after = with.pixel(x, y);
+            changed += before != after;
+            if (!inside.contains(x, y) || !ink(before) || cursor.contains(x, y))
+                continue;
+            ++letters;
+            if (after != before)
+                QFAIL(
+                    qPrintable(QStringLiteral("the letter pixel at (%1, %2) of the control changed")
+                                   .arg(x - inside.x())
+                                   .arg(y - inside.y())));
+        }
+    }
+    QVERIFY2(letters > 0, "the control shows no letters to compare");
+    QVERIFY2(changed > 0, "the focus does not show");
 }
 
 QTEST_MAIN(TestWindowSurface)

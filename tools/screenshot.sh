@@ -3,11 +3,15 @@
 # SPDX-FileCopyrightText: 2026 The Tarsiko developers
 # Makes docs/screenshot.png, the picture in README and in the AppStream
 # metainfo: Tarsiko on a private X display, showing a demonstration folder of
-# holiday photos that this script creates. Run it again after any visible change.
+# holiday photos that this script creates, a template typed, and the preview
+# tooltip of one photo with its new name. Nothing is renamed: no key but the
+# template's letters is pressed, and only in that temporary folder. Run it
+# again after any visible change.
 #   tools/screenshot.sh [--wm] [PROGRAM [OUTPUT]]
 # PROGRAM defaults to build/tarsiko, OUTPUT to docs/screenshot.png; --wm runs
 # the openbox window manager as well. Needs Xvfb, ImageMagick's import and
-# convert, xdpyinfo and xwininfo (Debian: xvfb imagemagick x11-utils).
+# convert, xdpyinfo, xwininfo and xdotool (Debian: xvfb imagemagick x11-utils
+# xdotool).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 wm=
@@ -16,7 +20,7 @@ program=${1:-$root/build/tarsiko}
 out=${2:-$root/docs/screenshot.png}
 [ -x "$program" ] || { echo "screenshot: no program at $program (build it first)" >&2; exit 2; }
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-for tool in Xvfb import convert xdpyinfo xwininfo ${wm:+openbox}; do
+for tool in Xvfb import convert xdpyinfo xwininfo xdotool ${wm:+openbox}; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing" >&2; exit 2; }
 done
 
@@ -42,7 +46,7 @@ done
 printf 'Список покупок\n' >"$demo/заметки.txt"
 printf 'Маршрут: Сочи, Адлер\n' >"$demo/маршрут.txt"
 
-# Settings that open the demonstration folder with every extension listed and
+# Settings that open the demonstration folder with the photos listed and
 # the size measured; the window stands 40 pixels (600 twips) from the corner.
 mkdir -p "$work/config/Tarsiko" "$work/home"
 cat >"$work/config/Tarsiko/Tarsiko.conf" <<INI
@@ -58,7 +62,7 @@ check=1
 value=1
 
 [type]
-value=*
+value=jpg
 INI
 
 display=
@@ -98,6 +102,16 @@ done
 [ -n "$window" ] || { cat "$work/program.log" >&2; echo "screenshot: no Tarsiko window" >&2; exit 1; }
 sleep 1
 
+# The template box (its place in the window's fixed layout) gets the template,
+# typed over its text; then the pointer rests on IMG_2041.jpg, the fifth
+# photo of the list, until its preview tooltip shows.
+xdotool mousemove --window "$window" 560 64 click --repeat 3 1
+sleep 0.3
+xdotool type --delay 40 "Sochi_"
+pointer_x=262 pointer_y=97
+xdotool mousemove --window "$window" $pointer_x $pointer_y
+sleep 1.5
+
 # Crop the whole screen to the window with a small white margin round it.
 info=$(xwininfo -id "$window")
 x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
@@ -107,6 +121,9 @@ h=$(awk '/Height:/ {print $2}' <<<"$info")
 margin=8
 import -window root "$work/screen.png"
 mkdir -p "$(dirname "$out")"
-convert "$work/screen.png" -crop "$((w + 2 * margin))x$((h + 2 * margin))+$((x - margin))+$((y - margin))" \
+# The screen grab has no pointer: an arrow is drawn where it rests.
+px=$((x + pointer_x)) py=$((y + pointer_y))
+arrow="$px,$py $px,$((py + 16)) $((px + 4)),$((py + 12)) $((px + 7)),$((py + 19)) $((px + 9)),$((py + 18)) $((px + 6)),$((py + 11)) $((px + 11)),$((py + 11))"
+convert "$work/screen.png" -fill black -stroke white -strokewidth 1 -draw "polygon $arrow" -crop "$((w + 2 * margin))x$((h + 2 * margin))+$((x - margin))+$((y - margin))" \
     +repage -strip "$out"
 echo "screenshot: wrote $out (${w}x${h} window)"

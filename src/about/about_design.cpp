@@ -24,6 +24,28 @@ std::span<const Control> aboutControls()
     return kControls;
 }
 
+QPalette aboutPalette()
+{
+    const QColor face(240, 240, 240), black(0, 0, 0), white(255, 255, 255);
+    QPalette p(black, face, white, QColor(160, 160, 160), QColor(160, 160, 160), black, white,
+               white, face);
+    p.setColor(QPalette::ButtonText, black);
+    p.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    p.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    p.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    p.setColor(QPalette::ToolTipText, black);
+    p.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    p.setColor(QPalette::HighlightedText, white);
+    p.setColor(QPalette::Link, QColor(0, 0, 255));
+    p.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    p.setColor(QPalette::PlaceholderText, QColor(109, 109, 109));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(109, 109, 109));
+    return p;
+}
+
 const Control &aboutControl(const char *name)
 {
     for (const Control &c : kControls) {

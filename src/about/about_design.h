@@ -4,6 +4,8 @@
 
 #include "common/twips.h"
 
+#include <QPalette>
+
 #include <span>
 
 namespace tarsiko::about {
@@ -24,6 +26,12 @@ inline QRect pixelsOf(const char *name)
     const Control &c = aboutControl(name);
     return design::toPixels(c.left, c.top, c.width, c.height);
 }
+
+// The colours the box was drawn in: dark text on the light grey of a dialog,
+// with the navy title and the blue addresses the design gives. The box keeps
+// them whatever the desktop's colour scheme, since its fixed colours read
+// only on the background they were chosen for.
+QPalette aboutPalette();
 
 inline constexpr int boxWidthTwips = 7455;
 inline constexpr int boxHeightTwips = 5505;

@@ -11,7 +11,8 @@
 namespace tarsiko::about {
 
 // A label that reports a click: the left button pressed and released on it,
-// without selecting any of its text on the way.
+// without selecting any of its text on the way, or Enter while it has the
+// focus, which it takes from the Tab key as well as from the mouse.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool pressed_ = false;

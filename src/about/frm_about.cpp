@@ -4,6 +4,7 @@
 
 #include "about/about_design.h"
 #include "about/about_widgets.h"
+#include "app/window_place.h"
 #include "common/twips.h"
 
 #include <QApplication>
@@ -132,6 +133,7 @@ frmAbout::frmAbout() : QDialog(nullptr)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About MyApp"));
+    setPalette(tarsiko::about::aboutPalette());
     // A fully transparent icon: the box shows none, not even the program's.
     QPixmap noIcon(16, 16);
     noIcon.fill(Qt::transparent);
@@ -197,8 +199,7 @@ void frmAbout::createControls()
     Description->setGeometry(tarsiko::about::pixelsOf("Description"));
     Description->setFont(fixedFont(8.25));
     setTextColour(Description, Qt::black);
-    Description->setAccessibleName(
-        QStringLiteral("Tarsiko: рисунок из знаков, зверёк с большими глазами в рамке"));
+    Description->setAccessibleName(QStringLiteral("рисунок из символов"));
 
     Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
@@ -226,8 +227,10 @@ void frmAbout::createControls()
                           static_cast<QLabel *>(Description), Label9, Label1})
         label->setTextFormat(Qt::PlainText);
     // Without a mail program the click shows nothing; the address can still
-    // be selected and copied, with the mouse or the keyboard.
+    // be selected and copied, with the mouse or the keyboard. The Tab key
+    // reaches it, and Enter there opens the mail program as a click does.
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2->setFocusPolicy(Qt::StrongFocus);
     Label2->setCursor(Qt::UpArrowCursor);
 
     // The keyboard goes through the focusable controls in the table's order.
@@ -276,8 +279,27 @@ void frmAbout::Form_Load()
     Label1->setText(QString::fromUtf8(kDescription));
     placeDescription();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(tarsiko::about::centredTopLeft(screen->geometry(), frameGeometry().size()));
+    // Centred by its outer size: the frame a window manager will give it is
+    // asked for before the box is first shown, so it stands in the middle
+    // from its first picture on. Where no frame comes, its own size counts.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        std::optional<QMargins> frame;
+        if (QGuiApplication::platformName() == u"xcb") {
+            winId();
+            frame = tarsiko::frameBeforeMapping(windowHandle());
+        }
+        if (frame) {
+            // The box's own top-left inside the frame. move() takes the
+            // frame's corner, by the frame the toolkit knows so far (none yet
+            // before the first showing): that one is taken off again.
+            const QPoint corner =
+                tarsiko::about::centredTopLeft(screen->geometry(), size().grownBy(*frame));
+            const QPoint known = geometry().topLeft() - pos();
+            move(corner + QPoint(frame->left(), frame->top()) - known);
+        } else {
+            move(tarsiko::about::centredTopLeft(screen->geometry(), frameGeometry().size()));
+        }
+    }
 
     randomSource()->seedFromClock();
     table_ = tarsiko::about::animationTable();

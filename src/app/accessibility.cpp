@@ -8,16 +8,25 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
+#include "browse/tool_tip_text.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolTip>
+
+#include <chrono>
 
 namespace tarsiko {
 
@@ -31,6 +40,8 @@ constexpr char namedComboKind[] = "named combo";
 constexpr char statusLineKind[] = "status line";
 constexpr char wholeTextKind[] = "whole text";
 constexpr char mainFrameKind[] = "main frame";
+constexpr char notificationKind[] = "notification";
+constexpr char menuItemKind[] = "menu item";
 // What a live line is ("Состояние"), kept beside the mark.
 constexpr char liveCaption[] = "tarsikoAccessibleCaption";
 
@@ -62,9 +73,48 @@ public:
 // drive list has no label on screen, so this one names the box by its
 // accessible name and gives the current drive as its value. Like Qt's, its one
 // child is the drop-down list and it opens that list on request.
-class NamedComboAccessible final : public QAccessibleWidget {
+// Its text is the current drive too, read only: a reader that finds no
+// selection in the box reads its value from its text.
+class NamedComboAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedComboAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // --- Text: the current drive
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = combo()->currentText();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        endOffset = std::clamp(endOffset, startOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(combo()->currentText().size()); }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int count = characterCount();
+        *startOffset = offset < 0 || offset > count ? -1 : 0;
+        *endOffset = offset < 0 || offset > count ? -1 : count;
+        return {};
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
 
     int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
@@ -265,49 +315,245 @@ public:
     explicit MainFrameAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 };
 
-// Speaks the result of a piece of work. A screen reader passes over text that
-// changes away from the focus, but it presents a new description of the
-// focused control; so the focused control carries the status and summary
-// lines as its description until the focus moves on, and then gets its own
-// description back.
-class ResultAnnouncer final : public QObject {
+// The line a screen reader speaks a result from. Qt's bridge here sends a
+// changed name or description without its text, and the reader drops it; a
+// notification that appears is spoken whole ("уведомление" and its name),
+// wherever the focus is. The line has no size, so showing it changes neither
+// the window's look nor its outline; it is hidden again a moment later, and
+// hidden and shown anew for every result, so the same result twice is heard
+// twice.
+class NotificationLine final : public QLabel {
 public:
-    explicit ResultAnnouncer(QWidget *window) : QObject(window), window_(window)
+    explicit NotificationLine(QWidget *window) : QLabel(window)
     {
-        setObjectName(QStringLiteral("resultAnnouncer"));
-        connect(qApp, &QApplication::focusChanged, this, [this] { restore(); });
+        setObjectName(QStringLiteral("Announcement"));
+        setTextFormat(Qt::PlainText);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        hide();
+        hideLater_.setSingleShot(true);
+        hideLater_.setInterval(std::chrono::seconds(3));
+        connect(&hideLater_, &QTimer::timeout, this, &QWidget::hide);
     }
-    ~ResultAnnouncer() override { restore(); }
 
     void announce(const QString &text)
     {
-        if (!window_->isVisible())
+        hide();
+        setText(text);
+        if (!window()->isVisible())
             return; // nothing to tell before the window is on screen
-        QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != window_)
-            target = window_;
-        if (target != on_) {
-            restore();
-            on_ = target;
-            own_ = target->accessibleDescription();
-        }
-        // The same result again (a second job with the same outcome) is
-        // still news, so the change is raised even when the text stays.
-        describe(target, text);
+        show();
+        hideLater_.start();
     }
 
 private:
-    void restore()
+    QTimer hideLater_;
+};
+
+// The notification line's interface: its text is its name.
+class NotificationAccessible final : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::Notification)
     {
-        if (on_ && on_->accessibleDescription() != own_)
-            describe(on_, own_);
-        on_ = nullptr;
-        own_.clear();
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        if (t == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// The undo item of the file list's menu. Qt's own menu item says its text
+// and key but not its tooltip; this one gives the tooltip, which says what
+// the item would undo or why it cannot, as its description.
+class MenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QAction *action, QMenu *menu) : action_(action), menu_(menu) {}
+
+    bool isValid() const override { return action_ && menu_; }
+    QObject *object() const override { return action_; }
+    QWindow *window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return menu_ ? QAccessible::queryAccessibleInterface(menu_.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect item = menu_->actionGeometry(action_);
+        return QRect(menu_->mapToGlobal(item.topLeft()), item.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.invisible = !menu_->isVisible() || !action_->isVisible();
+        s.disabled = !action_->isEnabled();
+        s.focusable = action_->isEnabled();
+        s.focused = menu_->activeAction() == action_;
+        s.hotTracked = s.focused;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!action_)
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return QString(action_->text()).remove(QLatin1Char('&'));
+        case QAccessible::Description:
+            return action_->toolTip();
+        case QAccessible::Accelerator:
+            return action_->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                 : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return action_ && action_->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && action_ && action_->isEnabled())
+            action_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name != pressAction() || !action_ || action_->shortcut().isEmpty())
+            return {};
+        return {action_->shortcut().toString(QKeySequence::NativeText)};
     }
 
-    QWidget *window_;
-    QPointer<QWidget> on_;
-    QString own_;
+private:
+    QPointer<QAction> action_;
+    QPointer<QMenu> menu_;
+};
+
+// The file list by keyboard: its current row is heard when the list gets the
+// focus, Shift+F10 and the Menu key open its menu at that row (with the undo
+// item's reason shown and spoken, since a disabled item cannot be reached),
+// and Ctrl+F1 shows that row's preview where the mouse would.
+class FileListKeys final : public QObject {
+public:
+    explicit FileListKeys(Form1 &w) : QObject(w.File1), w_(w) { w.File1->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // After the list itself has said it has the focus.
+            QMetaObject::invokeMethod(
+                this, [this] { tellCurrentRow(); }, Qt::QueuedConnection);
+            return false;
+        case QEvent::ContextMenu:
+            if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Keyboard)
+                return false;
+            openMenu();
+            return true;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+            if (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+                openMenu();
+                return true;
+            }
+            if (key->key() == Qt::Key_F1 && mods == Qt::ControlModifier) {
+                showPreview();
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    FileListBox *list() const { return w_.File1; }
+
+    void tellCurrentRow()
+    {
+        FileListBox *l = list();
+        if (!l->hasFocus() || !l->model())
+            return;
+        const QModelIndex current = l->currentIndex();
+        if (!current.isValid()) {
+            // The first row becomes the current one, unselected; the list
+            // tells that change itself.
+            if (l->model()->rowCount() > 0)
+                l->selectionModel()->setCurrentIndex(l->model()->index(0, 0),
+                                                     QItemSelectionModel::NoUpdate);
+            return;
+        }
+        QAccessibleEvent event(l, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+
+    // The current row, brought into view, in the viewport's coordinates; the
+    // top of the list when there is none.
+    QRect currentRowRect() const
+    {
+        FileListBox *l = list();
+        const QModelIndex current = l->currentIndex();
+        if (!current.isValid())
+            return QRect(l->viewport()->rect().topLeft(), QSize(l->viewport()->width(), 0));
+        l->scrollTo(current);
+        return l->visualRect(current) & l->viewport()->rect();
+    }
+
+    void openMenu()
+    {
+        const QRect row = currentRowRect();
+        w_.File1_ContextMenu(QPoint(row.left() + row.height(), row.bottom()));
+        QMenu *menu = w_.fileMenu();
+        QAction *undo = w_.undoAction();
+        if (!menu->isVisible())
+            return;
+        const QString reason = undo->toolTip();
+        if (reason.isEmpty())
+            return;
+        const QRect item = menu->actionGeometry(undo);
+        QToolTip::showText(menu->mapToGlobal(item.bottomLeft()), plainToolTip(reason), menu);
+        w_.announce(stripAmpersands(undo->text()) + QStringLiteral(": ") +
+                    (undo->isEnabled() ? QString() : QStringLiteral("недоступно. ")) + reason);
+    }
+
+    void showPreview()
+    {
+        FileListBox *l = list();
+        const QModelIndex current = l->currentIndex();
+        if (!current.isValid())
+            return;
+        const QRect row = currentRowRect();
+        QToolTip::showText(l->viewport()->mapToGlobal(row.bottomLeft()),
+                           current.data(Qt::ToolTipRole).toString(), l->viewport(), row);
+    }
+
+    static QString stripAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
+
+    Form1 &w_;
 };
 
 QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
@@ -315,6 +561,13 @@ QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
     const QByteArray kind = object ? object->property(accessibleKind).toByteArray() : QByteArray();
     if (kind.isEmpty())
         return nullptr;
+    if (auto *action = qobject_cast<QAction *>(object); action && kind == menuItemKind) {
+        for (QObject *o : action->associatedObjects()) {
+            if (auto *menu = qobject_cast<QMenu *>(o))
+                return new MenuItemAccessible(action, menu);
+        }
+        return nullptr;
+    }
     if (auto *label = qobject_cast<QLabel *>(object); label && kind == liveLineKind)
         return new LiveLineAccessible(label);
     if (auto *label = qobject_cast<QLabel *>(object); label && kind == statusLineKind)
@@ -322,6 +575,8 @@ QAccessibleInterface *tarsikoFactory(const QString &, QObject *object)
     if (auto *edit = qobject_cast<QLineEdit *>(object); edit && kind == wholeTextKind)
         return new WholeTextLineEditAccessible(edit);
     // The main window is a window of its own, not a pane inside another.
+    if (auto *label = qobject_cast<QLabel *>(object); label && kind == notificationKind)
+        return new NotificationAccessible(label);
     if (auto *window = qobject_cast<QWidget *>(object); window && kind == mainFrameKind)
         return new MainFrameAccessible(window);
     if (auto *box = qobject_cast<QComboBox *>(object); box && kind == namedComboKind)
@@ -372,10 +627,16 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
 
 } // namespace
 
+void reachByKeyboard(Form1 &w)
+{
+    new FileListKeys(w);
+    w.undoAction()->setProperty(accessibleKind, QByteArray(menuItemKind));
+}
+
 void setAccessibleNames(Form1 &w)
 {
     useInterface<MainFrameAccessible>(&w, mainFrameKind);
-    new ResultAnnouncer(&w);
+    useInterface<NotificationAccessible>(new NotificationLine(&w), notificationKind);
 
     // The picture buttons show no text of their own.
     w.Command1->setAccessibleName(QStringLiteral("Рабочий стол"));
@@ -405,18 +666,29 @@ void setAccessibleNames(Form1 &w)
     // The two captions keep their own texts as their names.
 }
 
-void announceResult(Form1 &w)
+QString resultAnnouncement(const Form1 &w)
 {
-    auto *announcer = w.findChild<ResultAnnouncer *>(QStringLiteral("resultAnnouncer"),
-                                                     Qt::FindDirectChildrenOnly);
-    if (!announcer)
-        return;
-    QStringList lines;
+    QStringList parts;
     for (QLabel *line : {w.Label4, w.Label3}) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(line))
-            lines << iface->text(QAccessible::Name);
+            parts << iface->text(QAccessible::Name);
     }
-    announcer->announce(lines.join(QStringLiteral(". ")));
+    // What the lines say beyond their text (after a job, the names that were
+    // kept and why) is told after them.
+    for (QLabel *line : {w.Label3, w.Label4}) {
+        const QString more = line->accessibleDescription().simplified();
+        if (!more.isEmpty())
+            parts << more;
+    }
+    return parts.join(QStringLiteral(". "));
 }
 
 } // namespace tarsiko
+
+void Form1::announce(const QString &text)
+{
+    auto *line = dynamic_cast<tarsiko::NotificationLine *>(
+        findChild<QLabel *>(QStringLiteral("Announcement"), Qt::FindDirectChildrenOnly));
+    if (line)
+        line->announce(text);
+}

@@ -28,7 +28,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine result;
     bool optionsEnded = false;
-    for (const QString &a : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
         if (!optionsEnded && isHelp(a))
             return {CommandLine::Action::Help, {}};
         if (!optionsEnded && isVersion(a)) {
@@ -39,6 +40,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
+        const bool option = !optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1;
+        if (!option && !a.isEmpty() && result.folder < 0) {
+            result.folder = i;
+            continue;
+        }
         if (result.offending.isNull())
             result.offending = a;
     }
@@ -46,17 +52,24 @@ CommandLine parseCommandLine(const QStringList &arguments)
         result.action = CommandLine::Action::Error;
     if (result.action != CommandLine::Action::Error)
         result.offending.clear();
+    if (result.action != CommandLine::Action::Run)
+        result.folder = -1;
     return result;
 }
 
 QString usageText()
 {
     return QStringLiteral(
-        "Использование: tarsiko [ПАРАМЕТР]\n"
-        "Usage: tarsiko [OPTION]\n"
+        "Использование: tarsiko [ПАРАМЕТР] [ПАПКА]\n"
+        "Usage: tarsiko [OPTION] [FOLDER]\n"
         "\n"
         "Переименовывает все файлы папки за один раз; всё остальное делается в окне.\n"
         "Renames every file of a folder in one go; everything else is done in the window.\n"
+        "\n"
+        "ПАПКА открывается в окне вместо запомненной; для файла открывается его папка.\n"
+        "Путь берётся от текущей папки; принимаются и адреса file://.\n"
+        "FOLDER opens in the window instead of the remembered one; a file opens its folder.\n"
+        "A relative path is taken from the working folder; file:// URLs work too.\n"
         "\n"
         "  -h, --help     показать эту справку и выйти\n"
         "                 show this help and exit\n"

@@ -7,18 +7,23 @@
 
 namespace tarsiko {
 
-// What the arguments ask for. Tarsiko itself takes only --help and --version;
-// Qt's own options (-platform, -style, -reverse, -qwindowtitle ...) are taken
-// out by QApplication before the rest is read here.
+// What the arguments ask for. Tarsiko itself takes --help, --version and one
+// folder (or a file, for its folder) to open; Qt's own options (-platform,
+// -style, -reverse, -qwindowtitle ...) are taken out by QApplication before
+// the rest is read here.
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     QString offending; // for Error: the argument that was not understood
+    // For Run: the index of the folder argument among the arguments, or -1.
+    // The caller takes its bytes from there, as the system gave them.
+    qsizetype folder = -1;
 };
 
 // Reads the arguments after the program name. A request for help wins over
 // everything, the version over an error; otherwise the first argument that is
-// not understood is an error (Tarsiko takes no file or folder arguments).
+// not understood is an error: an unknown option, an empty argument, or a
+// second folder. After "--" every argument is a folder argument.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 // The texts the program prints for the command line: a short usage in Russian

@@ -51,8 +51,8 @@ QIcon pictureFor(const char *resource, QStyle::StandardPixmap fallback, QStyle *
 
 } // namespace
 
-Form1::Form1(FileSystem &fs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs),
+Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), fs_(fs), start_(std::move(start)),
       settings_(std::make_unique<SettingsStore>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -70,19 +70,23 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     createUndo();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
     setAccessibleNames(*this);
+    reachByKeyboard(*this);
 
     // A new window stands in the middle of the primary screen until the
     // stored position replaces it.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the program's working folder, as a new window's do.
-    (void)Dir1->setPath(QDir::currentPath());
+    // Both lists start on the folder handed over, or else on the program's
+    // working folder, as a new window's do.
+    if (!start_.folder || Dir1->setPathBytes(*start_.folder))
+        (void)Dir1->setPath(QDir::currentPath());
     (void)File1->setPathBytes(Dir1->pathBytes());
     Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
     Drive1->rememberFolder(Dir1->pathBytes());
 
     connectEvents();
+    setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;
@@ -251,118 +255,104 @@ void Form1::Form_Load()
 
 namespace {
 
-// Every setting the window keeps, in the order start-up reads them: where it
-// is stored, the text read when it is missing, and what it belongs to.
-enum class Setting { Left, Top, Folder, Remember, Hidden, Measure, Extension };
+// Where each setting the window keeps is stored, and the text read when it is
+// missing.
 struct SettingKey {
-    Setting setting;
     const char *section;
     const char *key;
     const char *fallback;
 };
-constexpr SettingKey kSettings[] = {
-    {Setting::Left, "position", "left", "1"},      {Setting::Top, "position", "top", "1"},
-    {Setting::Folder, "directory", "value", "\\"}, {Setting::Remember, "directory", "check", "0"},
-    {Setting::Hidden, "hidden", "value", "0"},     {Setting::Measure, "fail", "value", "0"},
-    {Setting::Extension, "type", "value", "*"},
-};
+constexpr struct {
+    SettingKey left{"position", "left", "1"};
+    SettingKey top{"position", "top", "1"};
+    SettingKey folder{"directory", "value", "\\"};
+    SettingKey remember{"directory", "check", "0"};
+    SettingKey hidden{"hidden", "value", "0"};
+    SettingKey measure{"fail", "value", "0"};
+    SettingKey extension{"type", "value", "*"};
+} kSettings;
 
-const SettingKey &keyOf(Setting setting)
+QString read(const SettingsStore &st, const SettingKey &k)
 {
-    for (const SettingKey &k : kSettings) {
-        if (k.setting == setting)
-            return k;
-    }
-    qFatal("Tarsiko: setting %d has no key", int(setting));
-}
-
-QString read(const SettingsStore &st, Setting setting)
-{
-    const SettingKey &k = keyOf(setting);
     return st.ReadSetting(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
                           QString::fromUtf8(k.fallback));
 }
 
-void write(SettingsStore &st, Setting setting, const QString &value)
+// A write or removal that fails is skipped; the others still run.
+void write(SettingsStore &st, const SettingKey &k, const QString &value)
 {
-    const SettingKey &k = keyOf(setting);
-    // A write that fails is skipped; the others still run.
     (void)st.WriteSetting(QString::fromLatin1(k.section), QString::fromLatin1(k.key), value);
 }
 
-} // namespace
-
-QCheckBox *Form1::checkBoxFor(int setting) const
+void deleteSection(SettingsStore &st, const SettingKey &k)
 {
-    switch (Setting(setting)) {
-    case Setting::Remember:
-        return Check1;
-    case Setting::Hidden:
-        return Check2;
-    case Setting::Measure:
-        return Check4;
-    default:
-        return nullptr;
-    }
+    (void)st.DeleteSection(QString::fromLatin1(k.section));
 }
+
+// A check box's stored state applies only when it is one the box takes.
+void restoreCheckBox(QCheckBox *box, const QString &text, QChar sep)
+{
+    if (const auto v = textToInt16(text, sep); v && (*v == 0 || *v == 1))
+        box->setChecked(*v == 1);
+}
+
+// A check box's section holds its state, written only when checked, and goes
+// as a whole when it is clear.
+void storeCheckBox(SettingsStore &st, const SettingKey &k, const QCheckBox *box)
+{
+    if (box->isChecked())
+        write(st, k, QStringLiteral("1"));
+    else
+        deleteSection(st, k);
+}
+
+} // namespace
 
 void Form1::loadSettings()
 {
     const QChar sep = userDecimalSeparator();
     const SettingsStore &st = *settings_;
-    const auto toPixel = [](float twips) {
-        const double px = std::nearbyint(double(twips) / design::twipsPerPixel);
-        return int(std::clamp(px, -1e6, 1e6));
-    };
-    for (const SettingKey &k : kSettings) {
-        // Where the platform tells no window where it stands (Wayland), the
-        // position is neither applied nor, at the end, written back.
-        const bool position = k.setting == Setting::Left || k.setting == Setting::Top;
-        if (position && !platformHasGlobalPositions())
-            continue;
-        if (k.setting == Setting::Folder) {
-            // The folder's exact bytes; one that cannot be opened keeps the
-            // list where it is.
-            (void)Dir1->setPathBytes(st.readBytes(QString::fromLatin1(k.section),
-                                                  QString::fromLatin1(k.key),
-                                                  QByteArray(k.fallback)));
-            continue;
-        }
-        const QString text = read(st, k.setting);
-        switch (k.setting) {
-        case Setting::Left:
-            if (const auto left = textToSingle(text, sep))
-                move(toPixel(*left), y());
-            break;
-        case Setting::Top:
-            if (const auto top = textToSingle(text, sep))
-                move(x(), toPixel(*top));
-            {
-                QList<QRect> screens;
-                for (const QScreen *screen : QGuiApplication::screens())
-                    screens << screen->geometry();
-                const QPoint stored = pos();
-                move(placeOnScreens(QRect(pos(), size()), screens));
-                // Brought onto a screen from one that is not there today:
-                // unless the user moves the window, the stored position is
-                // kept for that screen's return.
-                if (pos() != stored)
-                    keptPosition_ = KeptPosition{read(st, Setting::Left), text, pos()};
-            }
-            break;
-        case Setting::Folder:
-            break;
-        case Setting::Remember:
-        case Setting::Hidden:
-        case Setting::Measure:
-            if (const auto v = textToInt16(text, sep); v && (*v == 0 || *v == 1))
-                checkBoxFor(int(k.setting))->setChecked(*v == 1);
-            break;
-        case Setting::Extension:
-            Text1->setText(text);
-            break;
-        }
+    // Where the platform tells no window where it stands (Wayland), the
+    // position is neither applied nor, at the end, written back.
+    if (platformHasGlobalPositions()) {
+        const auto toPixel = [](float twips) {
+            const double px = std::nearbyint(double(twips) / design::twipsPerPixel);
+            return int(std::clamp(px, -1e6, 1e6));
+        };
+        const QString left = read(st, kSettings.left);
+        if (const auto v = textToSingle(left, sep))
+            move(toPixel(*v), y());
+        const QString top = read(st, kSettings.top);
+        if (const auto v = textToSingle(top, sep))
+            move(x(), toPixel(*v));
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens << screen->geometry();
+        const QPoint stored = pos();
+        move(stored + start_.offset);
+        move(placeOnScreens(QRect(pos(), size()), screens));
+        // Brought onto a screen from one that is not there today, or set
+        // aside from another window: unless the user moves the window, the
+        // stored position is kept.
+        if (pos() != stored)
+            keptPosition_ = KeptPosition{left, top, pos()};
     }
+    // The folder's exact bytes, unless a folder handed over for this run
+    // stands in for it. One that cannot be opened keeps the list where it
+    // is; so does one with a NUL in it, which no path can hold and the
+    // system would read only up to it.
+    if (!start_.folder) {
+        const SettingKey &folder = kSettings.folder;
+        const QByteArray path =
+            st.readBytes(QString::fromLatin1(folder.section), QString::fromLatin1(folder.key),
+                         QByteArray(folder.fallback));
+        if (!path.contains('\0'))
+            (void)Dir1->setPathBytes(path);
+    }
+    restoreCheckBox(Check1, read(st, kSettings.remember), sep);
+    restoreCheckBox(Check2, read(st, kSettings.hidden), sep);
+    restoreCheckBox(Check4, read(st, kSettings.measure), sep);
+    Text1->setText(read(st, kSettings.extension));
 }
 
 // --- Shutdown
@@ -388,26 +378,22 @@ void Form1::saveSettings()
     // to bring onto a screen, as long as the window stays where it was put.
     if (!isMinimized() && platformHasGlobalPositions()) {
         if (keptPosition_ && pos() == keptPosition_->placedAt) {
-            write(st, Setting::Left, keptPosition_->left);
-            write(st, Setting::Top, keptPosition_->top);
+            write(st, kSettings.left, keptPosition_->left);
+            write(st, kSettings.top, keptPosition_->top);
         } else {
-            write(st, Setting::Left, singleToText(float(x() * design::twipsPerPixel), sep));
-            write(st, Setting::Top, singleToText(float(y() * design::twipsPerPixel), sep));
+            write(st, kSettings.left, singleToText(float(x() * design::twipsPerPixel), sep));
+            write(st, kSettings.top, singleToText(float(y() * design::twipsPerPixel), sep));
         }
     }
-    // A check box's section holds its state, written only when checked, and
-    // goes as a whole when it is clear.
-    for (const Setting box : {Setting::Remember, Setting::Hidden, Setting::Measure}) {
-        if (!checkBoxFor(int(box))->isChecked()) {
-            (void)st.DeleteSection(QString::fromLatin1(keyOf(box).section));
-            continue;
-        }
-        write(st, box, QStringLiteral("1"));
-        if (box == Setting::Remember)
-            (void)st.writeBytes(QString::fromLatin1(keyOf(Setting::Folder).section),
-                                QString::fromLatin1(keyOf(Setting::Folder).key), Dir1->pathBytes());
+    storeCheckBox(st, kSettings.remember, Check1);
+    if (Check1->isChecked()) {
+        const SettingKey &folder = kSettings.folder;
+        (void)st.writeBytes(QString::fromLatin1(folder.section), QString::fromLatin1(folder.key),
+                            Dir1->pathBytes());
     }
-    write(st, Setting::Extension, Text1->text());
+    storeCheckBox(st, kSettings.hidden, Check2);
+    storeCheckBox(st, kSettings.measure, Check4);
+    write(st, kSettings.extension, Text1->text());
     (void)st.sync();
 }
 
@@ -439,6 +425,8 @@ bool isTextRedo(QEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (refuseUrlDrop(watched, event))
+        return true;
     // In the text boxes Ctrl+Z is the box's own undo of the typing (the box
     // claims the key before the window's shortcut sees it); so is the redo,
     // which Ctrl+Y gives too wherever the platform's keys do not.

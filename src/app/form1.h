@@ -4,6 +4,8 @@
 
 #include "fs/file_system.h"
 
+#include <QByteArray>
+#include <QPoint>
 #include <QRegion>
 #include <QWidget>
 
@@ -13,6 +15,9 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -32,14 +37,24 @@ struct UndoReport;
 class SettingsStore;
 } // namespace tarsiko
 
+// What the program hands a new window besides its settings.
+struct Form1Start {
+    // Opened for this run in place of the working folder and the remembered
+    // one: a folder handed over on the command line, in the folder list's form.
+    std::optional<QByteArray> folder;
+    // Added to the stored position, so that a second window does not hide
+    // the first exactly.
+    QPoint offset;
+};
+
 // The main window. It owns its controls and its working fields; its handlers
 // keep the names of the controls and events that raise them, and each is a few
 // lines over the rules and subsystems below it.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(tarsiko::FileSystem &fs = tarsiko::FileSystem::real(),
-                   QWidget *parent = nullptr);
+    explicit Form1(tarsiko::FileSystem &fs = tarsiko::FileSystem::real(), QWidget *parent = nullptr,
+                   Form1Start start = {});
     ~Form1() override;
 
     // --- Start-up and shutdown
@@ -95,6 +110,11 @@ public:
     // --- About box
     void Command4_Click();
 
+    // --- Screen readers
+    // Has a screen reader speak `text` at once, wherever the focus is: the
+    // result of a job, an undo or a measurement.
+    void announce(const QString &text);
+
     // --- Controls, named as designed
     QCheckBox *Check4 = nullptr;
     QPushButton *Command5 = nullptr;
@@ -146,6 +166,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A folder, or a file for its folder, dropped on the window opens there.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
@@ -160,18 +184,26 @@ private:
     void connectEvents();
     void loadSettings();
     void saveSettings();
-    // The check box a setting belongs to, or null.
-    QCheckBox *checkBoxFor(int setting) const;
     void runFileSummary();
     // Restores drive and folder after a device that is not ready; one attempt.
     void restoreLocation();
-    void jumpTo(const QString &folder);
+    void jumpTo(const QString &folder, const QString &name);
     void applyWindowOutline();
     void startDrag();
     // Mouse events of the four labels; true when the event was handled.
     bool labelMouseEvent(QObject *watched, QEvent *event);
+    // Whether a drop at the point opens its folder: the two lists, the
+    // labels and the background do; the text boxes take only plain text.
+    bool takesFolderDropAt(QPoint pos) const;
+    // The folder a drag would open here, and the action it is taken with
+    // (never a move: nothing of the source is to go); nothing where no drop
+    // is taken.
+    std::optional<QByteArray> droppedPath(const QDropEvent &event, Qt::DropAction &action) const;
+    // A URL drag held over a text box: refused there and not passed on.
+    bool refuseUrlDrop(QObject *watched, QEvent *event);
 
     tarsiko::FileSystem &fs_;
+    Form1Start start_;
     std::unique_ptr<tarsiko::SettingsStore> settings_;
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
     std::unique_ptr<tarsiko::JobJournals> journals_;

@@ -12,13 +12,22 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+
+#include <cerrno>
 
 using namespace tarsiko;
 
 void Form1::Drive1_Change()
 {
     const QString root = Drive1->drive();
+    // A drive that does not answer within a moment is not ready: the lists
+    // go back rather than wait on it.
+    if (!Drive1->answers(root)) {
+        restoreLocation();
+        return;
+    }
     const QByteArray folder = Drive1->folderFor(root);
     std::optional<FsError> error = Dir1->setPathBytes(folder);
     // The folder last shown on that drive may have gone since: the drive's
@@ -77,23 +86,31 @@ void Form1::Check2_Click()
 
 void Form1::Command1_Click()
 {
-    jumpTo(desktopFolder(windirValue()));
+    jumpTo(desktopFolder(windirValue()), QStringLiteral("Рабочий стол"));
 }
 
 void Form1::Command5_Click()
 {
-    jumpTo(documentsFolder(windirValue(), [this](const QString &path) {
-        return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
-    }));
+    jumpTo(documentsFolder(windirValue(),
+                           [this](const QString &path) {
+                               return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
+                           }),
+           QStringLiteral("Мои документы"));
 }
 
-void Form1::jumpTo(const QString &folder)
+void Form1::jumpTo(const QString &folder, const QString &name)
 {
-    // Only a full path names a place to jump to; a Windows-style path, or a
-    // folder that does not exist, keeps the current folder and shows nothing.
-    if (!folder.startsWith(QLatin1Char('/')))
+    // Only a full path names a place to jump to. A Windows-style path, or a
+    // folder that does not exist or cannot be opened, keeps the current
+    // folder, and the status line says why nothing happened.
+    const std::optional<FsError> error = folder.startsWith(QLatin1Char('/'))
+                                             ? Dir1->setPath(folder)
+                                             : FsError{ENOENT, QFile::encodeName(folder)};
+    if (!error)
         return;
-    (void)Dir1->setPath(folder); // a folder that cannot be opened keeps the list as it is
+    const bool missing = error->code == ENOENT || error->code == ENOTDIR;
+    Label4->setText(missing ? QStringLiteral("Нет папки «%1»").arg(name)
+                            : QStringLiteral("Папка «%1» недоступна").arg(name));
 }
 
 void Form1::restoreLocation()

@@ -10,6 +10,7 @@
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "chrome/frame_overlay.h"
+#include "chrome/shadow_hints.h"
 #include "chrome/window_outline.h"
 
 #include <QLabel>
@@ -59,6 +60,10 @@ void Form1::applyWindowOutline()
     // same, so on a translucent background only the outline is painted, and
     // no control paints beyond it either.
     setMask(outline_);
+    // A compositor's shadow would follow the whole rectangle, here or one
+    // started later. The hints go on before the window is first mapped.
+    winId();
+    keepShadowsOff(windowHandle());
     if (translucent_) {
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (child != frame_ && !(QRegion(child->geometry()) - outline_).isEmpty())

@@ -66,12 +66,12 @@ void Form1::ShowFileSummary()
     Label4->setText(QStringLiteral("Готово"));
     ProgressBar1->setValue(0);
     progress_->flush();
-    announceResult(*this);
 }
 
 void Form1::Check4_Click()
 {
     runFileSummary();
+    announce(resultAnnouncement(*this));
 }
 
 void Form1::runFileSummary()

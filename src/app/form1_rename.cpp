@@ -5,6 +5,7 @@
 // case, with progress after every file.
 #include "app/form1.h"
 
+#include "app/accessibility.h"
 #include "app/progress_display.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
@@ -88,6 +89,7 @@ void Form1::Command2_Click()
     // summary says so.
     (void)File1->refresh();
     ShowFileSummary();
+    announce(resultAnnouncement(*this));
 }
 
 void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameReport &report)
@@ -127,6 +129,9 @@ void Form1::UndoLastJob()
         ShowProgress(double(done), double(count - 1), caption);
     }));
     journals_->prune(*journal_);
+    // What the job did no longer describes the folder.
+    Label4->setToolTip(QString());
+    Label4->setAccessibleDescription(QString());
     pauseAfterRenames(fs_, File1->pathBytes(), [](auto) {});
     if (shown) {
         (void)File1->refresh(); // as after the job
@@ -138,6 +143,7 @@ void Form1::UndoLastJob()
         ShowFileSummary();
     }
     ShowUndoOffer();
+    announce(resultAnnouncement(*this));
 }
 
 void Form1::UndoShownJob()

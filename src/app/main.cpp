@@ -2,11 +2,21 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "app/handed_folder.h"
+#include "app/qt_translation.h"
+#include "app/settings_store.h"
+#include "app/window_slot.h"
+#include "browse/dir_list.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QStyle>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -80,6 +90,16 @@ QStringList argumentsAfterProgram(int argc, char *argv[])
     return arguments;
 }
 
+// The folder argument's bytes as the system gave them: QApplication has
+// taken its own options out of argv, and what is left stands in the order
+// of the arguments read.
+QByteArray argumentBytes(int argc, char *argv[], const QStringList &rest, qsizetype index)
+{
+    if (1 + index < argc && QString::fromLocal8Bit(argv[1 + index]) == rest.at(index))
+        return QByteArray(argv[1 + index]);
+    return QFile::encodeName(rest.at(index));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -103,15 +123,46 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    tarsiko::installQtTranslation(app);
     const QStringList rest = QApplication::arguments().mid(1); // without Qt's own options
-    if (const std::optional<int> status = answer(tarsiko::parseCommandLine(rest)))
+    const tarsiko::CommandLine commandLine = tarsiko::parseCommandLine(rest);
+    if (const std::optional<int> status = answer(commandLine))
         return *status;
     QApplication::setApplicationName(QStringLiteral("Tarsiko"));
     QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
     QApplication::setApplicationVersion(QStringLiteral(TARSIKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.tarsiko.Tarsiko"));
 
-    QPointer<Form1> form = new Form1;
+    // A folder handed over is found before any window is made: one that is
+    // not there, or cannot be opened, ends the program with one line.
+    Form1Start start;
+    QByteArray folderArgument;
+    if (commandLine.folder >= 0) {
+        folderArgument = argumentBytes(argc, argv, rest, commandLine.folder);
+        const tarsiko::HandedFolder handed = tarsiko::findHandedFolder(
+            tarsiko::FileSystem::real(), folderArgument, QFile::encodeName(QDir::currentPath()));
+        if (!handed.ok()) {
+            print(stderr, tarsiko::handedFolderErrorText(folderArgument, *handed.error));
+            return 2;
+        }
+        start.folder = handed.folder;
+    }
+    // A second window stands a title bar's height aside from the first.
+    const tarsiko::WindowSlot slot = tarsiko::WindowSlot::take(
+        tarsiko::WindowSlot::keyFor(tarsiko::SettingsStore::defaultFile()));
+    const int step = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    start.offset = QPoint(step, step) * std::max(slot.index(), 0);
+
+    QPointer<Form1> form = new Form1(tarsiko::FileSystem::real(), nullptr, start);
+    // The lists could not read the folder after all (it went, or cannot be
+    // listed): the window is not shown.
+    if (start.folder && form->Dir1->pathBytes() != *start.folder) {
+        const std::optional<tarsiko::FsError> error = form->Dir1->setPathBytes(*start.folder);
+        print(stderr, tarsiko::handedFolderErrorText(
+                          folderArgument, error ? *error : tarsiko::FsError{EIO, *start.folder}));
+        delete form;
+        return 2;
+    }
     form->setAttribute(Qt::WA_DeleteOnClose);
     closeOnSignals(app, form);
     // The end of the desktop session closes the window too.

@@ -81,10 +81,10 @@ void ProgressBar::setValue(int value)
         return;
     value_ = value;
     Q_EMIT valueChanged(value);
-    if (QAccessible::isActive() && isVisible()) {
-        QAccessibleValueChangeEvent event(this, value);
-        QAccessible::updateAccessibility(&event);
-    }
+    // No change is raised for screen readers: the work the bar follows holds
+    // the window until it ends, so a reader asks for the value only then,
+    // when the bar is back at 0, and would say «0 процентов» alone. The
+    // result is announced instead, and the value stays readable on request.
     // A step too small to show changes no pixel and needs no paint.
     const int fill = fillOf(value);
     if (fill == paintedFill_)

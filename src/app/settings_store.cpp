@@ -2,10 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "app/settings_store.h"
 
+#include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QSettings>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -13,129 +16,27 @@ namespace tarsiko {
 
 namespace {
 
-const QByteArray escapedOpen = QByteArrayLiteral("@ByteArray(");
-
-// Length of the well-formed UTF-8 sequence that starts at `i`, or 0.
-int utf8Sequence(const QByteArray &s, qsizetype i)
+// A path cut into its folder and its last name; nothing for a path that
+// ends in a folder.
+std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &path)
 {
-    const auto at = [&](qsizetype k) { return uchar(s[k]); };
-    const uchar lead = at(i);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    uchar low = 0x80, high = 0xbf; // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0)
-            low = 0xa0; // overlong
-        if (lead == 0xed)
-            high = 0x9f; // surrogates
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0)
-            low = 0x90;
-        if (lead == 0xf4)
-            high = 0x8f; // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > s.size())
-        return 0;
-    if (at(i + 1) < low || at(i + 1) > high)
-        return 0;
-    for (int k = 2; k < length; ++k) {
-        if (at(i + k) < 0x80 || at(i + k) > 0xbf)
-            return 0;
-    }
-    return length;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray name = path.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return std::nullopt;
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : path.left(slash);
+    return std::pair(folder, name);
 }
 
-bool fitsOnALine(const QByteArray &value)
+QByteArray temporaryName(const QByteArray &name)
 {
-    if (value.startsWith(escapedOpen))
-        return false; // it would read back as the bytes it seems to stand for
-    for (qsizetype i = 0; i < value.size();) {
-        const char c = value[i];
-        if (c == '\n' || c == '\r')
-            return false;
-        const int n = utf8Sequence(value, i);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// The file itself: "[section]" lines, "key=value" lines, nothing else.
-bool readConf(QIODevice &device, QSettings::SettingsMap &map)
-{
-    QByteArray all = device.readAll();
-    if (all.startsWith("\xef\xbb\xbf"))
-        all.remove(0, 3); // a byte-order mark some editors put first
-    QString section;
-    for (QByteArray line : all.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#'))
-            continue;
-        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
-            section = QString::fromUtf8(trimmed.mid(1, trimmed.size() - 2)).trimmed();
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
-        const QString key = QString::fromUtf8(line.left(eq)).trimmed();
-        if (key.isEmpty())
-            continue;
-        map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key,
-                   QVariant(line.mid(eq + 1)));
-    }
-    return true;
-}
-
-bool writeConf(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    QMap<QString, QByteArray> sections; // section name -> its lines
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
-        const QString section = slash < 0 ? QString() : it.key().left(slash);
-        QByteArray value = it.value().toByteArray();
-        if (value.contains('\n') || value.contains('\r'))
-            value = SettingsStore::encodeValue(value);
-        sections[section] += it.key().mid(slash + 1).toUtf8() + '=' + value + '\n';
-    }
-    QByteArray out = sections.take(QString());
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        if (!out.isEmpty())
-            out += '\n';
-        out += '[' + it.key().toUtf8() + "]\n" + it.value();
-    }
-    return device.write(out) == out.size();
-}
-
-QSettings::Format confFormat()
-{
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("conf"), readConf, writeConf);
-    return format;
-}
-
-QString keyOf(const QString &section, const QString &key)
-{
-    return section + '/' + key;
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray out = '.' + name + '.';
+    for (int i = 0; i < 8; ++i)
+        out += digits[QRandomGenerator::global()->bounded(36)];
+    return out;
 }
 
 } // namespace
@@ -146,109 +47,172 @@ QString SettingsStore::defaultFile()
            QStringLiteral("/Tarsiko/Tarsiko.conf");
 }
 
-SettingsStore::SettingsStore(const QString &file) : file_(file)
+SettingsStore::SettingsStore(const QString &file, FileSystem &fs) : file_(file), fs_(fs)
 {
-    // Opening a FIFO would wait for a writer that never comes, and a device
-    // has no settings in it.
-    if (usable())
-        settings_ = std::make_unique<QSettings>(file, confFormat());
+    if (const std::optional<Place> place = locate()) {
+        FolderHandle folder;
+        if (const std::optional<Content> content = read(*place, folder)) {
+            text_ = SettingsText(content->bytes);
+            usable_ = true;
+        }
+    }
 }
 
-SettingsStore::~SettingsStore()
+std::optional<SettingsStore::Place> SettingsStore::locate() const
 {
-    // QSettings writes what is left when it goes; a file replaced by a FIFO
-    // meanwhile would block that for good. Leave it unwritten instead.
-    if (settings_ && !usable())
-        (void)settings_.release();
-}
-
-bool SettingsStore::usable() const
-{
+    const QByteArray path = QFile::encodeName(file_);
     struct stat st;
-    if (::stat(QFile::encodeName(file_).constData(), &st) != 0)
-        return true; // not there yet (or unreachable, which writing reports)
-    return S_ISREG(st.st_mode);
+    if (path.contains('\0'))
+        return std::nullopt;
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return std::nullopt;
+        const auto parts = split(path);
+        if (!parts)
+            return std::nullopt;
+        return Place{parts->first, parts->second, false};
+    }
+    // A link is followed to the file it leads to; one that leads nowhere, or
+    // round in a loop, leaves the settings alone.
+    char *real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    const auto parts = split(QByteArray(real));
+    std::free(real);
+    if (!parts)
+        return std::nullopt;
+    return Place{parts->first, parts->second, true};
 }
 
-QByteArray SettingsStore::encodeValue(const QByteArray &value)
+std::optional<SettingsStore::Content> SettingsStore::read(const Place &place,
+                                                          FolderHandle &folder) const
 {
-    if (fitsOnALine(value))
-        return value;
-    QByteArray out = escapedOpen;
-    static const char hex[] = "0123456789abcdef";
-    for (qsizetype i = 0; i < value.size();) {
-        const uchar c = uchar(value[i]);
-        const int n = utf8Sequence(value, i);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (n == 0 || c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += value.mid(i, n);
-            i += n;
-            continue;
-        }
-        ++i;
+    Result<FolderHandle> opened = fs_.openFolder(place.folder);
+    if (!opened)
+        return place.exists ? std::nullopt : std::optional(Content{}); // no folder, no file yet
+    folder = std::move(*opened);
+    if (!place.exists)
+        return Content{};
+    Result<FileContent> file = fs_.readSmallFile(folder, place.name, largestFile);
+    if (!file) {
+        if (file.error().code != ENOENT)
+            return std::nullopt; // a FIFO, a device, a huge file, one that cannot be read
+        return Content{};
     }
-    out += ')';
-    return out;
+    return Content{std::move(file->bytes), file->stat};
 }
 
-QByteArray SettingsStore::decodeValue(const QByteArray &line)
+bool SettingsStore::sync()
 {
-    if (!line.startsWith(escapedOpen) || !line.endsWith(')'))
-        return line;
-    const QByteArray inner = line.mid(escapedOpen.size(), line.size() - escapedOpen.size() - 1);
-    QByteArray out;
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        if (inner[i] != '\\') {
-            out += inner[i];
-            continue;
-        }
-        if (i + 1 < inner.size() && inner[i + 1] == '\\') {
-            out += '\\';
-            ++i;
-            continue;
-        }
-        if (i + 3 >= inner.size() || inner[i + 1] != 'x')
-            return line;
-        const int high = hexDigit(inner[i + 2]);
-        const int low = hexDigit(inner[i + 3]);
-        if (high < 0 || low < 0)
-            return line;
-        out += char(high * 16 + low);
-        i += 3;
+    if (!usable_)
+        return false;
+    if (changes_.empty())
+        return true;
+    // What the file holds now, someone else's changes since it was read
+    // included, under the same rules as at the start.
+    const std::optional<Place> place = locate();
+    if (!place)
+        return false;
+    if (!place->exists && !QDir().mkpath(QFile::decodeName(place->folder)))
+        return false;
+    FolderHandle folder;
+    const std::optional<Content> now = read(*place, folder);
+    if (!now)
+        return false;
+    if (!folder.isOpen()) {
+        Result<FolderHandle> made = fs_.openFolder(place->folder);
+        if (!made)
+            return false;
+        folder = std::move(*made);
     }
-    // Only the form this store writes stands for other bytes; any other text
-    // that merely looks like it is a value of its own.
-    return encodeValue(out) == line ? out : line;
+    SettingsText text(now->bytes);
+    for (const Change &change : changes_)
+        apply(text, change);
+    const QByteArray bytes = text.bytes();
+    if (!(now->stat && bytes == now->bytes) && !write(*place, folder, *now, bytes))
+        return false;
+    text_ = std::move(text);
+    changes_.clear();
+    return true;
+}
+
+bool SettingsStore::write(const Place &place, const FolderHandle &folder, const Content &old,
+                          const QByteArray &bytes)
+{
+    // A new file renamed over the old one would leave its other names with
+    // the old content, parted from the settings for good: those the user
+    // linked keep theirs when it is written in place (see the header).
+    if (old.stat && old.stat->links > 1)
+        return bool(fs_.overwriteFile(folder, place.name, bytes, *old.stat));
+
+    QByteArray temporary;
+    Status made;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        temporary = temporaryName(place.name);
+        made =
+            fs_.writeNewFile(folder, temporary, bytes, old.stat ? int(old.stat->permissions) : -1);
+        if (made || made.error().code != EEXIST)
+            break;
+    }
+    if (!made) {
+        if (made.error().code != EEXIST)
+            (void)fs_.removeEntry(folder, temporary); // ours, if it was made at all
+        return false;
+    }
+    bool moved = false;
+    if (old.stat) {
+        // A file put under the name since it was read is someone else's.
+        const Result<EntryStat> st = fs_.statEntry(folder, place.name);
+        moved = st && st->device == old.stat->device && st->inode == old.stat->inode &&
+                fs_.replaceEntry(folder, temporary, place.name);
+    } else {
+        moved = bool(fs_.renameNoReplace(folder, temporary, place.name));
+    }
+    if (!moved) {
+        (void)fs_.removeEntry(folder, temporary);
+        return false;
+    }
+    // The new name is in place either way; this makes it last a power cut.
+    (void)fs_.syncFolder(folder);
+    return true;
+}
+
+void SettingsStore::apply(SettingsText &text, const Change &change) const
+{
+    if (change.text)
+        text.setValue(change.section, change.key, *change.text);
+    else
+        (void)text.removeSection(change.section);
 }
 
 QByteArray SettingsStore::readBytes(const QString &section, const QString &key,
                                     const QByteArray &defaultValue) const
 {
-    if (!settings_)
+    const std::optional<QByteArray> text = text_.value(section.toUtf8(), key.toUtf8());
+    if (!usable_ || !text)
         return defaultValue;
-    const QVariant v = settings_->value(keyOf(section, key));
-    if (!v.isValid())
-        return defaultValue;
-    return decodeValue(v.toByteArray());
+    return settings_value::decode(*text);
 }
 
 bool SettingsStore::writeBytes(const QString &section, const QString &key, const QByteArray &value)
 {
-    if (!settings_ || !settings_->isWritable())
+    if (!usable_)
         return false;
-    settings_->setValue(keyOf(section, key), encodeValue(value));
+    const QByteArray s = section.toUtf8(), k = key.toUtf8();
+    // A value as it stands is left as it was written, by hand or otherwise.
+    const std::optional<QByteArray> text = text_.value(s, k);
+    if (text && settings_value::decode(*text) == value)
+        return true;
+    Change change{s, k, settings_value::encode(value)};
+    apply(text_, change);
+    changes_.push_back(std::move(change));
     return true;
 }
 
 QString SettingsStore::ReadSetting(const QString &section, const QString &key,
                                    const QString &defaultValue) const
 {
-    if (!settings_ || !settings_->contains(keyOf(section, key)))
+    if (!usable_ || !text_.value(section.toUtf8(), key.toUtf8()))
         return defaultValue;
     return QString::fromUtf8(readBytes(section, key, QByteArray()));
 }
@@ -260,19 +224,11 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
 
 bool SettingsStore::DeleteSection(const QString &section)
 {
-    if (!settings_ || !settings_->childGroups().contains(section) || !settings_->isWritable())
+    Change change{section.toUtf8(), QByteArray(), std::nullopt};
+    if (!usable_ || !text_.removeSection(change.section))
         return false;
-    settings_->remove(section);
+    changes_.push_back(std::move(change));
     return true;
-}
-
-bool SettingsStore::sync()
-{
-    // The file may have been replaced by something else since it was read.
-    if (!settings_ || !usable())
-        return false;
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
 }
 
 } // namespace tarsiko

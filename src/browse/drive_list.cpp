@@ -5,11 +5,12 @@
 #include "browse/natural_order.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <QStorageInfo>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <dirent.h>
 
 namespace tarsiko {
 
@@ -58,27 +59,51 @@ bool isUserVolume(const QString &root, const QByteArray &fileSystemType)
 
 QString volumeText(const Volume &volume)
 {
-    if (volume.label.isEmpty())
-        return volume.root;
-    return volume.root + QStringLiteral("  [") + volume.label + QLatin1Char(']');
+    QString text = volume.root;
+    if (!volume.label.isEmpty())
+        text += QStringLiteral("  [") + volume.label + QLatin1Char(']');
+    if (!volume.ready)
+        text += QStringLiteral("  (не готов)");
+    return text;
 }
 
-std::vector<Volume> userVolumes()
+bool isListedAnswer(const QString &root, const MountDetails &details)
+{
+    if (root == QLatin1String("/") || details.error != 0)
+        return true;
+    // Containers bind single files (/etc/hosts) as mounts of their own; a
+    // file system of no size is one of the kernel's own.
+    return details.folder && details.bytes > 0;
+}
+
+std::vector<QByteArray> volumeCandidates(const std::vector<MountEntry> &table)
+{
+    std::vector<QByteArray> points;
+    for (const MountEntry &e : table) {
+        if (isUserVolume(QFile::decodeName(e.point), e.type) &&
+            std::find(points.begin(), points.end(), e.point) == points.end())
+            points.push_back(e.point);
+    }
+    return points;
+}
+
+std::vector<Volume> userVolumes(const std::vector<MountEntry> &table,
+                                const QHash<QByteArray, MountDetails> &answers,
+                                const QHash<QByteArray, QString> &labels)
 {
     std::vector<Volume> found;
-    const auto labelOf = [](const QStorageInfo &info) {
-        return info.name().isEmpty() ? QString::fromLocal8Bit(info.device()) : info.name();
-    };
-    for (const QStorageInfo &info : QStorageInfo::mountedVolumes()) {
-        const QString root = info.rootPath();
-        if (!isUserVolume(root, info.fileSystemType()))
+    for (const MountEntry &e : table) {
+        const QString root = QFile::decodeName(e.point);
+        if (!isUserVolume(root, e.type))
             continue;
-        // Containers bind single files (/etc/hosts) as mounts of their own.
-        if (root != QLatin1String("/") && !QFileInfo(root).isDir())
+        const auto answer = answers.constFind(e.point);
+        const bool answered = answer != answers.cend();
+        if (answered && !isListedAnswer(root, *answer))
             continue;
         // A folder mounted over shows the last mount only.
         std::erase_if(found, [&](const Volume &v) { return v.root == root; });
-        found.push_back(Volume{root, labelOf(info)});
+        found.push_back(Volume{root, labels.value(e.source, QFile::decodeName(e.source)),
+                               answered && answer->error == 0});
     }
     auto slash = std::find_if(found.begin(), found.end(),
                               [](const Volume &v) { return v.root == QLatin1String("/"); });
@@ -92,8 +117,74 @@ std::vector<Volume> userVolumes()
     return found;
 }
 
-DriveListBox::DriveListBox(QWidget *parent) : QComboBox(parent)
+QHash<QByteArray, QString> volumeLabels(const std::vector<MountEntry> &table)
 {
+    // The folder names each label with its odd bytes as "\xHH".
+    const auto decoded = [](const QByteArray &name) {
+        QByteArray out;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            bool ok = false;
+            if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x') {
+                const int byte = name.mid(i + 2, 2).toInt(&ok, 16);
+                if (ok) {
+                    out += char(byte);
+                    i += 3;
+                    continue;
+                }
+            }
+            out += name[i];
+        }
+        return QString::fromUtf8(out);
+    };
+    const auto canonical = [](const QByteArray &path) {
+        char *real = ::realpath(path.constData(), nullptr);
+        const QByteArray out = real ? QByteArray(real) : QByteArray();
+        std::free(real);
+        return out;
+    };
+    QHash<QByteArray, QString> byDevice;
+    const QByteArray folder = "/dev/disk/by-label/";
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray device = canonical(folder + name);
+            if (!device.isEmpty())
+                byDevice.insert(device, decoded(name));
+        }
+        ::closedir(dir);
+    }
+    QHash<QByteArray, QString> labels;
+    if (byDevice.isEmpty())
+        return labels;
+    // Only device nodes are looked up: a source such as "host:/share" is no
+    // path to follow.
+    for (const MountEntry &e : table) {
+        if (!e.source.startsWith("/dev/"))
+            continue;
+        const auto label = byDevice.constFind(canonical(e.source));
+        if (label != byDevice.cend() && !label->isEmpty())
+            labels.insert(e.source, *label);
+    }
+    return labels;
+}
+
+std::vector<Volume> userVolumes(MountWatch &watch)
+{
+    const std::vector<MountEntry> table = parseMountTable(watch.source().table());
+    return userVolumes(table, watch.ask(volumeCandidates(table)), volumeLabels(table));
+}
+
+std::vector<Volume> userVolumes()
+{
+    MountWatch watch;
+    return userVolumes(watch);
+}
+
+DriveListBox::DriveListBox(QWidget *parent) : QComboBox(parent), watch_(new MountWatch(this))
+{
+    connect(watch_, &MountWatch::answered, this, &DriveListBox::takeAnswer);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (filling_ || index < 0)
@@ -182,8 +273,33 @@ void DriveListBox::reload()
         setVolumes(std::vector<Volume>(volumes_));
         return;
     }
-    setVolumes(userVolumes());
+    setVolumes(userVolumes(*watch_));
     fixedVolumes_ = false;
+}
+
+bool DriveListBox::answers(const QString &root)
+{
+    const QByteArray point = QFile::encodeName(root);
+    return watch_->ask({point}).contains(point);
+}
+
+void DriveListBox::takeAnswer(const QByteArray &point, const MountDetails &details)
+{
+    const QString root = QFile::decodeName(point);
+    const auto v = std::find_if(volumes_.begin(), volumes_.end(),
+                                [&](const Volume &volume) { return volume.root == root; });
+    const int index = findData(root);
+    if (v == volumes_.end() || v->ready || index < 0)
+        return;
+    filling_ = true;
+    if (!isListedAnswer(root, details) && root != value_) {
+        volumes_.erase(v);
+        removeItem(index);
+    } else if (details.error == 0) {
+        v->ready = true;
+        setItemText(index, volumeText(*v));
+    }
+    filling_ = false;
 }
 
 void DriveListBox::showPopup()

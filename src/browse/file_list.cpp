@@ -24,7 +24,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return QString::fromUtf8(name(index.row()));
     if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && note_) {
         const QString note = note_(index.row());
-        return role == Qt::ToolTipRole ? plainToolTip(note) : note;
+        return role == Qt::ToolTipRole ? plainToolTip(note) : spokenNote(note);
     }
     return {};
 }

@@ -17,4 +17,14 @@ inline QString plainToolTip(const QString &text)
            QStringLiteral("</p>");
 }
 
+// The same note as a screen reader should say it: a leading arrow, read as
+// «стрелка вправо», becomes «станет» («→ Photo3.jpg», «станет Photo3.jpg»).
+inline QString spokenNote(const QString &text)
+{
+    static const QString arrow = QStringLiteral("→ ");
+    if (!text.startsWith(arrow))
+        return text;
+    return QStringLiteral("станет ") + text.mid(arrow.size());
+}
+
 } // namespace tarsiko

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -44,18 +45,40 @@ void FocusMarker::place()
         hide();
         return;
     }
-    const QRect r = marked_->geometry().adjusted(inset, inset, -inset, -inset);
+    Kind kind = Kind::Other;
+    if (const auto *button = qobject_cast<QPushButton *>(marked_))
+        kind = button->text().isEmpty() ? Kind::PictureButton : Kind::Button;
+    const QRect r = markRect(marked_->geometry(), kind);
     if (r.width() < 2 || r.height() < 2) {
         hide();
         return;
     }
     setGeometry(r);
     // Outside its dots the marker does not exist: the control beneath
-    // repaints without it.
-    setMask(QRegion(rect()) - QRegion(rect().adjusted(1, 1, -1, -1)));
+    // repaints without it. Nor does it reach past the window's own shape.
+    QRegion dots = QRegion(rect()) - QRegion(rect().adjusted(1, 1, -1, -1));
+    if (const QRegion shape = parentWidget()->mask(); !shape.isEmpty())
+        dots &= shape.translated(-r.topLeft());
+    setMask(dots);
     show();
     raise();
     update();
+}
+
+QRect FocusMarker::markRect(const QRect &control, Kind kind)
+{
+    switch (kind) {
+    case Kind::Button:
+        return control.adjusted(inset, inset, -inset, -inset);
+    case Kind::PictureButton:
+        // The outline runs along a button's left and top edges and one pixel
+        // beyond its right and bottom ones; the frame's inner line is the
+        // button's second column and row and its last ones.
+        return control.adjusted(1, 1, 0, 0);
+    case Kind::Other:
+        break;
+    }
+    return control.adjusted(-1, -1, 1, 1);
 }
 
 bool FocusMarker::eventFilter(QObject *watched, QEvent *event)

@@ -99,6 +99,41 @@ Status FaultyFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView 
     return inner_.removeEntry(folder, name);
 }
 
+Result<FileContent> FaultyFileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                                    std::int64_t limit)
+{
+    if (auto e = check(Call::ReadSmallFile, folder.pathOf(name)))
+        return *e;
+    return inner_.readSmallFile(folder, name, limit);
+}
+
+Status FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                      QByteArrayView bytes, int permissions)
+{
+    if (auto e = check(Call::WriteNewFile, folder.pathOf(name), folder.pathOf(name))) {
+        // As a disk that fills up half-way leaves it: the file made, part
+        // of its content in it.
+        (void)inner_.writeNewFile(folder, name, bytes.first(bytes.size() / 2), permissions);
+        return *e;
+    }
+    return inner_.writeNewFile(folder, name, bytes, permissions);
+}
+
+Status FaultyFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                       QByteArrayView bytes, const EntryStat &expected)
+{
+    if (auto e = check(Call::OverwriteFile, folder.pathOf(name), folder.pathOf(name)))
+        return *e;
+    return inner_.overwriteFile(folder, name, bytes, expected);
+}
+
+Status FaultyFileSystem::syncFolder(const FolderHandle &folder)
+{
+    if (auto e = check(Call::SyncFolder, folder.path()))
+        return *e;
+    return inner_.syncFolder(folder);
+}
+
 QByteArray FaultyFileSystem::volumeRoot(const QByteArray &path)
 {
     return mounts_ ? mountRootOf(*mounts_, path) : inner_.volumeRoot(path);

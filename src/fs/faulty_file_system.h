@@ -25,8 +25,12 @@ public:
         CreateExclusive,
         Replace,
         Remove,
+        ReadSmallFile,
+        WriteNewFile,  // a failure comes after the first half of the bytes is written
+        OverwriteFile, // a failure comes before any byte is written
+        SyncFolder,
     };
-    static constexpr int callKinds = 10;
+    static constexpr int callKinds = 14;
     // Decides for one call on one path: 0 lets it through, an errno fails it.
     // The path is the folder's for OpenFolder and ListFolder, else the full
     // path of the (first) name; target() has the second name's, if any.
@@ -58,6 +62,13 @@ public:
     Status replaceEntry(const FolderHandle &folder, QByteArrayView from,
                         QByteArrayView to) override;
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
+    Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                      std::int64_t limit) override;
+    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                        int permissions) override;
+    Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                         const EntryStat &expected) override;
+    Status syncFolder(const FolderHandle &folder) override;
     QByteArray volumeRoot(const QByteArray &path) override;
     void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
     // The counts and the rule are kept on one thread.

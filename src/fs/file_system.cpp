@@ -172,6 +172,29 @@ void FileSystem::readAhead(const QByteArray &folder)
     }
 }
 
+Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                              std::int64_t)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
+                                int)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+Status FileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
+                                 const EntryStat &)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+Status FileSystem::syncFolder(const FolderHandle &folder)
+{
+    return FsError{ENOSYS, folder.path()};
+}
+
 FileSystem &FileSystem::real()
 {
     static PosixFileSystem fs;

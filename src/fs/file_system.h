@@ -108,6 +108,13 @@ struct EntryStat {
     // epoch; 0 where the file system does not say.
     std::int64_t bornNs = 0;
     DirEntry::Kind kind = DirEntry::Kind::Unknown;
+    std::uint32_t permissions = 0; // the mode's permission bits (07777)
+};
+
+// A small file's whole content and what it was when read.
+struct FileContent {
+    QByteArray bytes;
+    EntryStat stat;
 };
 
 // The one seam between the program and the file system. A folder is opened
@@ -143,11 +150,36 @@ public:
     // never through a link); the result says what was created.
     virtual Result<EntryStat> createExclusive(const FolderHandle &folder, QByteArrayView name) = 0;
     // A plain rename that replaces whatever holds `to`: only ever used onto a
-    // placeholder made by createExclusive.
+    // placeholder made by createExclusive, or onto a file of the program's
+    // own (its settings) with its new copy.
     virtual Status replaceEntry(const FolderHandle &folder, QByteArrayView from,
                                 QByteArrayView to) = 0;
     // Removes a name that is not a folder.
     virtual Status removeEntry(const FolderHandle &folder, QByteArrayView name) = 0;
+
+    // --- Small files of the program's own (its settings), read and written
+    // whole. The base class has none of them: each fails with ENOSYS.
+    // Reads the regular file under a name, never through a link and without
+    // waiting (a FIFO does not block): fails with EINVAL when the name is not
+    // a regular file and with EFBIG when it holds more than `limit` bytes,
+    // before anything is read.
+    virtual Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                              std::int64_t limit);
+    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW), given
+    // `permissions` exactly (or 0666 less the umask when negative), written
+    // whole and flushed to the disk before this returns. A file left behind
+    // by a failure is the caller's to remove.
+    virtual Status writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                QByteArrayView bytes, int permissions);
+    // Writes `bytes` over the regular file under a name, in place and never
+    // through a link, and flushes it; fails with ESTALE, before writing, when
+    // the name no longer holds the file `expected` (device and inode). The
+    // space the new content needs is reserved first, so that a full disk
+    // fails the call before a byte of the old content is overwritten.
+    virtual Status overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                 QByteArrayView bytes, const EntryStat &expected);
+    // Flushes a folder's entries (a rename inside it) to the disk.
+    virtual Status syncFolder(const FolderHandle &folder);
 
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).

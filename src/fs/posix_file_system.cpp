@@ -5,12 +5,14 @@
 #include "fs/folder_walk.h"
 #include "fs/volume_root.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -83,7 +85,41 @@ EntryStat statOf(const struct stat &st)
     out.links = std::uint64_t(st.st_nlink);
     out.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out.kind = kindOfMode(st.st_mode);
+    out.permissions = std::uint32_t(st.st_mode & 07777);
     return out;
+}
+
+// Writes all of `bytes` from `offset` on; false with errno set when it cannot.
+bool writeAllAt(int fd, QByteArrayView bytes, off_t offset)
+{
+    const char *p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// Closes a descriptor and reports the first failure of the call.
+Status closed(int fd, int err, const FolderHandle &folder, QByteArrayView name)
+{
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        return failure(folder, name, err);
+    return {};
 }
 
 } // namespace
@@ -219,6 +255,110 @@ Status PosixFileSystem::removeEntry(const FolderHandle &folder, QByteArrayView n
 {
     if (::unlinkat(folder.fd(), CName(name).get(), 0) != 0)
         return failure(folder, name);
+    return {};
+}
+
+Result<FileContent> PosixFileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                                   std::int64_t limit)
+{
+    const int fd = ::openat(folder.fd(), CName(name).get(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failure(folder, name);
+    FileContent content;
+    struct stat st;
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = EINVAL;
+    else if (st.st_size > limit)
+        err = EFBIG;
+    if (err == 0) {
+        content.stat = statOf(st);
+        // The length fstat gives is only a hint: the file may grow while it
+        // is read, and never past the limit here.
+        QByteArray &bytes = content.bytes;
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        while (err == 0) {
+            if (got == bytes.size()) {
+                if (got > limit) {
+                    err = EFBIG;
+                    break;
+                }
+                bytes.resize(qsizetype(std::min<std::int64_t>(limit + 1, got * 2 + 1)));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                err = errno;
+            else if (n == 0)
+                break;
+            else
+                got += n;
+        }
+        if (err == 0 && got > limit)
+            err = EFBIG;
+        bytes.resize(got);
+    }
+    if (Status s = closed(fd, err, folder, name); !s)
+        return s.error();
+    return content;
+}
+
+Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                     QByteArrayView bytes, int permissions)
+{
+    const int fd = ::openat(folder.fd(), CName(name).get(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            permissions < 0 ? 0666 : 0600);
+    if (fd < 0)
+        return failure(folder, name);
+    int err = 0;
+    if (permissions >= 0 && ::fchmod(fd, mode_t(permissions)) != 0)
+        err = errno;
+    if (err == 0 && !writeAllAt(fd, bytes, 0))
+        err = errno;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    return closed(fd, err, folder, name);
+}
+
+Status PosixFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
+                                      QByteArrayView bytes, const EntryStat &expected)
+{
+    const int fd = ::openat(folder.fd(), CName(name).get(),
+                            O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failure(folder, name);
+    struct stat st;
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode) || std::uint64_t(st.st_dev) != expected.device ||
+             std::uint64_t(st.st_ino) != expected.inode)
+        err = ESTALE;
+    // Blocks for the whole new content before any byte changes; a file
+    // system that cannot reserve them is written all the same.
+    if (err == 0 && !bytes.isEmpty() &&
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        err = errno;
+    if (err == 0 && !writeAllAt(fd, bytes, 0))
+        err = errno;
+    if (err == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        err = errno;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    return closed(fd, err, folder, name);
+}
+
+Status PosixFileSystem::syncFolder(const FolderHandle &folder)
+{
+    if (::fsync(folder.fd()) != 0)
+        return FsError{errno, folder.path()};
     return {};
 }
 

@@ -20,6 +20,13 @@ public:
     Status replaceEntry(const FolderHandle &folder, QByteArrayView from,
                         QByteArrayView to) override;
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
+    Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
+                                      std::int64_t limit) override;
+    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                        int permissions) override;
+    Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                         const EntryStat &expected) override;
+    Status syncFolder(const FolderHandle &folder) override;
 };
 
 } // namespace tarsiko

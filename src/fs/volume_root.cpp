@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "fs/volume_root.h"
 
+#include "fs/mount_watch.h"
+
 #include <QFile>
 
 #include <cstdlib>
@@ -86,22 +88,43 @@ QByteArray unescapeMountField(const QByteArray &field)
     return out;
 }
 
+std::vector<MountEntry> parseMountTable(QByteArrayView text)
+{
+    std::vector<MountEntry> entries;
+    for (const QByteArray &line : QByteArray(text.data(), text.size()).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        // The optional fields end at a lone "-"; the type and source follow.
+        qsizetype dash = 6;
+        while (dash < fields.size() && fields[dash] != "-")
+            ++dash;
+        if (fields.size() < 5 || dash + 2 >= fields.size() || fields[4].isEmpty())
+            continue;
+        entries.push_back(MountEntry{unescapeMountField(fields[4]),
+                                     unescapeMountField(fields[dash + 1]),
+                                     unescapeMountField(fields[dash + 2])});
+    }
+    return entries;
+}
+
+QByteArray readMountTable()
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    return table.readAll();
+}
+
 std::vector<QByteArray> mountPoints()
 {
     std::vector<QByteArray> points;
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return points;
-    // "id parent major:minor root mount-point options ... - type source ..."
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4)
-            points.push_back(unescapeMountField(fields[4]));
-    }
+    for (MountEntry &e : parseMountTable(readMountTable()))
+        points.push_back(std::move(e.point));
     return points;
 }
 
-QByteArray volumeRootOf(const QByteArray &path)
+namespace {
+
+QByteArray volumeRootLooking(const QByteArray &path)
 {
     dev_t device = 0;
     const QByteArray canonical = existingCanonical(path, device);
@@ -122,6 +145,16 @@ QByteArray volumeRootOf(const QByteArray &path)
         root = parent;
     }
     return root;
+}
+
+} // namespace
+
+QByteArray volumeRootOf(const QByteArray &path)
+{
+    if (auto root =
+            answerWithin<QByteArray>(mountAnswerTime, [path] { return volumeRootLooking(path); }))
+        return *root;
+    return mountRootOf(mountPoints(), path);
 }
 
 } // namespace tarsiko

@@ -7,7 +7,7 @@
 #
 #   tools/fuzz/run.sh [seconds-per-target] [target...]
 #
-# Targets: wildcard naming size_text number_text (all by default). Work files
+# Targets: wildcard naming size_text number_text settings_text (all by default). Work files
 # go to $FUZZ_DIR (build-fuzz/ in the source tree by default); a crash leaves
 # its input there as crash-* and makes the script fail.
 set -euo pipefail
@@ -16,7 +16,7 @@ root=$(cd "$here/../.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(wildcard naming size_text number_text)
+[ ${#targets[@]} -gt 0 ] || targets=(wildcard naming size_text number_text settings_text)
 out=${FUZZ_DIR:-$root/build-fuzz}
 mkdir -p "$out"
 

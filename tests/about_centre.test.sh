@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
+# The About box on an X server (Xvfb, 1024x768): opened with a click on
+# «About и Help», it stands centred on the screen by its outer size, frame and
+# title bar included, under the openbox and xfwm4 window managers, and by its
+# own size where no window manager gives it a frame.
+#   about_centre.test.sh PROGRAM
+# The program runs with its own HOME and settings naming a temporary folder;
+# the one click goes to the About button.
+set -uo pipefail
+exe=$1
+source "$(dirname "$0")/screen_outline.sh"
+
+for tool in Xvfb xdpyinfo xwininfo xdotool xprop openbox; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+
+xvfb_pid=
+start_display() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    pids+=($xvfb_pid)
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || return 1
+    export DISPLAY=:$(cat "$work/display")
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+stop_display() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+    pids=()
+}
+wait_for_wm() {
+    for _ in $(seq 100); do
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
+        kill -0 "${pids[-1]}" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# The first mapped top-level window whose title is given.
+window_titled() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\": (" 'index($0, t) {print $1}'); do
+        [[ $(xwininfo -id "$id" 2>/dev/null) == *IsViewable* ]] && { echo "$id"; return; }
+    done
+}
+# The window that holds it among the root's children: its frame, or itself.
+outermost() {
+    local w=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    for _ in $(seq 10); do
+        parent=$(xwininfo -tree -id "$w" | awk '/Parent window id:/ {print $4}')
+        [ -z "$parent" ] || [ "$((parent))" = "$((root))" ] && break
+        w=$parent
+    done
+    echo "$w"
+}
+# "x y width height" of a window on the screen.
+placed() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# Opens the About box in a run of the program and checks where it stands.
+check_about() {
+    local name=$1
+    start_program QT_QPA_PLATFORM=xcb
+    local main=
+    for _ in $(seq 100); do
+        main=$(window_titled Tarsiko)
+        [ -n "$main" ] && break
+        sleep 0.1
+    done
+    [ -n "$main" ] || fail "$name: no Tarsiko window was mapped"
+    read -r mx my _ _ <<<"$(placed "$main")"
+    # The middle of «About и Help» (Command4: 6960, 1920, 1935 x 375 twips).
+    xdotool mousemove --sync $((mx + 529)) $((my + 141)) click 1
+    local about=
+    for _ in $(seq 100); do
+        about=$(window_titled "About MyApp")
+        [ -n "$about" ] && break
+        sleep 0.1
+    done
+    [ -n "$about" ] || fail "$name: the About box did not open"
+    local outer x y w h
+    outer=$(outermost "$about")
+    # Placed once, before it shows: the same from the first look on.
+    local first
+    first=$(placed "$outer")
+    sleep 1.5 # the slide-in takes a second
+    read -r x y w h <<<"$(placed "$outer")"
+    [ "$first" = "$x $y $w $h" ] || fail "$name: the box moved from ($first) to ($x $y $w $h)"
+    local want_x=$((512 - w / 2)) want_y=$((384 - h / 2))
+    local dx=$((x - want_x)) dy=$((y - want_y))
+    ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) ||
+        fail "$name: the box's outer ${w}x$h stands at ($x, $y), not centred at ($want_x, $want_y)"
+    echo "$name: outer ${w}x$h at ($x, $y), centred within a pixel"
+    stop_program
+}
+
+start_display || skip "Xvfb could not start"
+check_about "no window manager"
+stop_display
+
+start_display || skip "Xvfb could not start"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+wait_for_wm || skip "openbox could not start"
+check_about openbox
+stop_display
+
+if command -v xfwm4 >/dev/null; then
+    start_display || skip "Xvfb could not start"
+    xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
+    pids+=($!)
+    if wait_for_wm; then
+        check_about xfwm4
+    else
+        echo "xfwm4: not checked, it did not start here: $(tail -n 1 "$work/xfwm4.log")"
+    fi
+    stop_display
+else
+    echo "xfwm4: not checked, it is not installed (Debian: xfwm4)"
+fi
+echo "passed"

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
+# The window on an X server with the picom compositor drawing shadows.
+exec bash "$(dirname "$0")/outline_x11.test.sh" "$1" --picom-shadow

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
+# What a blind user hears: the real program on a virtual X display with the
+# Orca screen reader beside it, driven by keyboard alone. The speech server
+# writes every text Orca has it say into a file; the checks read it. Everything runs in a private
+# session bus, with a home, settings and a folder of files made here: the
+# program opens that folder, so the keys rename nothing else.
+#
+# Heard: the file list's current file and its new name in words, the drive
+# list's drive, the undo item's reason at Shift+F10 (and on the item), and the
+# result of a job (Enter), an undo (Ctrl+Z in the file list) and a measurement
+# (Space on «Измерять размер файлов») with the summary line; no «0 percent»
+# alone after the job.
+# Skipped (77) where Orca, the display or the session bus cannot start.
+set -euo pipefail
+exe=$1
+
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in orca Xvfb xdotool openbox dbus-run-session; do
+    command -v $tool >/dev/null || skip "$tool is not installed (apt-get install orca speech-dispatcher at-spi2-core dbus xvfb xdotool openbox)"
+done
+launcher=
+for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    [ -x "$f" ] && launcher=$f && break
+done
+[ -n "$launcher" ] || skip "the accessibility bus launcher (at-spi2-core) is not installed"
+
+# The checks run inside a session bus of their own.
+if [ "${TARSIKO_IN_SESSION:-}" != 1 ]; then
+    dbus-run-session -- true >/dev/null 2>&1 || skip "no session bus can be started here"
+    status=0
+    TARSIKO_IN_SESSION=1 dbus-run-session -- bash "$0" "$exe" || status=$?
+    exit $status
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local p
+    # The speech server Orca started for this run, found by the pid file in
+    # this run's runtime folder.
+    p=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
+    [ -n "$p" ] && pids=("$p" "${pids[@]}")
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        p=${pids[i]}
+        kill "$p" 2>/dev/null || true
+        # A process that does not end on its own within 5 s is killed.
+        for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
+    XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# The speech server speaks into a file: a command-line output module writes
+# every text it is given, and the sound goes to the null device.
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules"
+spoken=$work/spoken.txt
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+LogLevel 3
+LogDir "default"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+CONF
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/capture.conf" <<CONF
+GenericExecuteSynth "echo \\"\$DATA\\" >> $spoken"
+AddVoice "en" "MALE1" "en"
+AddVoice "ru" "MALE1" "ru"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "ru" "ru" "utf-8"
+CONF
+printf 'pcm.null { type null }\n' >"$HOME/.asoundrc"
+
+passed=0 failed=0
+report() { # report NAME OK-OR-NOT [WHAT-WAS-HEARD]
+    if [ "$2" = ok ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $1"
+        echo "The speech server was given:"
+        heard | sed 's/^/  /'
+    fi
+}
+# What the speech server has been given so far, as it got it: one line a
+# sentence. Orca's own debug log is written in blocks, too late to wait on.
+heard() { cat "$spoken" 2>/dev/null || true; }
+# The same run together, so that a sentence split in two is found whole;
+# `said_since N TEXT` looks after its first N bytes. (grep reads all its
+# input: a pipe cut short would fail under pipefail.)
+heard_text() { heard | tr -d '\n'; }
+heard_bytes() { heard_text | wc -c; }
+said_since() { heard_text | tail -c +"$(($1 + 1))" | grep -F -- "$2" >/dev/null; }
+said() { said_since 0 "$1"; }
+# Wait for a condition, at most $1 seconds.
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
+# Presses keys and waits until Orca speaks `text` after them.
+press_until() { # press_until TEXT KEY...
+    local text=$1 before
+    shift
+    before=$(heard_bytes)
+    xdotool key --clearmodifiers "$@"
+    wait_for 20 said_since "$before" "$text"
+}
+# Moves the focus with a key until Orca names `text`: a key that reaches the
+# display while Orca is still busy can be lost, and moving again is harmless.
+move_to() { # move_to TEXT KEY
+    local before
+    for _ in 1 2 3; do
+        before=$(heard_bytes)
+        xdotool key --clearmodifiers "$2"
+        wait_for 5 said_since "$before" "$1" && return 0
+    done
+    return 1
+}
+
+# The folder: two files the filter lists and one it does not.
+folder=$work/files
+mkdir -p "$folder" "$work/config/Tarsiko"
+printf '12345\n' >"$folder/b.txt"
+printf '12345\n' >"$folder/a.txt"
+printf '12345\n' >"$folder/c.dat"
+cat >"$work/config/Tarsiko/Tarsiko.conf" <<CONF
+[position]
+left=0
+top=0
+[directory]
+check=1
+value=$folder
+[type]
+value=txt
+CONF
+names() { (cd "$folder" && ls | tr '\n' ' '); }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for 30 test -s "$work/display" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+"$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
+pids+=($!)
+bus_ready() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+wait_for 30 bus_ready || skip "the accessibility bus did not start: $(cat "$work/bus.log")"
+orca -u "$work/orca-prefs" >"$work/orca.out" 2>&1 &
+pids+=($!)
+orca_ready() { [ -s "$spoken" ]; }
+wait_for 60 orca_ready || skip "Orca did not start: $(tail -5 "$work/orca.out")"
+
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$work/app.log" 2>&1 &
+pids+=($!)
+find_window() { wid=$(xdotool search --onlyvisible --name '^Tarsiko$' 2>/dev/null | head -1); [ -n "$wid" ]; }
+wait_for 60 find_window || { echo "FAIL: the window did not appear: $(cat "$work/app.log")"; echo "0 passed, 1 failed"; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" 2>/dev/null || true
+
+# The focus starts in the file list: its current file, and what it would become.
+if wait_for 30 said 'станет FileNameX0.txt'; then
+    heard | grep -x 'a.txt.' >/dev/null && report "file list's current file" ok || report "file list's current file" no
+else
+    report "file list's current file and its new name in words" no
+fi
+
+# Shift+F10 opens the list's menu; the undo item's reason is spoken with it.
+press_until 'Отменить последнее переименование: недоступно. Нечего отменять' shift+F10 &&
+    report "undo item's reason at Shift+F10" ok || report "undo item's reason at Shift+F10" no
+xdotool key --clearmodifiers Escape
+
+# Tab to the drive list: its name and the drive it shows (a mount point).
+drive_heard() { heard | grep -A1 -F 'Диски' | tail -1 | grep '^/' >/dev/null; }
+if move_to 'Диски' Tab; then
+    wait_for 10 drive_heard &&
+        report "drive list's drive" ok || report "drive list's drive" no
+else
+    report "drive list's name" no
+fi
+
+# Tab, Tab, Tab to the template box; Enter renames, and the result is heard.
+result='Состояние: Готово. Сводка: '
+if move_to 'Папки' Tab && move_to 'Расширение' Tab && move_to 'Переименовать в' Tab; then
+    if press_until "${result}2 файл(-ов) *.txt" Return &&
+        [ "$(names)" = "FileNameX0.txt FileNameX1.txt c.dat " ]; then
+        report "job's result" ok
+    else
+        report "job's result (folder: $(names))" no
+    fi
+    # The job's progress is not announced as «0 percent» on its own.
+    if heard | grep -iE '^0 (percent|процент)' >/dev/null; then report "no 0 percent alone" no; else report "no 0 percent alone" ok; fi
+else
+    report "template box reached by Tab" no
+fi
+
+# Back to the file list, where Ctrl+Z undoes the job (in a text box it undoes
+# the typing); that result is heard too.
+if move_to 'Расширение' shift+Tab && move_to 'Папки' shift+Tab &&
+    move_to 'Диски' shift+Tab && move_to 'Файлы' shift+Tab; then
+    # The menu now offers the undo: Down reaches the item, read with its reason.
+    press_until 'Вернуть прежние имена: 2 файл(-ов)' shift+F10 &&
+        press_until 'Вернуть прежние имена: 2 файл(-ов)' Down &&
+        report "undo item read with its reason" ok || report "undo item read with its reason" no
+    xdotool key --clearmodifiers Escape
+    press_until "${result}2 файл(-ов) *.txt" ctrl+z && [ "$(names)" = "a.txt b.txt c.dat " ] &&
+        report "undo's result" ok || report "undo's result (folder: $(names))" no
+else
+    report "file list reached by Shift+Tab" no
+fi
+
+# Once more to the last control, the measuring switch; Space measures, and
+# the measured summary is heard.
+if move_to 'Измерять размер файлов' shift+Tab; then
+    press_until "${result}12 байт в 2 файлах(-е) *.txt" space &&
+        report "measurement's result" ok || report "measurement's result" no
+else
+    report "measuring switch reached by Shift+Tab" no
+fi
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
+# Starts the real program while one mount does not answer: a bindfs view of a
+# temporary folder whose daemon is stopped (SIGSTOP), so that every stat or
+# statfs on it waits for as long as the daemon stays stopped, as on a hung
+# network share. The window must appear within the time it takes with the
+# daemon running, and the program must still end at once on SIGTERM.
+#
+# Needs Xvfb, xdotool, bindfs and a usable /dev/fuse; skipped (77) where any
+# is missing, as in a chroot.
+set -euo pipefail
+exe=$1
+
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb xdotool bindfs fusermount; do
+    command -v $tool >/dev/null || skip "$tool is not installed"
+done
+[ -r /dev/fuse ] && [ -w /dev/fuse ] || skip "/dev/fuse is not there or not usable"
+
+work=$(mktemp -d)
+xvfb_pid= app_pid= fuse_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+    if [ -n "$fuse_pid" ]; then
+        kill -CONT "$fuse_pid" 2>/dev/null || true
+        fusermount -u "$work/view" 2>/dev/null || umount -l "$work/view" 2>/dev/null || true
+        kill "$fuse_pid" 2>/dev/null || true
+    fi
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
+
+# Waits for a condition, at most $1 seconds.
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.01
+    done
+}
+
+mkdir -p "$work/inside" "$work/view" "$work/folder" "$work/config/Tarsiko"
+# The settings name a temporary folder, never the drive's root.
+printf '[directory]\ncheck=1\nvalue=%s\n[type]\nvalue=*\n' "$work/folder" \
+    >"$work/config/Tarsiko/Tarsiko.conf"
+
+bindfs -f "$work/inside" "$work/view" >"$work/bindfs.log" 2>&1 &
+fuse_pid=$!
+mounted() { [ "$(stat -f -c %T "$work/view" 2>/dev/null)" = fuseblk ] || grep -qF " $work/view " /proc/self/mountinfo; }
+if ! wait_for 10 mounted; then
+    fuse_pid=
+    skip "bindfs could not mount here: $(cat "$work/bindfs.log")"
+fi
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+
+find_window() { xdotool search --onlyvisible --name '^Tarsiko$' >/dev/null 2>&1; }
+
+# Starts the program and waits at most $1 seconds for its window; `took` is
+# how many milliseconds that took.
+took=
+start_and_time() {
+    local limit=$1 start
+    start=$(date +%s%N)
+    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
+        XDG_DATA_HOME=$work/data HOME=$work "$exe" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for "$limit" find_window || return 1
+    took=$((($(date +%s%N) - start) / 1000000))
+}
+
+# Ends the program with SIGTERM; it must be gone within 10 s, exit status 0.
+stop_app() {
+    kill -TERM "$app_pid"
+    gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 10 gone || fail "the program did not end on SIGTERM: $1"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ $status -eq 0 ] || fail "exit status $status $1"
+}
+
+start_and_time 60 || fail "the window did not appear: $(cat "$work/app.log")"
+usual=$took
+stop_app "with every mount answering"
+
+kill -STOP "$fuse_pid"
+# The mount really does not answer now.
+if timeout 2 stat -f "$work/view" >/dev/null 2>&1; then
+    fail "the stopped bindfs still answers statfs"
+fi
+
+limit_ms=$((usual + 5000))
+start_and_time $(((limit_ms + 999) / 1000)) ||
+    fail "no window within $limit_ms ms with one mount stopped (the usual start: $usual ms)"
+stalled=$took
+[ "$stalled" -le "$limit_ms" ] || fail "the window took $stalled ms with one mount stopped, $usual ms as usual"
+stop_app "with one mount stopped"
+echo "window after $usual ms as usual, after $stalled ms with one mount stopped; ended at once both times"
+echo "1 passed, 0 failed"
