@@ -40,8 +40,10 @@ double timeRenameJob(const QByteArray &folder, long n);
 // in configHome (whose remembered folder holds `expected` files), shows it
 // and ends at its first paint. Returns seconds from the start of the process
 // to its end, negative when it failed or listed another number of files;
-// `peakMb` receives the child's peak resident memory as that program.
-double timeStartup(const std::string &configHome, long expected, double *peakMb = nullptr);
+// `peakMb` receives the child's peak resident memory as that program. The
+// child starts in `workingFolder`, or in this program's working folder.
+double timeStartup(const std::string &configHome, long expected, double *peakMb = nullptr,
+                   const std::string &workingFolder = {});
 // The child's side: returns its exit status.
 int startupChild(int argc, char **argv, long expected);
 

@@ -6,18 +6,19 @@
 #include "app/design.h"
 #include "app/design_font.h"
 #include "app/number_text.h"
-#include "app/progress_display.h"
 #include "app/progress_bar.h"
+#include "app/progress_display.h"
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
-#include "rename/rename_journal.h"
+#include "browse/current_folder.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
-#include "chrome/window_surface.h"
 #include "chrome/focus_marker.h"
+#include "chrome/window_surface.h"
 #include "measure/size_text.h"
+#include "rename/rename_journal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +65,10 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     setMouseTracking(true);
     setTranslucentOutline(currentOutlineSurface() == OutlineSurface::Translucent);
 
+    // The lists start on the program's working folder, as a new window's do;
+    // it is read only if start-up ends up showing it.
+    const QByteArray working = QFile::encodeName(QDir::currentPath());
+    folder_ = std::make_unique<CurrentFolder>(fs_, working);
     createControls();
     createUndo();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
@@ -74,16 +79,18 @@ Form1::Form1(FileSystem &fs, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the program's working folder, as a new window's do.
-    (void)Dir1->setPath(QDir::currentPath());
-    (void)File1->setPathBytes(Dir1->pathBytes());
-    Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
-    Drive1->rememberFolder(Dir1->pathBytes());
+    Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(working)));
+    Drive1->rememberFolder(working);
 
     connectEvents();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The lists are views of the folder: they go before it.
+    delete File1;
+    delete Dir1;
+}
 
 QString Form1::settingsFile() const
 {
@@ -126,10 +133,10 @@ void Form1::createControls()
             break;
         }
         case design::Kind::FileList:
-            w = File1 = new FileListBox(fs_, this);
+            w = File1 = new FileListBox(*folder_, this);
             break;
         case design::Kind::FolderList:
-            w = Dir1 = new DirListBox(fs_, this);
+            w = Dir1 = new DirListBox(*folder_, this);
             break;
         case design::Kind::DriveList:
             w = Drive1 = new DriveListBox(this);
@@ -233,14 +240,18 @@ void Form1::Form_Load()
                  QStringLiteral(" Гбайт ")};
     // Restoring the folder, the hidden-files switch and the extension each
     // set off the file list and the summary, as the user's own changes do;
-    // here the list is read once, after the pattern below, and measured once.
+    // here the folder shown is read once, and its files are listed with the
+    // pattern below and measured once.
     loading_ = true;
-    File1->holdRefresh();
     loadSettings();
-    (void)File1->setPattern(QStringLiteral("*.") + Text1->text());
-    // A folder that cannot be read leaves the list empty; the summary counts it.
-    (void)File1->releaseRefresh();
+    // The stored folder could not be shown: the lists stay on the working
+    // folder, read only now.
+    if (!folder_->isRead())
+        (void)Dir1->setPathBytes(folder_->path());
     loading_ = false;
+    folder_->setFilter(QStringLiteral("*.") + Text1->text(), Check2->isChecked());
+    // A folder that cannot be read leaves the list empty; the summary counts it.
+    (void)folder_->listFiles();
     (void)MeasureListedFiles(); // a failure leaves the partial total, shown below
     ShowFileSummary();
     ShowUndoOffer();
@@ -403,8 +414,7 @@ void Form1::saveSettings()
         write(st, box, QStringLiteral("1"));
         if (box == Setting::Remember)
             (void)st.writeBytes(QString::fromLatin1(keyOf(Setting::Folder).section),
-                                QString::fromLatin1(keyOf(Setting::Folder).key),
-                                Dir1->pathBytes());
+                                QString::fromLatin1(keyOf(Setting::Folder).key), Dir1->pathBytes());
     }
     write(st, Setting::Extension, Text1->text());
     (void)st.sync();

@@ -6,8 +6,9 @@
 #include "app/form1.h"
 
 #include "app/progress_display.h"
-#include "browse/dir_list.h"
+#include "browse/current_folder.h"
 #include "browse/file_list.h"
+#include "browse/listing_order.h"
 #include "fs/file_system.h"
 #include "rename/extension.h"
 #include "rename/naming.h"
@@ -26,24 +27,15 @@ using namespace tarsiko;
 
 namespace {
 
-// The pause after the last rename and before the list of `folder` is read
-// again: 20 ms. Its first part is given to `work`, which must stop by the
-// time it is handed; the rest is slept but for its last millisecond, which is
-// waited out awake, since the system may wake a sleeper a good part of a
-// millisecond late. That millisecond starts with a read ahead of the folder's
-// first entries, which spares the reading after the pause the slow first
-// look at a folder left alone.
-template <typename Work>
-void pauseAfterRenames(FileSystem &fs, const QByteArray &folder, Work &&work)
+// The pause after the last rename and before the folder is read again:
+// 20 ms. Its first part is given to `work`, which must stop by the time it is
+// handed; the rest is slept.
+template <typename Work> void pauseAfterRenames(Work &&work)
 {
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(20);
-    work(end - milliseconds(2));
-    std::this_thread::sleep_until(end - milliseconds(1));
-    if (!folder.isEmpty())
-        fs.readAhead(folder);
-    while (steady_clock::now() < end) {
-    }
+    work(end - milliseconds(1));
+    std::this_thread::sleep_until(end);
 }
 
 } // namespace
@@ -56,30 +48,31 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
+    KnownSortKeys newKeys;
     {
         RenameJob job(fs_,
-                      {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
-                       File1->folderDevice(), File1->folderInode()},
+                      {folder_->path(), Text1->text(), [this] { return Text2->text(); },
+                       folder_.get(), folder_->folderDevice(), folder_->folderInode()},
                       journal_.get());
         progress_->begin();
         RenameReport report =
-            job.renameAll({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
+            job.renameAll({[this](qsizetype i) { ExtractExtension(folder_->text(i)); },
                            [this](qsizetype i) {
-                               ShowProgress(double(i), double(File1->listCount() - 1), caption);
+                               ShowProgress(double(i), double(folder_->count() - 1), caption);
                            }});
         // The pause starts at the last rename. In it the journal is marked
         // finished, the undo offer follows it, and the sort keys of the new
         // names are made, which the reading after the pause would otherwise
         // make.
-        pauseAfterRenames(fs_, File1->pathBytes(), [&](auto until) {
+        pauseAfterRenames([&](auto until) {
             job.finish(report);
             ShowUndoOffer();
-            File1->expectNames(report.newNames, until);
+            (void)newKeys.make(report.newNames, until);
         });
     }
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
-    (void)File1->refresh();
+    (void)folder_->refresh(&newKeys);
     ShowFileSummary();
 }
 
@@ -91,8 +84,8 @@ void Form1::UndoLastJob()
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });
-    pauseAfterRenames(fs_, File1->pathBytes(), [](auto) {});
-    (void)File1->refresh(); // as after the job
+    pauseAfterRenames([](auto) {});
+    (void)folder_->refresh(); // as after the job
     ShowFileSummary();
     ShowUndoOffer();
 }
@@ -131,11 +124,11 @@ void Form1::createUndo()
 
 QString Form1::DescribeNewName(qsizetype row) const
 {
-    if (row < 0 || row >= File1->listCount())
+    if (row < 0 || row >= folder_->count())
         return {};
     const NameRule rule(Text2->text(), Text1->text());
-    return previewText(previewOf(rule, File1->bytes(row), row, [&](QByteArrayView name) {
-        return File1->takenByOther(row, name);
+    return previewText(previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {
+        return folder_->takenByOther(row, name);
     }));
 }
 
