@@ -53,16 +53,14 @@ double timeList(const QByteArray &folder, const QString &pattern, bool hidden, l
     tarsiko::CurrentFolder &current = f.folder();
     if (f.Check4->isChecked())
         f.Check4->setChecked(false);
-    if (current.path() != folder)
-        (void)f.Dir1->setPathBytes(folder);
-    // Start from an empty list: a pattern that no name matches.
-    current.setFilter(QStringLiteral("*.\x01"), hidden);
-    (void)current.refresh();
+    // Start from the folder that holds it, which lists no files.
+    current.setFilter(pattern, hidden);
+    (void)f.Dir1->setPathBytes(folder.left(folder.lastIndexOf('/')));
     f.File1->repaint();
 
-    // The pattern typed: the folder read again, its files sorted and shown.
+    // The folder opened: read, its files sorted and shown.
     const std::int64_t start = nowNs();
-    (void)current.setPattern(pattern);
+    (void)f.Dir1->setPathBytes(folder);
     count = f.File1->model()->rowCount();
     // The list as a whole: its own paint lays the rows out, which a paint of
     // its viewport alone does not, and the names would not be drawn.

@@ -17,9 +17,10 @@ namespace bench {
 // The main window, loaded with a private settings store and shown.
 Form1 &mainWindow();
 
-// Points File1 at `folder` with `pattern` and the include-hidden flag, up to
-// the list view having painted the names. Returns seconds; `count` receives
-// the number of listed names.
+// Opens `folder` in the folder list, coming from the folder that holds it,
+// with `pattern` and the include-hidden flag: the reading, the file list
+// and the summary line, up to the list view having painted the names. Returns seconds; `count`
+// receives the number of listed names.
 double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count);
 
 // Whether the screen shows names in the file list (after timeList).

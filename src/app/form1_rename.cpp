@@ -30,12 +30,27 @@ namespace {
 // The pause after the last rename and before the folder is read again:
 // 20 ms. Its first part is given to `work`, which must stop by the time it is
 // handed; the rest is slept.
-template <typename Work> void pauseAfterRenames(Work &&work)
+//
+// The one trick of the job's speed is here: the last millisecond is waited
+// out awake, since the system may wake a sleeper a good part of a
+// millisecond late, and it starts with a read ahead of the folder's first
+// entries, which spares the reading after the pause the slow first look at a
+// folder left alone. Measured with tarsiko-bench on tmpfs at 1,000 files, a
+// plain sleep to the end put rename_job_floor at 1.082 (median of 16 runs of
+// 30 rounds, the middle half 1.071 to 1.096) against 1.061 with these two (11
+// runs, 1.058 to 1.076), which is where the job stood before the lists were
+// reworked (1.062, 20 runs, 1.054 to 1.066).
+template <typename Work>
+void pauseAfterRenames(FileSystem &fs, const QByteArray &folder, Work &&work)
 {
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(20);
-    work(end - milliseconds(1));
-    std::this_thread::sleep_until(end);
+    work(end - milliseconds(2));
+    std::this_thread::sleep_until(end - milliseconds(1));
+    if (!folder.isEmpty())
+        fs.readAhead(folder);
+    while (steady_clock::now() < end) {
+    }
 }
 
 } // namespace
@@ -64,7 +79,7 @@ void Form1::Command2_Click()
         // finished, the undo offer follows it, and the sort keys of the new
         // names are made, which the reading after the pause would otherwise
         // make.
-        pauseAfterRenames([&](auto until) {
+        pauseAfterRenames(fs_, folder_->path(), [&](auto until) {
             job.finish(report);
             ShowUndoOffer();
             (void)newKeys.make(report.newNames, until);
@@ -84,7 +99,7 @@ void Form1::UndoLastJob()
     undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     });
-    pauseAfterRenames([](auto) {});
+    pauseAfterRenames(fs_, folder_->path(), [](auto) {});
     (void)folder_->refresh(); // as after the job
     ShowFileSummary();
     ShowUndoOffer();
