@@ -5,6 +5,7 @@
 #include "plain.h"
 
 #include "app/form1.h"
+#include "browse/current_folder.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
 
@@ -49,13 +50,17 @@ Form1 &mainWindow()
 double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count)
 {
     Form1 &f = mainWindow();
-    (void)f.File1->setPathBytes(QByteArray()); // start from an empty list
+    tarsiko::CurrentFolder &current = f.folder();
+    if (f.Check4->isChecked())
+        f.Check4->setChecked(false);
+    // Start from the folder that holds it, which lists no files.
+    current.setFilter(pattern, hidden);
+    (void)f.Dir1->setPathBytes(folder.left(folder.lastIndexOf('/')));
     f.File1->repaint();
 
+    // The folder opened: read, its files sorted and shown.
     const std::int64_t start = nowNs();
-    (void)f.File1->setPattern(pattern);
-    (void)f.File1->setIncludeHidden(hidden);
-    (void)f.File1->setPathBytes(folder);
+    (void)f.Dir1->setPathBytes(folder);
     count = f.File1->model()->rowCount();
     // The list as a whole: its own paint lays the rows out, which a paint of
     // its viewport alone does not, and the names would not be drawn.
@@ -140,7 +145,8 @@ double timeRenameJob(const QByteArray &folder, long n)
     return t;
 }
 
-double timeStartup(const std::string &configHome, long expected, double *peakMb)
+double timeStartup(const std::string &configHome, long expected, double *peakMb,
+                   const std::string &workingFolder)
 {
     const std::string count = std::to_string(expected);
     // The child tells its peak through a pipe: the system's account of a
@@ -158,6 +164,8 @@ double timeStartup(const std::string &configHome, long expected, double *peakMb)
     }
     if (child == 0) {
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
+            ::_exit(126);
         // The platform's notes would only drown the figures.
         if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
             ::dup2(null, STDERR_FILENO);

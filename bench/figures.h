@@ -17,9 +17,10 @@ namespace bench {
 // The main window, loaded with a private settings store and shown.
 Form1 &mainWindow();
 
-// Points File1 at `folder` with `pattern` and the include-hidden flag, up to
-// the list view having painted the names. Returns seconds; `count` receives
-// the number of listed names.
+// Opens `folder` in the folder list, coming from the folder that holds it,
+// with `pattern` and the include-hidden flag: the reading, the file list
+// and the summary line, up to the list view having painted the names. Returns seconds; `count`
+// receives the number of listed names.
 double timeList(const QByteArray &folder, const QString &pattern, bool hidden, long &count);
 
 // Whether the screen shows names in the file list (after timeList).
@@ -40,8 +41,10 @@ double timeRenameJob(const QByteArray &folder, long n);
 // in configHome (whose remembered folder holds `expected` files), shows it
 // and ends at its first paint. Returns seconds from the start of the process
 // to its end, negative when it failed or listed another number of files;
-// `peakMb` receives the child's peak resident memory as that program.
-double timeStartup(const std::string &configHome, long expected, double *peakMb = nullptr);
+// `peakMb` receives the child's peak resident memory as that program. The
+// child starts in `workingFolder`, or in this program's working folder.
+double timeStartup(const std::string &configHome, long expected, double *peakMb = nullptr,
+                   const std::string &workingFolder = {});
 // The child's side: returns its exit status.
 int startupChild(int argc, char **argv, long expected);
 

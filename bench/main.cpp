@@ -239,8 +239,8 @@ int main(int argc, char **argv)
     const std::string emptyConfig = startupConfig(base, "config-empty", empty, false);
     const std::string offConfig = startupConfig(base, "config-off", shared, false);
     const std::string onConfig = startupConfig(base, "config-on", shared, true);
-    std::vector<double> startEmpty, startOff, startOn, startLimitOff, startLimitOn;
-    double programPeakMb = 0; // the program's own, with the N names listed
+    std::vector<double> startEmpty, startOff, startOn, startLimitOff, startLimitOn, startCwd;
+    double programPeakMb = 0;         // the program's own, with the N names listed
     bench::timeStartup(offConfig, n); // warm
     for (int k = 0; k < reps; ++k) {
         long plainCount = 0;
@@ -254,7 +254,11 @@ int main(int argc, char **argv)
         startOff.push_back(bench::timeStartup(offConfig, n, &peak));
         programPeakMb = std::max(programPeakMb, peak);
         startOn.push_back(bench::timeStartup(onConfig, n));
-        if (startEmpty.back() < 0 || startOff.back() < 0 || startOn.back() < 0)
+        // Started inside the folder of N files, remembering the empty one:
+        // only the remembered folder is to be read.
+        startCwd.push_back(bench::timeStartup(emptyConfig, 0, nullptr, shared));
+        if (startEmpty.back() < 0 || startOff.back() < 0 || startOn.back() < 0 ||
+            startCwd.back() < 0)
             failed("startup");
     }
     for (const std::string &c : {emptyConfig, offConfig, onConfig})
@@ -343,6 +347,7 @@ int main(int argc, char **argv)
     row("startup_empty", n, empty0, empty0);
     pairedRow("startup_off", n, startOff, startLimitOff);
     pairedRow("startup_measure", n, startOn, startLimitOn);
+    pairedRow("startup_cwd", n, startCwd, startEmpty);
     // What the job costs beyond the renames themselves, its 20 ms pause and
     // the program's own reading of the list, all of its round: at 1,000 files
     // this should be close to 0. rename_job_extra holds the job against the

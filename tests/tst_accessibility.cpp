@@ -341,7 +341,7 @@ void TestAccessibility::resultIsAnnounced_data()
 
     const QByteArrayList renamed{"Photo0.txt", "Photo1.txt", "c.dat"};
     QTest::newRow("job by Enter") << Work::Job << QString() << renamed;
-    QTest::newRow("job, the summary's description told after it")
+    QTest::newRow("job, the status line's description told after it")
         << Work::Job << QStringLiteral("оставлено 0") << renamed;
     QTest::newRow("undo by Ctrl+Z")
         << Work::Undo << QString() << QByteArrayList{"a.txt", "b.txt", "c.dat"};
@@ -377,7 +377,7 @@ void TestAccessibility::resultIsAnnounced()
         QVERIFY(t.names() != names);
     }
     ShowCounter shown(line);
-    form->Label3->setAccessibleDescription(more);
+    form->Label4->setAccessibleDescription(more);
     switch (work) {
     case Work::Job:
         QTest::keyClick(form->Text2, Qt::Key_Return);
@@ -402,11 +402,11 @@ void TestAccessibility::resultIsAnnounced()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Notification);
     QString said = QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text();
+    // After a job the summary line's description tells what it renamed.
+    if (const QString done = form->Label3->accessibleDescription().simplified(); !done.isEmpty())
+        said += QStringLiteral(". ") + done;
     if (!more.isEmpty())
         said += QStringLiteral(". ") + more;
-    // After a job the status line's description tells what it renamed.
-    if (const QString done = form->Label4->accessibleDescription().simplified(); !done.isEmpty())
-        said += QStringLiteral(". ") + done;
     if (work == Work::Job)
         QVERIFY(said.contains(QStringLiteral("Переименовано: 2 файл(-ов)")));
     QCOMPARE(iface->text(QAccessible::Name), said);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "browse/current_folder.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarsiko;
@@ -32,6 +34,38 @@ QStringList listedTexts(const QComboBox &box)
     for (int i = 0; i < box.count(); ++i)
         texts << box.itemText(i);
     return texts;
+}
+
+// The lists report a failure as an error and success as nothing.
+std::optional<FsError> failure(const Status &status)
+{
+    if (status)
+        return std::nullopt;
+    return status.error();
+}
+
+// Points the folder at a path as the window does: the folder list's reading,
+// then the file list's files from it.
+std::optional<FsError> show(CurrentFolder &folder, const QByteArray &path)
+{
+    if (auto error = failure(folder.setPath(path)))
+        return error;
+    return failure(folder.listFiles());
+}
+
+std::optional<FsError> setPattern(CurrentFolder &folder, const QString &pattern)
+{
+    return failure(folder.setPattern(pattern));
+}
+
+std::optional<FsError> setIncludeHidden(CurrentFolder &folder, bool on)
+{
+    return failure(folder.setIncludeHidden(on));
+}
+
+std::optional<FsError> refresh(CurrentFolder &folder)
+{
+    return failure(folder.refresh());
 }
 
 } // namespace
@@ -92,8 +126,9 @@ void TestLists::fileListShowsFilesOnly()
     QVERIFY(t.createLink("to-file.txt", t.pathOf("a.txt")));
     QVERIFY(t.createLink("dangling.txt", t.pathOf("missing")));
 
-    FileListBox list(FileSystem::real());
-    QVERIFY(!list.setPathBytes(t.path()));
+    CurrentFolder listFolder(FileSystem::real());
+    FileListBox list(listFolder);
+    QVERIFY(!show(listFolder, t.path()));
     // Folders and links to folders stay out; a dangling link is still a file.
     QCOMPARE(shown(list), QStringList({"a.txt", "B.txt", "dangling.txt", "to-file.txt"}));
 }
@@ -106,15 +141,16 @@ void TestLists::fileListHiddenFilesComeAndGo()
     QVERIFY(t.create(".profile"));
     QVERIFY(t.createFolder(".config"));
 
-    FileListBox list(FileSystem::real());
+    CurrentFolder listFolder(FileSystem::real());
+    FileListBox list(listFolder);
     QVERIFY(!list.includeHidden()); // not listed until asked for
-    QVERIFY(!list.setPathBytes(t.path()));
+    QVERIFY(!show(listFolder, t.path()));
     QCOMPARE(shown(list), QStringList({"visible.txt"}));
-    QVERIFY(!list.setIncludeHidden(true));
+    QVERIFY(!setIncludeHidden(listFolder, true));
     QCOMPARE(shown(list), QStringList({".hidden.txt", ".profile", "visible.txt"}));
-    QVERIFY(!list.setPattern(QStringLiteral("*.txt")));
+    QVERIFY(!setPattern(listFolder, QStringLiteral("*.txt")));
     QCOMPARE(shown(list), QStringList({".hidden.txt", "visible.txt"}));
-    QVERIFY(!list.setIncludeHidden(false));
+    QVERIFY(!setIncludeHidden(listFolder, false));
     QCOMPARE(shown(list), QStringList({"visible.txt"}));
 }
 
@@ -123,20 +159,21 @@ void TestLists::fileListPatternAndOrder()
     TempFolder t;
     for (const char *n : {"Photo10.JPG", "photo2.jpg", "Photo1.jpg", "README", "notes.txt"})
         QVERIFY(t.create(n));
-    FileListBox list(FileSystem::real());
+    CurrentFolder listFolder(FileSystem::real());
+    FileListBox list(listFolder);
     QCOMPARE(list.pattern(), QStringLiteral("*.*"));
-    QVERIFY(!list.setPathBytes(t.path()));
+    QVERIFY(!show(listFolder, t.path()));
     QCOMPARE(shown(list),
              QStringList({"notes.txt", "Photo1.jpg", "photo2.jpg", "Photo10.JPG", "README"}));
-    QVERIFY(!list.setPattern(QStringLiteral("*.jpg")));
+    QVERIFY(!setPattern(listFolder, QStringLiteral("*.jpg")));
     QCOMPARE(shown(list), QStringList({"Photo1.jpg", "photo2.jpg", "Photo10.JPG"}));
-    QVERIFY(!list.setPattern(QStringLiteral("*.")));
+    QVERIFY(!setPattern(listFolder, QStringLiteral("*.")));
     QCOMPARE(shown(list), QStringList({"README"}));
 
     // A refresh shows the folder as it now is, with the same pattern.
     QVERIFY(t.create("LICENSE"));
     QVERIFY(t.remove("README"));
-    QVERIFY(!list.refresh());
+    QVERIFY(!refresh(listFolder));
     QCOMPARE(shown(list), QStringList({"LICENSE"}));
 }
 
@@ -145,9 +182,10 @@ void TestLists::fileListKeepsNameBytes()
     TempFolder t;
     const QByteArray bad = "bad\xff\xfe.txt";
     QVERIFY(t.create(bad));
-    FileListBox list(FileSystem::real());
-    QVERIFY(!list.setPattern(QStringLiteral("*.txt")));
-    QVERIFY(!list.setPathBytes(t.path()));
+    CurrentFolder listFolder(FileSystem::real());
+    FileListBox list(listFolder);
+    QVERIFY(!setPattern(listFolder, QStringLiteral("*.txt")));
+    QVERIFY(!show(listFolder, t.path()));
     QCOMPARE(list.listCount(), 1);
     QCOMPARE(list.listBytes(0), bad);
     QVERIFY(list.list(0).startsWith(QStringLiteral("bad")));
@@ -168,9 +206,11 @@ void TestLists::bothListsInTheLanguageOrder()
         QVERIFY(files.create(*it));
         QVERIFY(folders.createFolder(*it));
     }
-    FileListBox list(FileSystem::real());
-    QVERIFY(!list.setPathBytes(files.path()));
-    DirListBox dir(FileSystem::real());
+    CurrentFolder listFolder(FileSystem::real());
+    FileListBox list(listFolder);
+    QVERIFY(!show(listFolder, files.path()));
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(folders.path()));
     QCOMPARE(list.listCount(), order.size());
     QCOMPARE(dir.listCount(), int(order.size()));
@@ -182,30 +222,33 @@ void TestLists::bothListsInTheLanguageOrder()
     QVERIFY(::rmdir(folders.pathOf(order.last()).constData()) == 0);
 }
 
-// A listing handed over by the folder list is used only while it is of the
-// folder the path leads to now; another folder standing there is read anew.
+// The files are made from the folder list's reading only while the path leads
+// to the folder read; another folder standing there by then is read anew.
 void TestLists::fileListTakesAListingOfItsOwnFolderOnly()
 {
     TempFolder t;
-    QVERIFY(t.create("now.txt"));
+    QVERIFY(t.createFolder("work"));
+    QVERIFY(t.create("work/old.txt"));
     FaultyFileSystem fs;
-    auto h = fs.openFolder(t.path());
-    QVERIFY(h);
-    auto read = fs.listFolder(*h);
-    QVERIFY(read);
-    auto listing = std::make_shared<FolderListing>(std::move(*read));
-    listing->append("handed.txt", DirEntry::Kind::File, 0);
-
-    FileListBox list(fs);
+    CurrentFolder listFolder(fs);
+    FileListBox list(listFolder);
+    QVERIFY(listFolder.setPath(t.pathOf("work")));
     const int before = fs.callCount(FaultyFileSystem::Call::ListFolder);
-    QVERIFY(!list.setPathBytes(t.path(), listing));
+    QVERIFY(t.create("work/later.txt")); // not in the reading the files come from
+    QVERIFY(listFolder.listFiles());
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), before);
-    QCOMPARE(shown(list), (QStringList{"handed.txt", "now.txt"}));
+    QCOMPARE(shown(list), QStringList{"old.txt"});
 
-    listing->folderInode += 1; // as if the folder had been replaced since
-    QVERIFY(!list.setPathBytes(t.path(), listing));
-    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), before + 1);
-    QCOMPARE(shown(list), QStringList{"now.txt"});
+    QVERIFY(listFolder.setPath(t.pathOf("work")));
+    QVERIFY(::rename(t.pathOf("work").constData(), t.pathOf("gone").constData()) == 0);
+    QVERIFY(t.createFolder("work"));
+    QVERIFY(t.create("work/new.txt"));
+    QVERIFY(listFolder.listFiles());
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), before + 2);
+    QCOMPARE(shown(list), QStringList{"new.txt"});
+    struct stat st = {};
+    QCOMPARE(::stat(t.pathOf("work").constData(), &st), 0);
+    QCOMPARE(listFolder.folderInode(), std::uint64_t(st.st_ino));
 }
 
 void TestLists::fileListReadsOnceWithoutPerFileCalls()
@@ -217,13 +260,16 @@ void TestLists::fileListReadsOnceWithoutPerFileCalls()
     QVERIFY(t.createLink("link.doc", t.pathOf("f1.txt")));
 
     FaultyFileSystem fs;
-    FileListBox list(fs);
-    QVERIFY(!list.setPattern(QStringLiteral("*.txt")));
-    QVERIFY(!list.setPathBytes(t.path()));
+    CurrentFolder listFolder(fs);
+    FileListBox list(listFolder);
+    QVERIFY(!setPattern(listFolder, QStringLiteral("*.txt")));
+    QVERIFY(listFolder.setPath(t.path()));
+    const int looks = fs.callCount(FaultyFileSystem::Call::IsFolder); // the folder list's
+    QVERIFY(listFolder.listFiles());
     QCOMPARE(list.listCount(), 201);
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::ListFolder), 1);
     // Only the link that the pattern lets through needs a look at its target.
-    QCOMPARE(fs.callCount(FaultyFileSystem::Call::IsFolder), 1);
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::IsFolder) - looks, 1);
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength), 0);
 }
 
@@ -232,19 +278,20 @@ void TestLists::fileListFailedReadLeavesItEmpty()
     TempFolder t;
     QVERIFY(t.create("a.txt"));
     FaultyFileSystem fs;
-    FileListBox list(fs);
-    QVERIFY(!list.setPathBytes(t.path()));
+    CurrentFolder listFolder(fs);
+    FileListBox list(listFolder);
+    QVERIFY(!show(listFolder, t.path()));
     QCOMPARE(list.listCount(), 1);
 
     fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, t.path(), ENOMEDIUM);
-    const auto error = list.refresh();
+    const auto error = refresh(listFolder);
     QVERIFY(error);
     QVERIFY(error->deviceUnavailable());
     QCOMPARE(list.listCount(), 0);
     QCOMPARE(list.model()->rowCount(), 0);
 
     fs.clear();
-    const auto missing = list.setPathBytes(t.pathOf("gone"));
+    const auto missing = show(listFolder, t.pathOf("gone"));
     QVERIFY(missing);
     QCOMPARE(missing->code, ENOENT);
     QVERIFY(!missing->deviceUnavailable());
@@ -256,9 +303,10 @@ void TestLists::fileListViewIsAModelView()
     TempFolder t;
     QVERIFY(t.create("b.txt"));
     QVERIFY(t.create("a.txt"));
-    FileListBox list(FileSystem::real());
+    CurrentFolder listFolder(FileSystem::real());
+    FileListBox list(listFolder);
     QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
-    QVERIFY(!list.setPathBytes(t.path()));
+    QVERIFY(!show(listFolder, t.path()));
     QCOMPARE(reset.count(), 1);
     QVERIFY(list.uniformItemSizes());
     QCOMPARE(list.editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -316,7 +364,8 @@ void TestLists::dirListEntriesAndIndexes()
     QVERIFY(t.createLink("work/linked", t.pathOf("work/c")));
     QVERIFY(t.createLink("work/dangling", t.pathOf("nothing")));
 
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(here));
     QCOMPARE(dir.pathBytes(), here);
     // Subfolders in natural order, hidden ones left out, a link to a folder in.
@@ -399,7 +448,8 @@ void TestLists::dirListColoursFollowThePalette()
     QVERIFY(t.createFolder("Документы и прочие бумаги"));
     QVERIFY(t.createFolder("Изображения и снимки экрана"));
     const QPalette before = QApplication::palette();
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(t.path()));
     dir.resize(240, 300);
     QApplication::setPalette(palette);
@@ -430,7 +480,8 @@ void TestLists::dirListIndexBackOnCurrentAfterChange()
     TempFolder t;
     QVERIFY(t.createFolder("a"));
     QVERIFY(t.createFolder("a/b"));
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(t.path()));
     QCOMPARE(dir.listIndex(), -1);
     dir.setListIndex(0);
@@ -451,7 +502,8 @@ void TestLists::dirListSignalsOnlyRealChanges()
 {
     TempFolder t;
     QVERIFY(t.createFolder("a"));
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QSignalSpy changed(&dir, &DirListBox::pathChanged);
     QByteArray seen;
     connect(&dir, &DirListBox::pathChanged, this, [&] { seen = dir.pathBytes(); });
@@ -489,7 +541,8 @@ void TestLists::dirListUnopenableFolderKeepsState()
     QVERIFY(t.createFolder("bad"));
     FaultyFileSystem fs;
     fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/bad", error);
-    DirListBox dir(fs);
+    CurrentFolder dirFolder(fs);
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(t.pathOf("ok")));
     dir.setListIndex(0);
     QSignalSpy changed(&dir, &DirListBox::pathChanged);
@@ -514,7 +567,8 @@ void TestLists::dirListDoubleClickOpens()
     TempFolder t;
     QVERIFY(t.createFolder("one"));
     QVERIFY(t.createFolder("two"));
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     dir.resize(300, 400);
     QVERIFY(!dir.setPathBytes(t.path()));
     dir.show();
@@ -537,7 +591,8 @@ void TestLists::dirListEnterDoesNotOpen()
 {
     TempFolder t;
     QVERIFY(t.createFolder("one"));
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(t.path()));
     dir.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dir));
@@ -553,13 +608,15 @@ void TestLists::dirListNameThatIsNotUtf8()
     const QByteArray bad = "caf\xe9";
     QVERIFY(t.createFolder(bad));
     QVERIFY(t.create(bad + "/inside.txt"));
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(t.path()));
     QCOMPARE(dir.listBytes(0), t.pathOf(bad));
     QVERIFY(!dir.setPathBytes(dir.listBytes(0)));
     QCOMPARE(dir.pathBytes(), t.pathOf(bad));
-    FileListBox files(FileSystem::real());
-    QVERIFY(!files.setPathBytes(dir.pathBytes()));
+    CurrentFolder filesFolder(FileSystem::real());
+    FileListBox files(filesFolder);
+    QVERIFY(!show(filesFolder, dir.pathBytes()));
     QCOMPARE(files.listCount(), 1);
     QVERIFY(t.remove(bad + "/inside.txt"));
     QCOMPARE(::rmdir(t.pathOf(bad).constData()), 0);
@@ -573,10 +630,12 @@ void TestLists::namesAreNeverMarkup()
         QVERIFY(t.createFolder(n));
         QVERIFY(t.create(n + ".txt"));
     }
-    DirListBox dir(FileSystem::real());
+    CurrentFolder dirFolder(FileSystem::real());
+    DirListBox dir(dirFolder);
     QVERIFY(!dir.setPathBytes(t.path()));
-    FileListBox files(FileSystem::real());
-    QVERIFY(!files.setPathBytes(t.path()));
+    CurrentFolder filesFolder(FileSystem::real());
+    FileListBox files(filesFolder);
+    QVERIFY(!show(filesFolder, t.path()));
     // A tooltip or a list entry shows the text a label would show: read as
     // markup when it looks like markup, so the name must not.
     const auto shownText = [](const QString &text) {

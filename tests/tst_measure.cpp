@@ -13,6 +13,7 @@
 #include "temp_folder.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void totalBeyond32Bits();
     void linksCountWhatTheyReach();
     void moreFilesThanSixteenBitsCount();
+    void startUpReadsAndMeasuresOnce_data();
     void startUpReadsAndMeasuresOnce();
 };
 
@@ -280,21 +282,51 @@ void TestMeasure::moreFilesThanSixteenBitsCount()
     QCOMPARE(w->Label3->text(), QStringLiteral("39,062 Кбайт в 40000 файлах(-е) *.txt"));
 }
 
+void TestMeasure::startUpReadsAndMeasuresOnce_data()
+{
+    QTest::addColumn<int>("workingFiles"); // x0.dat ... in the working folder
+    QTest::addColumn<bool>("rememberedThere");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("rememberedReads");
+    QTest::addColumn<int>("workingReadsWanted");
+
+    const QStringList remembered{".c.dat", "a.dat", "b.dat"};
+    const QString rememberedSummary = QStringLiteral("12 байт в 3 файлах(-е) *.dat");
+    QTest::newRow("remembered folder read once")
+        << 2 << true << remembered << rememberedSummary << 1 << 0;
+    QTest::newRow("working folder of many files, remembered folder small")
+        << 3000 << true << remembered << rememberedSummary << 1 << 0;
+    QTest::newRow("remembered folder gone: the working folder, once")
+        << 2 << false << QStringList{"x0.dat", "x1.dat"}
+        << QStringLiteral("8 байт в 2 файлах(-е) *.dat") << 0 << 1;
+}
+
 // Start-up restores a folder, the hidden-files switch, measuring and an
-// extension, each of which sets off the file list and the summary; the folder
-// is still read once for its files and each file measured once, and the
-// lines are those of a single measurement.
+// extension, each of which sets off the file list and the summary; only the
+// folder shown is read, once for its files, each file is measured once, and
+// the lines are those of a single measurement. The working folder the program
+// starts in is read only when the remembered one cannot be shown.
 void TestMeasure::startUpReadsAndMeasuresOnce()
 {
-    TempFolder dir;
+    QFETCH(int, workingFiles);
+    QFETCH(bool, rememberedThere);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, summary);
+    QFETCH(int, rememberedReads);
+    QFETCH(int, workingReadsWanted);
+
+    TempFolder dir, working;
     for (const char *n : {"a.dat", "b.dat", ".c.dat", "d.txt"})
         QVERIFY(dir.create(n, "1234"));
+    for (int i = 0; i < workingFiles; ++i)
+        QVERIFY(working.create("x" + QByteArray::number(i) + ".dat", "1234"));
+    const QString remembered = rememberedThere ? dir.pathText() : dir.pathText() + "/gone";
     {
         SettingsStore st;
         QVERIFY(st.WriteSetting(QStringLiteral("directory"), QStringLiteral("check"),
                                 QStringLiteral("1")));
-        QVERIFY(
-            st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"), dir.pathText()));
+        QVERIFY(st.WriteSetting(QStringLiteral("directory"), QStringLiteral("value"), remembered));
         QVERIFY(st.WriteSetting(QStringLiteral("hidden"), QStringLiteral("value"),
                                 QStringLiteral("1")));
         QVERIFY(
@@ -303,21 +335,37 @@ void TestMeasure::startUpReadsAndMeasuresOnce()
                                 QStringLiteral("dat")));
         QVERIFY(st.sync());
     }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.pathText()));
+    struct BackTo {
+        QString folder;
+        ~BackTo() { QDir::setCurrent(folder); }
+    } backTo{before};
+
     FaultyFileSystem fs;
-    int folderReads = 0;
+    int folderReads = 0, workingSeen = 0, workingReads = 0;
     fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
         if (call == FaultyFileSystem::Call::ListFolder && path == dir.path())
             ++folderReads;
+        if ((call == FaultyFileSystem::Call::ListFolder ||
+             call == FaultyFileSystem::Call::OpenFolder) &&
+            path == working.path()) {
+            ++workingSeen;
+            workingReads += call == FaultyFileSystem::Call::ListFolder;
+        }
         return 0;
     });
     Form1 w(fs);
     const int lengthsBefore = fs.callCount(FaultyFileSystem::Call::FileLength);
     w.Form_Load();
-    QCOMPARE(shown(*w.File1), (QStringList{".c.dat", "a.dat", "b.dat"}));
+    QCOMPARE(shown(*w.File1), listed);
     // Once: the folder list's reading serves the file list too.
-    QCOMPARE(folderReads, 1);
-    QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength) - lengthsBefore, 3);
-    QCOMPARE(w.Label3->text(), QStringLiteral("12 байт в 3 файлах(-е) *.dat"));
+    QCOMPARE(folderReads, rememberedReads);
+    QCOMPARE(workingReads, workingReadsWanted);
+    if (workingReadsWanted == 0)
+        QCOMPARE(workingSeen, 0); // not even opened
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::FileLength) - lengthsBefore, listed.size());
+    QCOMPARE(w.Label3->text(), summary);
     QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));
     QVERIFY(QFile::remove(w.settingsFile()));
 }

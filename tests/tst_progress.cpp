@@ -2,16 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The progress display shared by the rename job and the measurement, and the
 // extension of a file name.
-#include "app/progress_bar.h"
-#include "rename/extension.h"
 #include "app/percent_text.h"
+#include "app/progress_bar.h"
 #include "app/progress_display.h"
+#include "rename/extension.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
@@ -23,35 +22,27 @@ using namespace tarsiko;
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 // Empty when the two pictures are alike to the eye: the same size, and no
-// channel of any pixel more than one level apart (the empty bar is drawn once
-// into a picture of its own and laid over what is beneath it, so an
-// antialiased edge pixel may round one level off the style's own drawing);
-// otherwise the first pixel that differs.
+// channel of any pixel more than one level apart; otherwise the first pixel
+// that differs.
 QString lookDifference(const QImage &shown, const QImage &wanted)
 {
     if (shown.size() != wanted.size())
         return QStringLiteral("size %1x%2, not %3x%4")
-            .arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height());
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(wanted.width())
+            .arg(wanted.height());
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
             const QRgb a = shown.pixel(x, y), b = wanted.pixel(x, y);
             if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
                 std::abs(qBlue(a) - qBlue(b)) > 1 || std::abs(qAlpha(a) - qAlpha(b)) > 1)
                 return QStringLiteral("pixel %1,%2 is %3, not %4")
-                    .arg(x).arg(y).arg(a, 8, 16, QLatin1Char('0')).arg(b, 8, 16, QLatin1Char('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(a, 8, 16, QLatin1Char('0'))
+                    .arg(b, 8, 16, QLatin1Char('0'));
         }
     }
     return {};
@@ -72,23 +63,28 @@ private Q_SLOTS:
     void percentLineRewrittenAfterSummary();
     void paintsWithoutTheEventLoop();
     void firstPaintOneIntervalAfterTheStart();
-    void barPaintedOncePerPaint_data();
-    void barPaintedOncePerPaint();
+    void everyControlOnScreenAfterAPaint_data();
+    void everyControlOnScreenAfterAPaint();
     void valueExactAfterEveryStep();
     void barLooksLikeTheStylesBar_data();
     void barLooksLikeTheStylesBar();
     void emptyBarFollowsItsLook();
-    void fillRepaintedAboutItsEnd_data();
-    void fillRepaintedAboutItsEnd();
+    void steppedBarLooksLikeAFreshOne_data();
+    void steppedBarLooksLikeAFreshOne();
     void barIsAnnouncedWithItsValue();
-    void percentLinePaintedWhereItsTextLies_data();
-    void percentLinePaintedWhereItsTextLies();
+    void percentLineOnScreenAsPaintedWhole_data();
+    void percentLineOnScreenAsPaintedWhole();
     void extension_data();
     void extension();
 
 private:
     // Shows the window and waits until it is on the screen and painted.
     bool shown();
+    // What the screen shows of the window now, without painting anything.
+    QImage screen() const;
+    // Empty when the screen shows the window as painting it whole anew
+    // does; otherwise the first difference.
+    QString differenceFromWhole();
 
     QWidget *window_ = nullptr;
     ProgressBar *bar_ = nullptr;
@@ -117,6 +113,18 @@ bool TestProgress::shown()
         return false;
     QCoreApplication::processEvents();
     return true;
+}
+
+QImage TestProgress::screen() const
+{
+    return window_->screen()->grabWindow(window_->winId()).toImage();
+}
+
+QString TestProgress::differenceFromWhole()
+{
+    const QImage before = screen();
+    window_->repaint();
+    return lookDifference(before, screen());
 }
 
 void TestProgress::cleanup()
@@ -201,31 +209,26 @@ void TestProgress::percentLineRewrittenAfterSummary()
 void TestProgress::paintsWithoutTheEventLoop()
 {
     QVERIFY(shown());
-    PaintCounter counter;
-    percent_->installEventFilter(&counter);
-
     ProgressDisplay display(bar_, status_, percent_);
-    // The first change is painted at once, inside the call.
+    // The first change is on the screen at once, inside the call.
     display.show(1, 8, QStringLiteral("Переименование"));
-    QVERIFY(counter.count > 0);
-    // Values that did not change cause no paint at all.
-    counter.count = 0;
-    display.show(1, 8, QStringLiteral("Переименование"));
-    QCOMPARE(counter.count, 0);
-    // A new value within the paint interval waits; the end of the work
-    // paints whatever is new.
+    QCOMPARE(differenceFromWhole(), QString());
+    // A new value within the paint interval is taken but waits for the
+    // paint; the end of the work paints it.
+    const QImage before = screen();
     display.show(2, 8, QStringLiteral("Переименование"));
-    display.flush();
-    QVERIFY(counter.count > 0);
     QCOMPARE(percent_->text(), QStringLiteral("25% готово"));
+    QCOMPARE(bar_->value(), 2);
+    QVERIFY(screen() == before);
+    display.flush();
+    QVERIFY(screen() != before);
+    QCOMPARE(differenceFromWhole(), QString());
 }
 
 void TestProgress::firstPaintOneIntervalAfterTheStart()
 {
     QVERIFY(shown());
-    PaintCounter counter;
-    percent_->installEventFilter(&counter);
-
+    const QImage before = screen();
     // Work that has just begun paints nothing yet: a short job is painted
     // once, at its end.
     ProgressDisplay display(bar_, status_, percent_);
@@ -235,14 +238,18 @@ void TestProgress::firstPaintOneIntervalAfterTheStart()
     display.show(1, 8, QStringLiteral("Переименование"));
     QCOMPARE(percent_->text(), QStringLiteral("12% готово")); // taken at once all the same
     if (sinceBegin.elapsed() < 32) // a very slow machine may be past the interval already
-        QCOMPARE(counter.count, 0);
-    // The same step, shown again and again, is painted as soon as the
+        QVERIFY(screen() == before);
+    // The same step, shown again and again, is on the screen as soon as the
     // interval has passed, and not before. (No events are handled meanwhile,
-    // so every paint counted is the display's own.)
-    while (counter.count == 0 && sinceBegin.elapsed() < 10000)
+    // so whatever reached the screen is the display's own paint.)
+    bool painted = false;
+    while (!painted && sinceBegin.elapsed() < 10000) {
         display.show(1, 8, QStringLiteral("Переименование"));
-    QVERIFY(counter.count > 0);
+        painted = screen() != before;
+    }
+    QVERIFY(painted);
     QVERIFY(sinceBegin.elapsed() >= 32);
+    QCOMPARE(differenceFromWhole(), QString());
 
     // A first step that comes later than the interval is painted at once.
     QElapsedTimer later;
@@ -250,70 +257,60 @@ void TestProgress::firstPaintOneIntervalAfterTheStart()
     later.start(); // started after: never ahead of the display's own clock
     while (later.elapsed() < 33) {
     }
-    counter.count = 0;
+    const QImage again = screen();
     display.show(2, 8, QStringLiteral("Переименование"));
-    QVERIFY(counter.count > 0);
+    QVERIFY(screen() != again);
+    QCOMPARE(differenceFromWhole(), QString());
 }
 
-void TestProgress::barPaintedOncePerPaint_data()
+void TestProgress::everyControlOnScreenAfterAPaint_data()
 {
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("position");
 
-    QTest::newRow("fewer steps than pixels: the value is taken at once") << 100.0 << 30.0;
-    QTest::newRow("more steps than pixels: the value waits for the paint") << 100000.0 << 50000.0;
+    QTest::newRow("fewer steps than pixels") << 100.0 << 30.0;
+    QTest::newRow("more steps than pixels") << 100000.0 << 50000.0;
 }
 
-void TestProgress::barPaintedOncePerPaint()
+// One paint shows all three controls as they now stand, and a change of the
+// caption alone reaches the screen too.
+void TestProgress::everyControlOnScreenAfterAPaint()
 {
     QFETCH(double, maximum);
     QFETCH(double, position);
     QVERIFY(shown());
-    PaintCounter barPaints, statusPaints, percentPaints;
-    bar_->installEventFilter(&barPaints);
-    status_->installEventFilter(&statusPaints);
-    percent_->installEventFilter(&percentPaints);
-
     ProgressDisplay display(bar_, status_, percent_);
-    // The first step is always painted at once, each control once: a bar
-    // that repainted itself on taking the value, or one paint per control
-    // that painted the others too, would paint some twice.
     display.show(position, maximum, QStringLiteral("Переименование"));
     QCOMPARE(bar_->value(), int(position));
+    QCOMPARE(bar_->maximum(), int(maximum));
     QCOMPARE(status_->text(), QStringLiteral("Переименование"));
-    QCOMPARE(barPaints.count, 1);
-    QCOMPARE(statusPaints.count, 1);
-    QCOMPARE(percentPaints.count, 1);
-    // Nothing new: nothing painted again.
-    display.flush();
-    QCOMPARE(barPaints.count, 1);
-    QCOMPARE(statusPaints.count, 1);
-    QCOMPARE(percentPaints.count, 1);
-    // Only the caption new: only the status line painted.
+    QCOMPARE(differenceFromWhole(), QString());
+
+    const QImage before = screen();
     display.show(position, maximum, QStringLiteral("измерение размера файлов"));
     display.flush();
-    QCOMPARE(barPaints.count, 1);
-    QCOMPARE(statusPaints.count, 2);
-    QCOMPARE(percentPaints.count, 1);
+    const QRect status = status_->geometry();
+    QVERIFY(screen().copy(status) != before.copy(status));
+    QCOMPARE(differenceFromWhole(), QString());
 }
 
 void TestProgress::valueExactAfterEveryStep()
 {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    PaintCounter barPaints;
-    bar_->installEventFilter(&barPaints);
+    QVERIFY(shown());
     ProgressDisplay display(bar_, status_, percent_);
     // Far more steps than pixels, far faster than the paint interval: every
-    // step is the bar's value at once, while the paints stay few.
+    // step is the bar's value at once, and the end shows the last.
     const int last = 5000;
     for (int i = 0; i <= last; ++i) {
         display.show(i, 100000, QStringLiteral("Переименование"));
         if (bar_->value() != i)
-            QFAIL(qPrintable(QStringLiteral("step %1: the bar holds %2").arg(i).arg(bar_->value())));
+            QFAIL(
+                qPrintable(QStringLiteral("step %1: the bar holds %2").arg(i).arg(bar_->value())));
     }
     QCOMPARE(bar_->maximum(), 100000);
-    QVERIFY2(barPaints.count < last / 10, qPrintable(QString::number(barPaints.count)));
+    QCOMPARE(percent_->text(), QStringLiteral("5% готово"));
+    display.flush();
+    QCOMPARE(differenceFromWhole(), QString());
 }
 
 void TestProgress::barLooksLikeTheStylesBar_data()
@@ -398,23 +395,22 @@ void TestProgress::emptyBarFollowsItsLook()
     QVERIFY(bar_->grab().toImage() == before);
 }
 
-void TestProgress::fillRepaintedAboutItsEnd_data()
+void TestProgress::steppedBarLooksLikeAFreshOne_data()
 {
     QTest::addColumn<QString>("styleName");
-    QTest::addColumn<bool>("partly");
-    QTest::newRow("fusion: only about the fill's end") << "Fusion" << true;
-    QTest::newRow("other styles: the whole bar") << "Windows" << false;
+    QTest::newRow("fusion") << "Fusion";
+    QTest::newRow("windows") << "Windows";
 }
 
-void TestProgress::fillRepaintedAboutItsEnd()
+// A bar stepped along, painted at once as during a job and now and then by
+// the event loop, shows on the screen what a bar painted once at its last
+// value shows.
+void TestProgress::steppedBarLooksLikeAFreshOne()
 {
     QFETCH(QString, styleName);
-    QFETCH(bool, partly);
     QStyle *style = QStyleFactory::create(styleName);
     QVERIFY(style);
     style->setParent(window_); // outlives the bars
-    // Stepped bar and a bar painted once at the last value, side by side:
-    // what is on the screen must be the same.
     auto *fresh = new ProgressBar(window_);
     fresh->setGeometry(10, 40, 200, 16);
     for (ProgressBar *b : {bar_, fresh}) {
@@ -423,43 +419,19 @@ void TestProgress::fillRepaintedAboutItsEnd()
     }
     bar_->setValue(10);
     QVERIFY(shown());
-    QVector<QRect> painted;
-    struct Recorder : QObject {
-        QVector<QRect> *rects;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                *rects << static_cast<QPaintEvent *>(e)->region().boundingRect();
-            return false;
-        }
-    } recorder;
-    recorder.rects = &painted;
-    bar_->installEventFilter(&recorder);
-
-    // Painted at once, as during a job, and now and then by the event loop.
     for (int v = 10; v <= 990; v += 35) {
         bar_->setValue(v);
         if (v % 2)
             QCoreApplication::processEvents();
         else
-            bar_->repaintPending();
-        QVERIFY(!bar_->paintPending());
+            bar_->repaint();
     }
     bar_->setValue(990);
     QCoreApplication::processEvents();
     fresh->setValue(990);
     QCoreApplication::processEvents();
-
-    QVERIFY(!painted.isEmpty());
-    for (const QRect &r : std::as_const(painted)) {
-        if (partly)
-            QVERIFY2(r.width() < bar_->width() / 4,
-                     qPrintable(QStringLiteral("a paint %1 pixels wide").arg(r.width())));
-        else
-            QCOMPARE(r.width(), bar_->width());
-    }
-    const QImage screen = window_->screen()->grabWindow(window_->winId()).toImage();
-    QCOMPARE(screen.copy(bar_->geometry()), screen.copy(fresh->geometry()));
+    const QImage shot = screen();
+    QCOMPARE(shot.copy(bar_->geometry()), shot.copy(fresh->geometry()));
 }
 
 void TestProgress::barIsAnnouncedWithItsValue()
@@ -475,7 +447,7 @@ void TestProgress::barIsAnnouncedWithItsValue()
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("42"));
 }
 
-void TestProgress::percentLinePaintedWhereItsTextLies_data()
+void TestProgress::percentLineOnScreenAsPaintedWhole_data()
 {
     QTest::addColumn<QString>("before"); // the summary line, between two jobs
     QTest::addColumn<double>("first");
@@ -490,7 +462,10 @@ void TestProgress::percentLinePaintedWhereItsTextLies_data()
         << 3.0;
 }
 
-void TestProgress::percentLinePaintedWhereItsTextLies()
+// What is on the screen is what painting the whole window anew shows: no
+// stroke of the old text or of the new is left out, nor the control that the
+// line's edge lies under.
+void TestProgress::percentLineOnScreenAsPaintedWhole()
 {
     QFETCH(QString, before);
     QFETCH(double, first);
@@ -506,37 +481,17 @@ void TestProgress::percentLinePaintedWhereItsTextLies()
     below->raise();
     percent_->setText(before);
     QVERIFY(shown());
-    PaintCounter belowPaints, percentPaints;
-    below->installEventFilter(&belowPaints);
-    percent_->installEventFilter(&percentPaints);
-
-    // What is on the screen is what painting the whole window anew shows:
-    // no stroke of the old text or of the new was left out.
-    const QRect line = percent_->geometry();
-    const auto onScreen = [&] {
-        return window_->screen()->grabWindow(window_->winId()).toImage().copy(line);
-    };
-    const auto sameAsWhole = [&] {
-        const QImage shown = onScreen();
-        window_->repaint();
-        return lookDifference(shown, onScreen());
-    };
 
     ProgressDisplay display(bar_, status_, percent_);
     display.show(first, 8, QStringLiteral("Переименование"));
     display.flush();
     QCOMPARE(percent_->text(), percentText(progressPercent(first, 8)));
-    QCOMPARE(sameAsWhole(), QString());
+    QCOMPARE(differenceFromWhole(), QString());
 
-    // The next percentage paints the line's text, and not what its edge
-    // touches.
-    belowPaints.count = percentPaints.count = 0;
     display.show(second, 8, QStringLiteral("Переименование"));
     display.flush();
     QCOMPARE(percent_->text(), percentText(progressPercent(second, 8)));
-    QVERIFY(percentPaints.count > 0);
-    QCOMPARE(belowPaints.count, 0);
-    QCOMPARE(sameAsWhole(), QString());
+    QCOMPARE(differenceFromWhole(), QString());
 }
 
 void TestProgress::extension_data()

@@ -5,6 +5,7 @@
 // and summary, an interrupted job offered again at the next start, and a
 // state folder where no journal can be written.
 #include "app/form1.h"
+#include "browse/current_folder.h"
 #include "browse/file_list.h"
 #include "list_text.h"
 #include "loaded_window.h"
@@ -337,7 +338,7 @@ void TestUndoWindow::twoWindows()
     w1.w.Command2->click();
     QCOMPARE(a.names(), (QByteArrayList{"P0.txt", "P1.txt", "P2.txt"}));
     if (sameFolder)
-        QVERIFY(!w2.w.File1->refresh());
+        QVERIFY(w2.w.folder().refresh());
     w2.w.Command2->click();
     QCOMPARE(second.names(), (QByteArrayList{"Q0.txt", "Q1.txt", "Q2.txt"}));
 
@@ -353,7 +354,7 @@ void TestUndoWindow::twoWindows()
                  secondFirst ? (QByteArrayList{"P0.txt", "P1.txt", "P2.txt"}) : afterFirstUndo);
     }
     if (sameFolder)
-        QVERIFY(!secondUndo.File1->refresh());
+        QVERIFY(secondUndo.folder().refresh());
     ctrlZInFileList(secondUndo);
     QCOMPARE(a.names(), sameFolder ? afterBoth : original);
     if (!sameFolder)
@@ -470,8 +471,8 @@ void TestUndoWindow::jobResultTold()
     LoadedWindow win(dir.pathText(), QStringLiteral("txt"), templ);
     win.w.Command2->click();
     for (const QString &part : told) {
-        QVERIFY2(win.w.Label4->toolTip().contains(part), qPrintable(win.w.Label4->toolTip()));
-        QVERIFY(win.w.Label4->accessibleDescription().contains(part));
+        QVERIFY2(win.w.Label3->toolTip().contains(part), qPrintable(win.w.Label3->toolTip()));
+        QVERIFY(win.w.Label3->accessibleDescription().contains(part));
     }
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
     QVERIFY(win.w.Label3->text().endsWith(QStringLiteral("файл(-ов) *.txt")));

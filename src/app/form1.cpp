@@ -11,6 +11,7 @@
 #include "app/settings_store.h"
 #include "app/window_place.h"
 #include "app/wrap_check_box.h"
+#include "browse/current_folder.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
 #include "browse/file_list.h"
@@ -66,6 +67,10 @@ Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
     setMouseTracking(true);
     setTranslucentOutline(currentOutlineSurface() == OutlineSurface::Translucent);
 
+    // The lists start on the program's working folder, as a new window's do;
+    // it is read only if start-up ends up showing it.
+    const QByteArray working = QFile::encodeName(QDir::currentPath());
+    folder_ = std::make_unique<CurrentFolder>(fs_, working);
     createControls();
     createUndo();
     progress_ = std::make_unique<ProgressDisplay>(ProgressBar1, Label4, Label3);
@@ -77,19 +82,25 @@ Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Both lists start on the folder handed over, or else on the program's
-    // working folder, as a new window's do.
-    if (!start_.folder || Dir1->setPathBytes(*start_.folder))
-        (void)Dir1->setPath(QDir::currentPath());
-    (void)File1->setPathBytes(Dir1->pathBytes());
-    Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(Dir1->pathBytes())));
-    Drive1->rememberFolder(Dir1->pathBytes());
+    // A folder handed over for this run is read at once: one that cannot be
+    // listed after all stops start-up before any window shows. Otherwise the
+    // lists stand on the working folder, read only if start-up ends up
+    // showing it.
+    if (start_.folder)
+        (void)Dir1->setPathBytes(*start_.folder);
+    Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(folder_->path())));
+    Drive1->rememberFolder(folder_->path());
 
     connectEvents();
     setAcceptDrops(true);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The lists are views of the folder: they go before it.
+    delete File1;
+    delete Dir1;
+}
 
 QString Form1::settingsFile() const
 {
@@ -132,10 +143,10 @@ void Form1::createControls()
             break;
         }
         case design::Kind::FileList:
-            w = File1 = new FileListBox(fs_, this);
+            w = File1 = new FileListBox(*folder_, this);
             break;
         case design::Kind::FolderList:
-            w = Dir1 = new DirListBox(fs_, this);
+            w = Dir1 = new DirListBox(*folder_, this);
             break;
         case design::Kind::DriveList:
             w = Drive1 = new DriveListBox(this);
@@ -239,14 +250,18 @@ void Form1::Form_Load()
                  QStringLiteral(" Гбайт ")};
     // Restoring the folder, the hidden-files switch and the extension each
     // set off the file list and the summary, as the user's own changes do;
-    // here the list is read once, after the pattern below, and measured once.
+    // here the folder shown is read once, and its files are listed with the
+    // pattern below and measured once.
     loading_ = true;
-    File1->holdRefresh();
     loadSettings();
-    (void)File1->setPattern(QStringLiteral("*.") + Text1->text());
-    // A folder that cannot be read leaves the list empty; the summary counts it.
-    (void)File1->releaseRefresh();
+    // The stored folder could not be shown: the lists stay on the working
+    // folder, read only now.
+    if (!folder_->isRead())
+        (void)Dir1->setPathBytes(folder_->path());
     loading_ = false;
+    folder_->setFilter(QStringLiteral("*.") + Text1->text(), Check2->isChecked());
+    // A folder that cannot be read leaves the list empty; the summary counts it.
+    (void)folder_->listFiles();
     (void)MeasureListedFiles(); // a failure leaves the partial total, shown below
     ShowFileSummary();
     ShowUndoOffer();

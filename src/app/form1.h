@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 
 namespace tarsiko {
+class CurrentFolder;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -152,6 +153,8 @@ public:
     // use; changing it takes effect only before the window is first shown.
     bool translucentOutline() const { return translucent_; }
     void setTranslucentOutline(bool on);
+    // The folder the lists show and the work is done in.
+    tarsiko::CurrentFolder &folder() const { return *folder_; }
     // Settings file in use (tests read it).
     QString settingsFile() const;
     // The undo item (Ctrl+Z, and the file list's menu) and that menu.
@@ -205,6 +208,7 @@ private:
     tarsiko::FileSystem &fs_;
     Form1Start start_;
     std::unique_ptr<tarsiko::SettingsStore> settings_;
+    std::unique_ptr<tarsiko::CurrentFolder> folder_;
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
     std::unique_ptr<tarsiko::JobJournals> journals_;
     std::unique_ptr<tarsiko::RenameJournal> journal_; // the job this window may undo
@@ -224,8 +228,8 @@ private:
     std::optional<KeptPosition> keptPosition_;
     bool unloaded_ = false;
     bool restoring_ = false;
-    // Start-up is applying the stored settings: the file list and the file
-    // summary they set off are done once, at its end.
+    // Start-up is applying the stored settings: the files listed and the
+    // file summary they would set off are done once, at its end.
     bool loading_ = false;
     // Hand-made drag where the window system cannot move the window itself.
     bool manualDrag_ = false;

@@ -5,9 +5,9 @@
 // drive that is not ready.
 #include "app/form1.h"
 
+#include "browse/current_folder.h"
 #include "browse/dir_list.h"
 #include "browse/drive_list.h"
-#include "browse/file_list.h"
 #include "browse/known_folders.h"
 
 #include <QCheckBox>
@@ -40,19 +40,20 @@ void Form1::Drive1_Change()
 
 void Form1::Dir1_Change()
 {
-    // The folder list has just read the folder; the file list takes that
-    // reading rather than making its own.
-    std::optional<FsError> error = File1->setPathBytes(Dir1->pathBytes(), Dir1->takeListing());
-    if (!error) {
-        Drive1->rememberFolder(Dir1->pathBytes());
-        if (loading_)
-            return; // start-up measures and sums up once, at its end
-        if (auto measured = MeasureListedFiles(); !measured)
-            error = measured.error();
-        else
+    if (loading_) {
+        // Start-up lists the files, measures and sums up once, at its end.
+        Drive1->rememberFolder(folder_->path());
+        return;
+    }
+    // The file list follows the folder, from the reading just made.
+    Status done = folder_->listFiles();
+    if (done) {
+        Drive1->rememberFolder(folder_->path());
+        done = MeasureListedFiles();
+        if (done)
             ShowFileSummary();
     }
-    if (error && error->deviceUnavailable())
+    if (!done && done.error().deviceUnavailable())
         restoreLocation();
 }
 
@@ -72,15 +73,19 @@ void Form1::Dir1_KeyPress(int &keyAscii)
 
 void Form1::Text1_Change()
 {
+    if (loading_)
+        return; // start-up sets the pattern itself, before the files are listed
     // A folder that cannot be read leaves the list empty, and the summary
     // counts what is listed.
-    (void)File1->setPattern(QStringLiteral("*.") + Text1->text());
+    (void)folder_->setPattern(QStringLiteral("*.") + Text1->text());
     runFileSummary();
 }
 
 void Form1::Check2_Click()
 {
-    (void)File1->setIncludeHidden(Check2->isChecked()); // as the pattern above
+    if (loading_)
+        return; // as the pattern above
+    (void)folder_->setIncludeHidden(Check2->isChecked());
     runFileSummary();
 }
 

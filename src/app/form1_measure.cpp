@@ -7,8 +7,7 @@
 #include "app/accessibility.h"
 #include "app/progress_bar.h"
 #include "app/progress_display.h"
-#include "browse/dir_list.h"
-#include "browse/file_list.h"
+#include "browse/current_folder.h"
 #include "measure/measurement.h"
 #include "measure/size_text.h"
 
@@ -37,10 +36,10 @@ Status Form1::MeasureListedFiles()
         return {};
 
     static const QString caption = QStringLiteral("измерение размера файлов");
-    Measurement measurement(fs_, Dir1->pathBytes(), *File1);
+    Measurement measurement(fs_, folder_->path(), *folder_);
     progress_->begin();
     const Status measured = measurement.run(
-        [this](qsizetype i) { ShowProgress(double(i), double(File1->listCount() - 1), caption); });
+        [this](qsizetype i) { ShowProgress(double(i), double(folder_->count() - 1), caption); });
     flsize = measurement.total();
     if (!measured) {
         // The total so far stays in bytes, unscaled; the caller decides.
@@ -55,7 +54,7 @@ Status Form1::MeasureListedFiles()
 
 void Form1::ShowFileSummary()
 {
-    const qsizetype count = File1->listCount();
+    const qsizetype count = folder_->count();
     if (Check4->isChecked()) {
         const QString &unit = SizeUnits[size_t(std::clamp(s, 0, lastSizeUnit))];
         Label3->setText(

@@ -7,8 +7,10 @@
 
 #include "app/accessibility.h"
 #include "app/progress_display.h"
+#include "browse/current_folder.h"
 #include "browse/dir_list.h"
 #include "browse/file_list.h"
+#include "browse/listing_order.h"
 #include "fs/file_system.h"
 #include "rename/extension.h"
 #include "rename/job_journals.h"
@@ -31,13 +33,19 @@ using namespace tarsiko;
 
 namespace {
 
-// The pause after the last rename and before the list of `folder` is read
-// again: 20 ms. Its first part is given to `work`, which must stop by the
-// time it is handed; the rest is slept but for its last millisecond, which is
-// waited out awake, since the system may wake a sleeper a good part of a
-// millisecond late. That millisecond starts with a read ahead of the folder's
-// first entries, which spares the reading after the pause the slow first
-// look at a folder left alone.
+// The pause after the last rename and before the folder is read again:
+// 20 ms. Its first part is given to `work`, which must stop by the time it is
+// handed; the rest is slept.
+//
+// The one trick of the job's speed is here: the last millisecond is waited
+// out awake, since the system may wake a sleeper a good part of a
+// millisecond late, and it starts with a read ahead of the folder's first
+// entries, which spares the reading after the pause the slow first look at a
+// folder left alone. Measured with tarsiko-bench on tmpfs at 1,000 files, a
+// plain sleep to the end put rename_job_floor at 1.082 (median of 16 runs of
+// 30 rounds, the middle half 1.071 to 1.096) against 1.061 with these two (11
+// runs, 1.058 to 1.076), which is where the job stood before the lists were
+// reworked (1.062, 20 runs, 1.054 to 1.066).
 template <typename Work>
 void pauseAfterRenames(FileSystem &fs, const QByteArray &folder, Work &&work)
 {
@@ -61,33 +69,34 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
+    KnownSortKeys newKeys;
     {
         std::unique_ptr<RenameJournal> journal = journals_->fresh();
         RenameJob job(fs_,
-                      {Dir1->pathBytes(), Text1->text(), [this] { return Text2->text(); }, File1,
-                       File1->folderDevice(), File1->folderInode()},
+                      {folder_->path(), Text1->text(), [this] { return Text2->text(); },
+                       folder_.get(), folder_->folderDevice(), folder_->folderInode()},
                       journal.get());
         progress_->begin();
         RenameReport report =
-            job.renameAll({[this](qsizetype i) { ExtractExtension(File1->list(i)); },
+            job.renameAll({[this](qsizetype i) { ExtractExtension(folder_->text(i)); },
                            [this](qsizetype i) {
-                               ShowProgress(double(i), double(File1->listCount() - 1), caption);
+                               ShowProgress(double(i), double(folder_->count() - 1), caption);
                            }});
         // The pause starts at the last rename. In it the journal is marked
         // finished, the undo offer follows it, and the sort keys of the new
         // names are made, which the reading after the pause would otherwise
         // make.
-        pauseAfterRenames(fs_, File1->pathBytes(), [&](auto until) {
+        pauseAfterRenames(fs_, folder_->path(), [&](auto until) {
             job.finish(report);
             KeepJobJournal(std::move(journal), report);
             ShowUndoOffer();
-            File1->expectNames(report.newNames, until);
+            (void)newKeys.make(report.newNames, until);
         });
         ShowJobResult(report);
     }
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
-    (void)File1->refresh();
+    (void)folder_->refresh(&newKeys);
     ShowFileSummary();
     announce(resultAnnouncement(*this));
 }
@@ -110,8 +119,8 @@ void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameR
 void Form1::ShowJobResult(const RenameReport &report)
 {
     const QString text = jobResultText(report);
-    Label4->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
-    Label4->setAccessibleDescription(text);
+    Label3->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
+    Label3->setAccessibleDescription(text);
 }
 
 void Form1::UndoLastJob()
@@ -130,18 +139,16 @@ void Form1::UndoLastJob()
     }));
     journals_->prune(*journal_);
     // What the job did no longer describes the folder.
-    Label4->setToolTip(QString());
-    Label4->setAccessibleDescription(QString());
-    pauseAfterRenames(fs_, File1->pathBytes(), [](auto) {});
+    Label3->setToolTip(QString());
+    Label3->setAccessibleDescription(QString());
+    pauseAfterRenames(fs_, folder_->path(), [](auto) {});
     if (shown) {
-        (void)File1->refresh(); // as after the job
-        ShowFileSummary();
+        (void)folder_->refresh(); // as after the job
     } else {
         // The folder undone is shown, so that the user sees what came back.
         (void)Dir1->setPathBytes(offer.folder);
-        (void)File1->refresh();
-        ShowFileSummary();
     }
+    ShowFileSummary();
     ShowUndoOffer();
     announce(resultAnnouncement(*this));
 }
@@ -158,9 +165,9 @@ void Form1::UndoShownJob()
 
 bool Form1::JobFolderShown(const UndoOffer &offer) const
 {
-    if (File1->folderDevice() != 0 || File1->folderInode() != 0)
-        return offer.device == File1->folderDevice() && offer.inode == File1->folderInode();
-    return offer.folder == File1->pathBytes();
+    if (folder_->folderDevice() != 0 || folder_->folderInode() != 0)
+        return offer.device == folder_->folderDevice() && offer.inode == folder_->folderInode();
+    return offer.folder == folder_->path();
 }
 
 void Form1::ShowUndoOffer()
@@ -207,11 +214,11 @@ void Form1::createUndo()
 
 QString Form1::DescribeNewName(qsizetype row) const
 {
-    if (row < 0 || row >= File1->listCount())
+    if (row < 0 || row >= folder_->count())
         return {};
     const NameRule rule(Text2->text(), Text1->text());
-    return previewText(previewOf(rule, File1->bytes(row), row, [&](QByteArrayView name) {
-        return File1->takenByOther(row, name);
+    return previewText(previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {
+        return folder_->takenByOther(row, name);
     }));
 }
 

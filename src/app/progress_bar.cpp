@@ -70,8 +70,6 @@ void ProgressBar::setRange(int minimum, int maximum)
         value_ = minimum_;
         Q_EMIT valueChanged(value_);
     }
-    paintedFill_ = -1;
-    pending_ = rect();
     update();
 }
 
@@ -85,58 +83,7 @@ void ProgressBar::setValue(int value)
     // the window until it ends, so a reader asks for the value only then,
     // when the bar is back at 0, and would say «0 процентов» alone. The
     // result is announced instead, and the value stays readable on request.
-    // A step too small to show changes no pixel and needs no paint.
-    const int fill = fillOf(value);
-    if (fill == paintedFill_)
-        return;
-    const int from = paintedFill_;
-    paintedFill_ = fill;
-    QRect changed = rect();
-    if (fillMovesAlone(from, fill)) {
-        // Only the pixels about the fill's end change: from where it was
-        // asked to be last to where it is now, and the rounded end beyond.
-        constexpr int margin = 6;
-        const int left = std::min(from, fill) - margin;
-        const int right = std::max(from, fill) + margin;
-        changed &= QRect(left, 0, right - left, height());
-    }
-    pending_ |= changed;
-    update(changed);
-}
-
-void ProgressBar::repaintPending()
-{
-    if (!pending_.isEmpty())
-        repaint(pending_);
-}
-
-bool ProgressBar::fillMovesAlone(int from, int to) const
-{
-    // A bar partly filled, in a style that draws the fill from the left edge,
-    // alike along its length, up to a rounded end: there the fill's move
-    // changes nothing left of its old end. An empty or full bar, a mirrored
-    // one and other styles are painted whole.
-    const auto inside = [this](int fill) { return fill > 0 && fill < width(); };
-    if (!inside(from) || !inside(to) || layoutDirection() != Qt::LeftToRight)
-        return false;
-    if (style() != fillStyle_) {
-        fillStyle_ = style();
-        fillStyleKnown_ = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-    }
-    return fillStyleKnown_;
-}
-
-int ProgressBar::fillOf(int value) const
-{
-    const qint64 span = qint64(maximum_) - minimum_;
-    if (span <= 0)
-        return value == maximum_ ? width() : 0;
-    // The ends are always told apart from their neighbours.
-    if (value == minimum_)
-        return -2;
-    if (value == maximum_)
-        return width() + 1;
-    return int((qint64(value) - minimum_) * width() / span);
+    update();
 }
 
 QSize ProgressBar::sizeHint() const
@@ -153,19 +100,6 @@ QSize ProgressBar::minimumSizeHint() const
     return QSize(sizeHint().height(), sizeHint().height());
 }
 
-void ProgressBar::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::StyleChange)
-        fillStyle_ = nullptr; // asked about again
-    QWidget::changeEvent(event);
-}
-
-void ProgressBar::resizeEvent(QResizeEvent *event)
-{
-    paintedFill_ = -1;
-    QWidget::resizeEvent(event);
-}
-
 void ProgressBar::paintEvent(QPaintEvent *)
 {
     QStyleOptionProgressBar opt;
@@ -176,30 +110,8 @@ void ProgressBar::paintEvent(QPaintEvent *)
     opt.progress = value_;
     opt.textVisible = false;
     opt.textAlignment = Qt::AlignCenter;
-    paintedFill_ = fillOf(value_);
-    pending_ = QRect();
     QPainter painter(this);
-    if (value_ != minimum_ || maximum_ <= minimum_) {
-        style()->drawControl(QStyle::CE_ProgressBar, &opt, &painter, this);
-        return;
-    }
-    // The empty bar, shown between two jobs and painted again at the end of
-    // every one, is drawn once and kept: the style's antialiased lines cost
-    // far more than copying their pixels.
-    const qreal ratio = devicePixelRatioF();
-    const RestLook look{size(), ratio, int(opt.state), palette().cacheKey(), style(),
-                        layoutDirection()};
-    if (restImage_.isNull() || !(look == restLook_)) {
-        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter imagePainter(&image);
-        style()->drawControl(QStyle::CE_ProgressBar, &opt, &imagePainter, this);
-        imagePainter.end();
-        restImage_ = std::move(image);
-        restLook_ = look;
-    }
-    painter.drawImage(QPoint(0, 0), restImage_);
+    style()->drawControl(QStyle::CE_ProgressBar, &opt, &painter, this);
 }
 
 } // namespace tarsiko

@@ -3,16 +3,12 @@
 #include "browse/dir_list.h"
 
 #include "browse/folder_path.h"
-#include "browse/natural_order.h"
 #include "browse/tool_tip_text.h"
 #include "fs/path.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTextDocument>
 
 namespace tarsiko {
 
@@ -65,8 +61,8 @@ QString shownName(const QByteArray &folder)
 
 } // namespace
 
-DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
-    : QListView(parent), fs_(fs), model_(new QStandardItemModel(this))
+DirListBox::DirListBox(CurrentFolder &folder, QWidget *parent)
+    : QListView(parent), folder_(folder), model_(new QStandardItemModel(this))
 {
     setModel(model_);
     setItemDelegate(new IndentDelegate(this));
@@ -78,61 +74,28 @@ DirListBox::DirListBox(FileSystem &fs, QWidget *parent)
     // does the text the delegate writes on it.
     viewport()->setBackgroundRole(QPalette::Window);
 
+    connect(&folder, &CurrentFolder::subfoldersChanged, this, &DirListBox::rebuild);
+    connect(&folder, &CurrentFolder::pathChanged, this, &DirListBox::pathChanged);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QByteArray target = index.data(pathRole).toByteArray();
         if (!target.isEmpty())
             (void)setPathBytes(target); // a folder that cannot be opened keeps the list as it is
     });
+    rebuild();
 }
 
 std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
 {
-    const QByteArray base = path_.isEmpty() ? QFile::encodeName(QDir::currentPath()) : path_;
-    // "\" alone is the root of the current drive: the volume that holds the
-    // program's working folder.
-    const QByteArray target = path == "\\" ? fs_.volumeRoot(QFile::encodeName(QDir::currentPath()))
-                                           : resolveFolderPath(base, path);
-
-    auto opened = fs_.openFolder(target);
-    if (!opened)
-        return opened.error();
-    const FolderHandle &folder = *opened;
-    auto listed = fs_.listFolder(folder);
-    if (!listed)
-        return listed.error();
-    auto entries = std::make_shared<FolderListing>(std::move(*listed));
-
-    std::vector<QByteArray> subfolders;
-    for (qsizetype i = 0; i < entries->size(); ++i) {
-        const QByteArrayView name = entries->name(i);
-        if (name.startsWith('.'))
-            continue; // hidden folders stay out of the list
-        const DirEntry::Kind kind = entries->kind(i);
-        bool isFolder = kind == DirEntry::Kind::Folder;
-        if (kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown) {
-            isFolder = fs_.isFolder(folder, name).valueOr(false);
-        }
-        if (isFolder)
-            subfolders.push_back(name.toByteArray());
-    }
-    sortNaturally(
-        subfolders, [](const QByteArray &n) { return QString::fromUtf8(n); },
-        [](const QByteArray &n) -> const QByteArray & { return n; });
-
-    const bool changed = target != path_;
-    path_ = target;
-    ancestors_ = folderChain(path_);
-    subfolders_ = std::move(subfolders);
-    listing_ = std::move(entries);
-    rebuild();
-    if (changed)
-        Q_EMIT pathChanged();
+    if (Status shown = folder_.setPath(path); !shown)
+        return shown.error();
     return std::nullopt;
 }
 
 void DirListBox::rebuild()
 {
     model_->clear();
+    const QByteArray &path = folder_.path();
+    ancestors_ = path.isEmpty() ? std::vector<QByteArray>() : folderChain(path);
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const auto add = [this](const QIcon &icon, const QByteArray &full, int depth) {
@@ -148,8 +111,8 @@ void DirListBox::rebuild()
     int depth = 0;
     for (const QByteArray &a : ancestors_)
         add(open, a, depth++);
-    const QByteArray prefix = folderPrefix(path_);
-    for (const QByteArray &name : subfolders_)
+    const QByteArray prefix = folderPrefix(path);
+    for (const QByteArray &name : folder_.subfolders())
         add(closed, prefix + name, depth);
     setListIndex(-1);
 }
@@ -174,7 +137,7 @@ void DirListBox::setListIndex(int index)
 
 int DirListBox::listCount() const
 {
-    return int(subfolders_.size());
+    return int(folder_.subfolders().size());
 }
 
 QByteArray DirListBox::listBytes(int index) const
@@ -183,9 +146,10 @@ QByteArray DirListBox::listBytes(int index) const
         const qsizetype k = qsizetype(ancestors_.size()) + index;
         return k >= 0 ? ancestors_[size_t(k)] : QByteArray();
     }
-    if (size_t(index) >= subfolders_.size())
+    const std::vector<QByteArray> &subfolders = folder_.subfolders();
+    if (size_t(index) >= subfolders.size())
         return {};
-    return joinPath(path_, subfolders_[size_t(index)]);
+    return joinPath(folder_.path(), subfolders[size_t(index)]);
 }
 
 QString DirListBox::list(int index) const

@@ -2,31 +2,31 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include "fs/file_system.h"
+#include "browse/current_folder.h"
 
 #include <QListView>
 #include <QStandardItemModel>
 
-#include <memory>
 #include <optional>
 
 namespace tarsiko {
 
-// The folder list control: the current folder's ancestors from the root down
-// (indexes -k .. -1, -1 being the current folder itself) and its subfolders
-// (indexes 0 .. listCount()-1). Every entry's text is that folder's full path.
+// The folder list control, a view of the current folder: its ancestors from
+// the root down (indexes -k .. -1, -1 being the current folder itself) and its
+// subfolders (indexes 0 .. listCount()-1). Every entry's text is that folder's
+// full path.
 class DirListBox final : public QListView {
     Q_OBJECT
 public:
-    explicit DirListBox(FileSystem &fs, QWidget *parent = nullptr);
+    explicit DirListBox(CurrentFolder &folder, QWidget *parent = nullptr);
 
     // "/" for the root; no other path ends in "/".
-    QString path() const { return QString::fromUtf8(path_); }
-    const QByteArray &pathBytes() const { return path_; }
-    // Shows the folder and emits pathChanged() before returning, when the path
-    // really changes. A folder that cannot be opened leaves everything as it
-    // was and returns the error. "\" stands for the root of the drive that
-    // holds the working folder.
+    QString path() const { return folder_.pathText(); }
+    const QByteArray &pathBytes() const { return folder_.path(); }
+    // Shows the folder (CurrentFolder::setPath) and emits pathChanged()
+    // before returning, when the path really changes. A folder that cannot be
+    // opened leaves everything as it was and returns the error. "\" stands
+    // for the root of the drive that holds the working folder.
     [[nodiscard]] std::optional<FsError> setPath(const QString &path)
     {
         return setPathBytes(path.toUtf8());
@@ -38,9 +38,6 @@ public:
     void setListIndex(int index);
     // Number of subfolders (entries 0 and up).
     int listCount() const;
-    // The whole listing of the folder just shown, for the file list to take
-    // instead of reading the same folder again a moment later; taken once.
-    std::shared_ptr<const FolderListing> takeListing() { return std::move(listing_); }
     // Full path of entry `index` (see above); empty outside the range.
     QString list(int index) const;
     QByteArray listBytes(int index) const;
@@ -51,12 +48,9 @@ Q_SIGNALS:
 private:
     void rebuild();
 
-    FileSystem &fs_;
+    CurrentFolder &folder_;
     QStandardItemModel *model_;
-    QByteArray path_;
     std::vector<QByteArray> ancestors_; // root first, current folder last
-    std::vector<QByteArray> subfolders_;
-    std::shared_ptr<const FolderListing> listing_;
 };
 
 } // namespace tarsiko

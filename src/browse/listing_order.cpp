@@ -70,11 +70,6 @@ bool needsLook(DirEntry::Kind kind)
     return kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown;
 }
 
-std::uint64_t hashOf(QByteArrayView name)
-{
-    return std::hash<std::string_view>{}(std::string_view(name.data(), size_t(name.size())));
-}
-
 } // namespace
 
 qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until)
@@ -86,68 +81,25 @@ qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::
         if (made % namesBetweenLooks == 0 && std::chrono::steady_clock::now() >= until)
             break;
         const QByteArrayView name = names.at(made);
-        const std::uint64_t hash = hashOf(name);
         decodeInto(name, text);
-        appendSortKey(text, keys_);
-        add(name, hash);
+        std::string key;
+        appendSortKey(text, key);
+        keys_.insert(name.toByteArray(), std::move(key));
     }
     return made;
 }
 
-void KnownSortKeys::add(QByteArrayView name, std::uint64_t hash)
-{
-    if (size_t(names_.size() + 1) * 2 > slots_.size())
-        grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = slots_[at];
-        if (slot == 0) {
-            names_.append(name);
-            keyEnds_.push_back(std::uint32_t(keys_.size()));
-            hashes_.push_back(hash);
-            slots_[at] = std::uint32_t(names_.size());
-            return;
-        }
-        if (hashes_[slot - 1] == hash && names_.at(slot - 1) == name) {
-            // Known already: the key just written goes again.
-            keys_.resize(keyEnds_.back());
-            return;
-        }
-    }
-}
-
-void KnownSortKeys::grow()
-{
-    std::vector<std::uint32_t> slots(std::max<size_t>(64, slots_.size() * 2), 0);
-    const size_t mask = slots.size() - 1;
-    for (size_t i = 0; i < hashes_.size(); ++i) {
-        size_t at = size_t(hashes_[i]) & mask;
-        while (slots[at] != 0)
-            at = (at + 1) & mask;
-        slots[at] = std::uint32_t(i + 1);
-    }
-    slots_ = std::move(slots);
-}
-
 std::optional<std::string_view> KnownSortKeys::find(QByteArrayView name) const
 {
-    if (slots_.empty())
+    // Looked up by the listing's own bytes, without a copy of them.
+    const auto at = keys_.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    if (at == keys_.cend())
         return std::nullopt;
-    const std::uint64_t hash = hashOf(name);
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = slots_[at];
-        if (slot == 0)
-            return std::nullopt;
-        if (hashes_[slot - 1] == hash && names_.at(slot - 1) == name) {
-            const size_t begin = slot == 1 ? 0 : keyEnds_[slot - 2];
-            return std::string_view(keys_.data() + begin, keyEnds_[slot - 1] - begin);
-        }
-    }
+    return std::string_view(*at);
 }
 
-std::vector<std::uint32_t> listedOrder(const FolderListing &listing,
-                                       const WildcardPattern &pattern, bool includeHidden,
+std::vector<std::uint32_t> listedOrder(const FolderListing &listing, const WildcardPattern &pattern,
+                                       bool includeHidden,
                                        const std::function<bool(qsizetype)> &isFolder,
                                        unsigned threads, const KnownSortKeys *known)
 {
@@ -207,8 +159,8 @@ std::vector<std::uint32_t> listedOrder(const FolderListing &listing,
     }
 
     const std::vector<size_t> order = orderBySortKeys(
-        keys, ends,
-        [&](size_t a, size_t b) { return listing.name(at[a]) < listing.name(at[b]); }, threads);
+        keys, ends, [&](size_t a, size_t b) { return listing.name(at[a]) < listing.name(at[b]); },
+        threads);
     std::vector<std::uint32_t> result;
     result.reserve(order.size());
     for (const size_t j : order)

@@ -6,6 +6,8 @@
 #include "fs/file_system.h"
 #include "fs/name_list.h"
 
+#include <QHash>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,20 +29,10 @@ public:
     qsizetype make(const NameList &names, std::chrono::steady_clock::time_point until);
     // The key listedOrder would make for the name, if it is known.
     std::optional<std::string_view> find(QByteArrayView name) const;
-    qsizetype size() const { return names_.size(); }
+    qsizetype size() const { return keys_.size(); }
 
 private:
-    void add(QByteArrayView name, std::uint64_t hash);
-    void grow();
-
-    // The names and their keys one after another, and an open-addressed
-    // table of their places (place + 1; 0 is a free slot), kept at most half
-    // full: a few allocations in all, however many names.
-    NameList names_;
-    std::string keys_;
-    std::vector<std::uint32_t> keyEnds_;
-    std::vector<std::uint64_t> hashes_;
-    std::vector<std::uint32_t> slots_;
+    QHash<QByteArray, std::string> keys_;
 };
 
 // Which entries of a folder's listing the file list shows, and in what order:
@@ -57,10 +49,9 @@ private:
 // the machine has, at most eight), each taking a part of the listing; the
 // result is the same whatever the number. The keys of names in `known` are
 // taken from there.
-std::vector<std::uint32_t> listedOrder(const FolderListing &listing,
-                                       const WildcardPattern &pattern, bool includeHidden,
+std::vector<std::uint32_t> listedOrder(const FolderListing &listing, const WildcardPattern &pattern,
+                                       bool includeHidden,
                                        const std::function<bool(qsizetype)> &isFolder,
-                                       unsigned threads = 0,
-                                       const KnownSortKeys *known = nullptr);
+                                       unsigned threads = 0, const KnownSortKeys *known = nullptr);
 
 } // namespace tarsiko

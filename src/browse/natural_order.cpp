@@ -26,14 +26,6 @@ bool isDigit(char16_t c)
 
 } // namespace
 
-NaturalKey naturalKey(QStringView text)
-{
-    NaturalKey key;
-    key.reserve(size_t(text.size()) + 4);
-    appendNaturalKey(text, key);
-    return key;
-}
-
 void appendNaturalKey(QStringView text, NaturalKey &key)
 {
     const qsizetype n = text.size();

@@ -36,9 +36,17 @@ int naturalCompare(QStringView a, QStringView b);
 // The code-point natural key: letter case folded away, digit runs by value,
 // every other character by its code point. Built from the text alone.
 using NaturalKey = std::u32string;
-NaturalKey naturalKey(QStringView text);
 // Appends the key of text to key.
 void appendNaturalKey(QStringView text, NaturalKey &key);
+// The key alone (for the tests, which hold the sort keys against it; the
+// program appends keys).
+inline NaturalKey naturalKey(QStringView text)
+{
+    NaturalKey key;
+    key.reserve(size_t(text.size()) + 4);
+    appendNaturalKey(text, key);
+    return key;
+}
 
 // The code-point key written as bytes whose plain byte order (memcmp) is the
 // order of the key above: code points in UTF-8 (whose byte order is their

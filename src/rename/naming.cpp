@@ -90,13 +90,4 @@ bool NameRule::appendName(QByteArray &out, QByteArrayView entry, std::int64_t nu
     return true;
 }
 
-std::optional<QByteArray> newName(const NameInputs &in)
-{
-    const NameRule rule(in.templateText, in.extensionText);
-    QByteArray out;
-    if (!rule.appendName(out, in.entry, in.number))
-        return std::nullopt;
-    return out;
-}
-
 } // namespace tarsiko

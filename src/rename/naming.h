@@ -56,7 +56,15 @@ private:
 };
 
 // The new name bytes of one entry, or nothing when the result would not be a
-// plain file name (such an entry is left as it is).
-std::optional<QByteArray> newName(const NameInputs &in);
+// plain file name (such an entry is left as it is). The rule for one entry
+// alone, as the tests and the fuzz target ask it; the job asks the rule.
+inline std::optional<QByteArray> newName(const NameInputs &in)
+{
+    const NameRule rule(in.templateText, in.extensionText);
+    QByteArray out;
+    if (!rule.appendName(out, in.entry, in.number))
+        return std::nullopt;
+    return out;
+}
 
 } // namespace tarsiko
