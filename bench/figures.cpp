@@ -4,10 +4,10 @@
 
 #include "plain.h"
 
-#include "app/form1.h"
-#include "browse/current_folder.h"
-#include "browse/dir_list.h"
-#include "browse/file_list.h"
+#include "ui/form1.h"
+#include "core/folder/current_folder.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/file_list.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "plain.h"
 
-#include "fs/folder_walk.h"
+#include "core/fs/folder_walk.h"
 
 #include <algorithm>
 #include <cerrno>

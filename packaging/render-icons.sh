@@ -16,7 +16,7 @@ command -v rsvg-convert >/dev/null || {
 
 icon=$here/icons/hicolor/scalable/apps/org.tarsiko.Tarsiko.svg
 small=$here/art/org.tarsiko.Tarsiko-16.svg
-images=$root/src/app/images
+images=$root/src/ui/images
 
 render() { # source width height output
     mkdir -p "$(dirname "$4")"

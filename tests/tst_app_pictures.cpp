@@ -4,7 +4,7 @@
 // pictures come from the program's resources at their designed sizes (a
 // missing resource would quietly fall back to a theme icon).
 
-#include "app/form1.h"
+#include "ui/form1.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -22,10 +22,10 @@ void TestAppPictures::resources_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("window icon, 16") << ":/app/images/tarsiko-16.png" << QSize(16, 16);
-    QTest::newRow("window icon, 32") << ":/app/images/tarsiko-32.png" << QSize(32, 32);
-    QTest::newRow("Desktop button") << ":/app/images/desktop.png" << QSize(20, 19);
-    QTest::newRow("My Documents button") << ":/app/images/documents.png" << QSize(20, 19);
+    QTest::newRow("window icon, 16") << ":/images/tarsiko-16.png" << QSize(16, 16);
+    QTest::newRow("window icon, 32") << ":/images/tarsiko-32.png" << QSize(32, 32);
+    QTest::newRow("Desktop button") << ":/images/desktop.png" << QSize(20, 19);
+    QTest::newRow("My Documents button") << ":/images/documents.png" << QSize(20, 19);
 }
 
 void TestAppPictures::resources()

@@ -7,14 +7,14 @@
 // here is the window's own fallback that follows the mouse until the release:
 // a drag that starts shows as the window moving with the pointer.
 
-#include "app/design.h"
-#include "app/form1.h"
-#include "app/progress_bar.h"
-#include "browse/dir_list.h"
-#include "browse/drive_list.h"
-#include "browse/file_list.h"
-#include "chrome/frame_overlay.h"
-#include "chrome/window_outline.h"
+#include "core/app/design.h"
+#include "ui/form1.h"
+#include "ui/progress/progress_bar.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/drive_list.h"
+#include "ui/lists/file_list.h"
+#include "ui/chrome/frame_overlay.h"
+#include "core/chrome/window_outline.h"
 
 #include "temp_folder.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "fs/mount_watch.h"
-#include "fs/posix_file_system.h"
-#include "fs/volume_root.h"
+#include "core/fs/mount_watch.h"
+#include "core/fs/posix_file_system.h"
+#include "core/fs/volume_root.h"
 #include "temp_folder.h"
 
 #include <QTest>

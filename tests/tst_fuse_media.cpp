@@ -5,13 +5,13 @@
 // links, letter case ignored: the placeholder and case-change paths) and a
 // bindfs view of a normal folder. Skipped where FUSE mounting is refused.
 #include "folder_snapshot.h"
-#include "fs/faulty_file_system.h"
-#include "fs/mount_watch.h"
-#include "fs/volume_root.h"
+#include "core/fs/faulty_file_system.h"
+#include "core/fs/mount_watch.h"
+#include "core/fs/volume_root.h"
 #include "listing.h"
-#include "rename/rename_job.h"
-#include "rename/rename_journal.h"
-#include "rename/rename_undo.h"
+#include "core/rename/rename_job.h"
+#include "core/rename/rename_journal.h"
+#include "core/rename/rename_undo.h"
 #include "temp_folder.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "rename/naming.h"
+#include "core/rename/naming.h"
 
 #include <QTest>
 

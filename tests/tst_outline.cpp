@@ -3,8 +3,8 @@
 // The window's outline: the rectangles round the controls, the rounded
 // rectangle regions they become, their union and the frame along its inside.
 
-#include "app/design.h"
-#include "chrome/window_outline.h"
+#include "core/app/design.h"
+#include "core/chrome/window_outline.h"
 
 #include <QTest>
 

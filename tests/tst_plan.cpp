@@ -3,7 +3,7 @@
 // The plan of a job, worked out from the listed names and the rule alone:
 // which entries get which names, which pass through a temporary name, which
 // stay as they are. No disk is involved.
-#include "rename/rename_plan.h"
+#include "core/rename/rename_plan.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Each file's new name in the file list's tooltip: what the job would make of
 // it, from the boxes as they stand and the folder as it is now.
-#include "browse/file_list.h"
+#include "ui/lists/file_list.h"
 #include "loaded_window.h"
 #include "temp_folder.h"
 

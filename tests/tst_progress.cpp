@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The progress display shared by the rename job and the measurement, and the
 // extension of a file name.
-#include "app/percent_text.h"
-#include "app/progress_bar.h"
-#include "app/progress_display.h"
-#include "rename/extension.h"
+#include "core/app/percent_text.h"
+#include "ui/progress/progress_bar.h"
+#include "ui/progress/progress_display.h"
+#include "core/rename/extension.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The rename job and the measurement as engine objects, without a window:
 // what they do to a real folder, what they report, and when they call back.
-#include "fs/faulty_file_system.h"
-#include "measure/measurement.h"
-#include "rename/rename_job.h"
+#include "core/fs/faulty_file_system.h"
+#include "core/measure/measurement.h"
+#include "core/rename/rename_job.h"
 #include "temp_folder.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The settings store and the number texts it keeps.
-#include "app/number_text.h"
-#include "app/settings_store.h"
-#include "app/window_place.h"
-#include "fs/faulty_file_system.h"
+#include "core/app/number_text.h"
+#include "core/settings/settings_store.h"
+#include "core/app/window_place.h"
+#include "core/fs/faulty_file_system.h"
 #include "tmpfs_mount.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Start-up and shutdown of the main window against a real settings file.
-#include "app/design.h"
-#include "app/design_font.h"
-#include "app/form1.h"
-#include "app/progress_bar.h"
-#include "browse/dir_list.h"
-#include "browse/drive_list.h"
-#include "browse/file_list.h"
-#include "chrome/focus_marker.h"
+#include "core/app/design.h"
+#include "ui/design_font.h"
+#include "ui/form1.h"
+#include "ui/progress/progress_bar.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/drive_list.h"
+#include "ui/lists/file_list.h"
+#include "ui/chrome/focus_marker.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The summary line's number text, the scaling of a total and the decimal
 // separator taken from the user's locale.
-#include "measure/size_text.h"
+#include "core/measure/size_text.h"
 
 #include <QTest>
 

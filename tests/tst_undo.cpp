@@ -6,12 +6,12 @@
 // swapped mid-job or the file system can neither rename without replacing nor
 // link.
 #include "folder_snapshot.h"
-#include "fs/faulty_file_system.h"
+#include "core/fs/faulty_file_system.h"
 #include "listing.h"
-#include "rename/job_journals.h"
-#include "rename/rename_job.h"
-#include "rename/rename_journal.h"
-#include "rename/rename_undo.h"
+#include "core/rename/job_journals.h"
+#include "core/rename/rename_job.h"
+#include "core/rename/rename_journal.h"
+#include "core/rename/rename_undo.h"
 #include "temp_folder.h"
 
 #include <QCryptographicHash>

@@ -4,13 +4,13 @@
 // menu item, its state and tooltip, the progress caption, the refreshed list
 // and summary, an interrupted job offered again at the next start, and a
 // state folder where no journal can be written.
-#include "app/form1.h"
-#include "browse/current_folder.h"
-#include "browse/file_list.h"
+#include "ui/form1.h"
+#include "core/folder/current_folder.h"
+#include "ui/lists/file_list.h"
 #include "list_text.h"
 #include "loaded_window.h"
-#include "rename/job_journals.h"
-#include "rename/rename_journal.h"
+#include "core/rename/job_journals.h"
+#include "core/rename/rename_journal.h"
 #include "temp_folder.h"
 #include "tmpfs_mount.h"
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "folder_snapshot.h"
 
-#include "fs/folder_walk.h"
+#include "core/fs/folder_walk.h"
 
 #include <QCryptographicHash>
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include "browse/dir_list.h"
-#include "browse/file_list.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/file_list.h"
 
 #include <QStringList>
 

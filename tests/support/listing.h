@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include "browse/listed_names.h"
-#include "fs/file_system.h"
+#include "core/folder/listed_names.h"
+#include "core/fs/file_system.h"
 
 #include <QByteArrayList>
 

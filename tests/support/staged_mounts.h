@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include "fs/mount_watch.h"
-#include "fs/volume_root.h"
+#include "core/fs/mount_watch.h"
+#include "core/fs/volume_root.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "temp_folder.h"
 
 #include "folder_snapshot.h"
-#include "fs/folder_walk.h"
+#include "core/fs/folder_walk.h"
 
 #include <algorithm>
 

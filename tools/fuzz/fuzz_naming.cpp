@@ -4,8 +4,8 @@
 // a name it gives must be one plain entry of the same folder, numbered names
 // must be exactly template + number + extension, and a refusal leaves the
 // output untouched.
-#include "rename/extension.h"
-#include "rename/naming.h"
+#include "core/rename/extension.h"
+#include "core/rename/naming.h"
 
 #include <charconv>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Fuzzes the number texts the settings keep: any stored text must either be
 // refused or give a finite number in range, and what the writer produces must
 // read back to a value that is written the same way again.
-#include "app/number_text.h"
+#include "core/app/number_text.h"
 
 #include <cmath>
 #include <cstdint>

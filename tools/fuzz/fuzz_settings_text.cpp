@@ -3,7 +3,7 @@
 // Fuzzes the settings file's lines and the form of its values: any file reads
 // and is written back byte for byte, a value written in place reads back as
 // given and leaves the other lines alone, and any value survives its form.
-#include "app/settings_text.h"
+#include "core/settings/settings_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // below 1000 (or the last unit), and every number text must be plain decimal
 // without an exponent, grouping or trailing zeros, reading back to the value
 // within its fifteen significant digits.
-#include "measure/size_text.h"
+#include "core/measure/size_text.h"
 
 #include <cmath>
 #include <cstdint>

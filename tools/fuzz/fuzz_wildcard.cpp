@@ -3,7 +3,7 @@
 // Fuzzes the file-list pattern against a plain reference matcher over case-
 // folded code points: the compiled pattern's fast paths must agree with it on
 // every pattern and name.
-#include "browse/wildcard.h"
+#include "core/folder/wildcard.h"
 
 #include <QString>
 

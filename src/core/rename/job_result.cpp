@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/rename/job_result.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tarsiko {
+
+namespace {
+
+constexpr qsizetype namesShown = 5;
+
+} // namespace
+
+QString keptReason(const KeptEntry &kept)
+{
+    if (!kept.error)
+        return QStringLiteral("недопустимое имя");
+    switch (kept.error->code) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("имя занято");
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL:
+        return QStringLiteral("недопустимое имя");
+    case ENOENT:
+        return QStringLiteral("файла больше нет");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("нет доступа");
+    case ESTALE:
+        return QStringLiteral("папка уже не та");
+    default:
+        return QStringLiteral("ошибка: ") + QString::fromLocal8Bit(std::strerror(kept.error->code));
+    }
+}
+
+QString jobResultText(const RenameReport &report)
+{
+    // The entries that kept their names, in list order.
+    std::vector<const KeptEntry *> kept;
+    kept.reserve(report.refused.size() + report.failed.size());
+    for (const KeptEntry &k : report.refused)
+        kept.push_back(&k);
+    for (const KeptEntry &k : report.failed)
+        kept.push_back(&k);
+    std::sort(kept.begin(), kept.end(),
+              [](const KeptEntry *a, const KeptEntry *b) { return a->index < b->index; });
+
+    QString text = QStringLiteral("Переименовано: %1 файл(-ов)").arg(report.renamed.size());
+    const qsizetype keptCount = qsizetype(kept.size()) + report.unchanged;
+    text += QStringLiteral("; остались с прежними именами: %1").arg(keptCount);
+    if (report.unchanged > 0)
+        text += QStringLiteral(" (из них %1: имя не изменилось)").arg(report.unchanged);
+    QStringList lines;
+    for (qsizetype i = 0; i < qsizetype(kept.size()) && i < namesShown; ++i)
+        lines << QString::fromUtf8(kept[size_t(i)]->entry) + QStringLiteral(" — ") +
+                     keptReason(*kept[size_t(i)]);
+    if (qsizetype(kept.size()) > namesShown)
+        lines << QStringLiteral("и ещё %1").arg(qsizetype(kept.size()) - namesShown);
+    if (!lines.isEmpty())
+        text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace tarsiko

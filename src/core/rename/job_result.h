@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#pragma once
+
+#include "core/rename/rename_report.h"
+
+#include <QString>
+
+namespace tarsiko {
+
+// What a job did, in words, as plain text: how many files were renamed, how
+// many kept their names, and the first few of those with the reason («имя
+// занято», «недопустимое имя», ...).
+QString jobResultText(const RenameReport &report);
+
+// Why one file kept its name.
+QString keptReason(const KeptEntry &kept);
+
+} // namespace tarsiko

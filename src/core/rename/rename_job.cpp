@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/rename/rename_job.h"
+
+#include "core/app/parts.h"
+#include "core/rename/rename_execute.h"
+#include "core/rename/rename_plan.h"
+
+#include <cerrno>
+
+namespace tarsiko {
+
+namespace {
+
+// The plan of the job, the template read again for every entry: the rule is
+// prepared again only when the text is not the one it was made from. In
+// any-extension mode the caller hears of each entry before its template is
+// read.
+RenamePlan planJob(const RenameJob::Inputs &in, const RenameJob::Hooks &hooks)
+{
+    const qsizetype count = in.entries->count();
+    const bool anyExtension = in.extensionText == QLatin1String("*");
+    QString templateText = in.templateText();
+    NameRule rule(templateText, in.extensionText);
+    RenamePlanner planner(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (anyExtension && hooks.entryStarting)
+            hooks.entryStarting(i);
+        if (QString now = in.templateText(); now != templateText) {
+            templateText = std::move(now);
+            rule = NameRule(templateText, in.extensionText);
+        }
+        planner.add(i, in.entries->bytes(i), rule);
+    }
+    return planner.take();
+}
+
+} // namespace
+
+Result<FolderHandle> RenameJob::openListedFolder()
+{
+    auto opened = fs_.openFolder(in_.folder);
+    if (opened && in_.folderDevice != 0 &&
+        (opened->device() != in_.folderDevice || opened->inode() != in_.folderInode))
+        return FsError{ESTALE, in_.folder};
+    return opened;
+}
+
+RenameReport RenameJob::renameAll(const Hooks &hooks)
+{
+    RenameReport report;
+    const ListedNames &entries = *in_.entries;
+    FolderHandle folder;
+    if (entries.count() > 0) {
+        if (auto opened = openListedFolder())
+            folder = std::move(*opened);
+        else
+            report.folderError = opened.error();
+    }
+
+    // The list is not read again until the job has ended: the entries are the
+    // names listed when it started, the numbers their places in it.
+    RenamePlan plan = planJob(in_, hooks);
+    for (qsizetype i : plan.refused)
+        report.refused.push_back({i, entries.bytes(i).toByteArray(), std::nullopt});
+    report.unchanged = plan.unchanged;
+    if (report.folderError) {
+        for (qsizetype i : plan.indexes)
+            report.failed.push_back({i, entries.bytes(i).toByteArray(), report.folderError});
+        return report;
+    }
+
+    // What stands under each name now, not when the list was read: a file
+    // saved again since is another inode, and a folder put under a listed
+    // name is no file of the list's, and keeps its name.
+    std::vector<std::uint64_t> inodes = inodesOf(folder, plan, report);
+    if (journal_ && plan.size() > 0) {
+        if (Status written = journal_->write(folder, plan, entries, inodes))
+            report.journalled = plan.size();
+        else
+            report.journalError = written.error();
+    }
+    executePlan(fs_, folder, plan, entries, hooks.entryDone, report,
+                report.journalled > 0 ? journal_ : nullptr);
+    return report;
+}
+
+std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, RenamePlan &plan,
+                                               RenameReport &report)
+{
+    // One look per entry, a microsecond each on a fast disk: shared among a
+    // few threads for a large folder, where they cost a fifth of the job on
+    // one (the one place the job uses threads).
+    const size_t count = size_t(plan.size());
+    std::vector<std::uint64_t> inodes(count, 0);
+    std::vector<char> isFolder(count, 0);
+    const unsigned parts = partCount(count, fs_.looksFromManyThreads() ? 0 : 1);
+    forEachPart(count, parts, [&](unsigned, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            auto st = fs_.statEntry(folder, in_.entries->bytes(plan.indexes[k]));
+            if (st) {
+                inodes[k] = st->inode;
+                isFolder[k] = st->kind == DirEntry::Kind::Folder;
+            }
+        }
+    });
+    std::vector<qsizetype> folders;
+    for (size_t k = 0; k < count; ++k) {
+        if (!isFolder[k])
+            continue;
+        const qsizetype i = plan.indexes[k];
+        folders.push_back(qsizetype(k));
+        report.failed.push_back({i, in_.entries->bytes(i).toByteArray(),
+                                 FsError{EISDIR, folder.pathOf(in_.entries->bytes(i))}});
+    }
+    if (folders.empty())
+        return inodes;
+    // Seldom: the plan again without them.
+    RenamePlan kept;
+    std::vector<std::uint64_t> keptInodes;
+    kept.unchanged = plan.unchanged;
+    kept.refused = std::move(plan.refused);
+    auto skip = folders.begin();
+    for (qsizetype k = 0; k < plan.size(); ++k) {
+        if (skip != folders.end() && *skip == k) {
+            ++skip;
+            continue;
+        }
+        kept.indexes.push_back(plan.indexes[size_t(k)]);
+        kept.newNames.append(plan.newNames.at(k));
+        kept.caseTemps.append(plan.caseTemps.at(k));
+        keptInodes.push_back(inodes[size_t(k)]);
+    }
+    plan = std::move(kept);
+    return keptInodes;
+}
+
+void RenameJob::finish(RenameReport &report)
+{
+    if (report.journalled > 0 && !report.journalError) {
+        if (auto error = journal_->finish(qsizetype(report.renamed.size())))
+            report.journalError = std::move(error); // still undoable, as an interrupted job
+    }
+}
+
+} // namespace tarsiko

@@ -1,0 +1,569 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/rename/rename_journal.h"
+
+#include "core/rename/rename_plan.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarsiko {
+
+namespace {
+
+constexpr char magic[8] = {'T', 'A', 'R', 'S', 'I', 'K', 'O', 'J'};
+// The body's length follows the state, and whatever follows the record's
+// digest is left over from a longer record before it: the file is rewritten
+// in place, so that its flush to disk moves data alone.
+constexpr std::uint32_t version = 3;
+constexpr qsizetype stateAt = 12; // after the magic and the version
+constexpr qsizetype lengthAt = 16;
+constexpr qsizetype bodyAt = 24;
+constexpr qsizetype digestSize = 4;
+// The records that may follow the digest, each a tag, two values and a
+// CRC-32 of them: when the job began (written with the body), a placeholder
+// made for a planned entry, and how many files the job renamed (at its end).
+constexpr char startTag[4] = {'T', 'J', 'S', 'T'};
+constexpr char placeholderTag[4] = {'T', 'J', 'P', 'H'};
+constexpr char endTag[4] = {'T', 'J', 'R', 'N'};
+constexpr qsizetype tailRecordSize = 20;
+
+QByteArray tailRecord(const char (&tag)[4], std::uint32_t a, std::uint64_t b);
+// No job's journal comes near this; a file that claims more is not read.
+constexpr std::uint64_t bodyLimit = std::uint64_t(1) << 30;
+
+// The body's CRC-32, little-endian. It is there to catch a journal cut short
+// or overwritten by accident, not a forger (who could write the user's files
+// anyway), and over a million entries it costs milliseconds where a
+// cryptographic hash cost a fifth of a second.
+QByteArray digestOf(QByteArrayView body)
+{
+    uLong crc = ::crc32_z(0, nullptr, 0);
+    crc = ::crc32_z(crc, reinterpret_cast<const Bytef *>(body.data()), z_size_t(body.size()));
+    const std::uint32_t le = qToLittleEndian(std::uint32_t(crc));
+    return QByteArray(reinterpret_cast<const char *>(&le), sizeof le);
+}
+constexpr qsizetype nameLimit = 255;
+
+template <typename T> void put(QByteArray &out, T value);
+
+QByteArray tailRecord(const char (&tag)[4], std::uint32_t a, std::uint64_t b)
+{
+    QByteArray out(tag, 4);
+    put<std::uint32_t>(out, a);
+    put<std::uint64_t>(out, b);
+    out.append(digestOf(out));
+    return out;
+}
+
+// The file's identity: a journal rewritten, marked or replaced by anyone
+// changes at least its change time.
+bool identify(const QByteArray &file, std::uint64_t &device, std::uint64_t &inode,
+              std::int64_t &size, std::int64_t &changedNs)
+{
+    struct stat st;
+    if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    size = st.st_size;
+    changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+QByteArray thisMachineId()
+{
+    for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray id = f.readAll().trimmed();
+            if (!id.isEmpty())
+                return id;
+        }
+    }
+    return {};
+}
+
+template <typename T> void put(QByteArray &out, T value)
+{
+    const T le = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char *>(&le), sizeof le);
+}
+
+void putBytes(QByteArray &out, QByteArrayView bytes)
+{
+    put<std::uint32_t>(out, std::uint32_t(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads the body back, every length checked against what is left.
+class Reader {
+public:
+    Reader(const char *p, qsizetype n) : p_(p), end_(p + n) {}
+    template <typename T> bool get(T &value)
+    {
+        if (end_ - p_ < qsizetype(sizeof(T)))
+            return false;
+        T le;
+        std::memcpy(&le, p_, sizeof le);
+        value = qFromLittleEndian(le);
+        p_ += sizeof le;
+        return true;
+    }
+    bool getBytes(QByteArray &out)
+    {
+        std::uint32_t n = 0;
+        if (!get(n) || std::uint64_t(end_ - p_) < n)
+            return false;
+        out = QByteArray(p_, qsizetype(n));
+        p_ += n;
+        return true;
+    }
+    bool atEnd() const { return p_ == end_; }
+    qsizetype left() const { return end_ - p_; }
+
+private:
+    const char *p_;
+    const char *end_;
+};
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Makes the folder and the folders above it.
+int makeFolders(const QByteArray &folder)
+{
+    for (qsizetype at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/')
+            continue;
+        const QByteArray part = folder.left(at);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+QByteArray caseTempName(QByteArrayView target, int number)
+{
+    QByteArray suffix(".tarsiko-case");
+    if (number > 1)
+        suffix += '-' + QByteArray::number(number);
+    qsizetype keep = target.size();
+    if (keep + suffix.size() > nameLimit) {
+        keep = nameLimit - suffix.size();
+        // Never cut a letter of several bytes in two.
+        while (keep > 0 && (std::uint8_t(target[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    QByteArray out;
+    out.reserve(keep + suffix.size());
+    out.append(target.first(keep)).append(suffix);
+    return out;
+}
+
+QByteArrayList caseTempNames(QByteArrayView target)
+{
+    QByteArrayList out;
+    for (int n = 1; n <= caseTempTries; ++n)
+        out << caseTempName(target, n);
+    return out;
+}
+
+RenameJournal::RenameJournal(QByteArray folder, std::optional<QByteArray> machineId,
+                             QByteArray name)
+    : folder_(std::move(folder)), name_(std::move(name)),
+      machineId_(machineId ? *machineId : thisMachineId())
+{
+}
+
+RenameJournal::~RenameJournal()
+{
+    release();
+}
+
+void RenameJournal::release()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // and with it the lock
+    fd_ = -1;
+}
+
+QByteArray RenameJournal::defaultFolder()
+{
+    QByteArray base = qgetenv("XDG_STATE_HOME");
+    if (!base.startsWith('/'))
+        base = qgetenv("HOME") + "/.local/state";
+    return base + "/Tarsiko";
+}
+
+QByteArray RenameJournal::file() const
+{
+    return folder_ + '/' + name_;
+}
+
+bool RenameJournal::hold()
+{
+    if (fd_ >= 0)
+        return true;
+    const int fd = ::open(file().constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
+                            const ListedNames &entries, const std::vector<std::uint64_t> &inodes)
+{
+    const qsizetype count = plan.size();
+    QByteArray data;
+    data.reserve(bodyAt + 64 + folder.path().size() + 2 * plan.newNames.byteSize() +
+                 plan.caseTemps.byteSize() + count * 20 + tailRecordSize);
+    data.append(magic, sizeof magic);
+    put<std::uint32_t>(data, version);
+    data.append(char(State::Running)).append(3, '\0');
+    put<std::uint64_t>(data, 0); // the body's length, known at the end
+    putBytes(data, machineId_);
+    putBytes(data, folder.path());
+    put<std::uint64_t>(data, folder.device());
+    put<std::uint64_t>(data, folder.inode());
+    put<std::uint64_t>(data, std::uint64_t(count));
+    for (qsizetype k = 0; k < count; ++k) {
+        put<std::uint64_t>(data, inodes[size_t(k)]);
+        putBytes(data, entries.bytes(plan.indexes[size_t(k)]));
+        putBytes(data, plan.newNames.at(k));
+        putBytes(data, plan.caseTemps.at(k));
+    }
+    const std::uint64_t length = qToLittleEndian(std::uint64_t(data.size() - bodyAt));
+    std::memcpy(data.data() + lengthAt, &length, sizeof length);
+    data.append(digestOf(QByteArrayView(data).sliced(bodyAt)));
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t startedNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    data.append(tailRecord(startTag, 0, std::uint64_t(startedNs)));
+    if (Status written = writeNewFile(data); !written)
+        return written;
+    endAt_ = data.size();
+    Record summary{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}};
+    summary.startedNs = startedNs;
+    remember(std::move(summary));
+    return {};
+}
+
+Status RenameJournal::writeNewFile(const QByteArray &data)
+{
+    if (const int err = makeFolders(folder_))
+        return FsError{err, folder_};
+    // A name of its own that nobody holds, never reached through a link.
+    int fd = -1;
+    QByteArray fresh;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        fresh = file() + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                ".new";
+        fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return FsError{errno, fresh};
+    int err = 0;
+    // Held from the start: a window cleaning up never takes a journal that
+    // is being written.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0)
+        err = errno;
+    if (err == 0 && ::rename(fresh.constData(), file().constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(fresh.constData());
+        ::close(fd);
+        return FsError{err, fresh};
+    }
+    release();
+    fd_ = fd;
+    // The rename itself must reach the disk too.
+    const int dir = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir); // a folder that cannot be synced still holds the journal
+        ::close(dir);
+    }
+    return {};
+}
+
+namespace {
+
+// The descriptor to change a journal through: the held one, or the file
+// opened for this once, provided it is a plain file. -1 with errno set when
+// there is none.
+int openForChange(int held, const QByteArray &file)
+{
+    if (held >= 0)
+        return held;
+    const int fd = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+void RenameJournal::notePlaceholder(qsizetype step, std::uint64_t inode)
+{
+    // Written, not flushed: what it guards against is the program killed
+    // before it removed the placeholder, not the machine losing power.
+    if (fd_ < 0 || endAt_ <= 0)
+        return;
+    const QByteArray note = tailRecord(placeholderTag, std::uint32_t(step), inode);
+    if (::pwrite(fd_, note.constData(), size_t(note.size()), off_t(endAt_)) == note.size())
+        endAt_ += note.size();
+}
+
+std::optional<FsError> RenameJournal::finish(qsizetype renamed)
+{
+    if (fd_ >= 0 && endAt_ > 0) {
+        const QByteArray end = tailRecord(endTag, 0, std::uint64_t(renamed));
+        // Failing, the job reads as interrupted, which undo takes all the same.
+        if (::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_)) == end.size())
+            endAt_ += end.size();
+    }
+    return mark(State::Finished);
+}
+
+std::optional<FsError> RenameJournal::mark(State state)
+{
+    const QByteArray target = file();
+    // Only the journal this object knows keeps its summary through the mark.
+    std::optional<Record> summary;
+    if (known_) {
+        Known now;
+        if (identify(target, now.device, now.inode, now.size, now.changedNs) &&
+            now.device == known_->device && now.inode == known_->inode &&
+            now.size == known_->size && now.changedNs == known_->changedNs)
+            summary = known_->summary;
+        known_.reset();
+    }
+    const int fd = openForChange(fd_, target);
+    if (fd < 0)
+        return FsError{errno, target};
+    const char byte = char(state);
+    int err = 0;
+    if (::pwrite(fd, &byte, 1, stateAt) != 1 || ::fdatasync(fd) != 0)
+        err = errno;
+    if (fd != fd_)
+        ::close(fd);
+    if (err != 0)
+        return FsError{err, target};
+    if (summary) {
+        summary->state = state;
+        remember(std::move(*summary));
+    }
+    return std::nullopt;
+}
+
+RenameJournal::Loaded RenameJournal::load() const
+{
+    return read(true);
+}
+
+void RenameJournal::remember(Record summary) const
+{
+    Known k;
+    summary.entries.clear();
+    k.summary = std::move(summary);
+    if (identify(file(), k.device, k.inode, k.size, k.changedNs))
+        known_ = std::move(k);
+    else
+        known_.reset();
+}
+
+RenameJournal::Loaded RenameJournal::loadSummary() const
+{
+    Known now;
+    if (known_ && identify(file(), now.device, now.inode, now.size, now.changedNs) &&
+        now.device == known_->device && now.inode == known_->inode && now.size == known_->size &&
+        now.changedNs == known_->changedNs) {
+        Loaded out;
+        out.record = known_->summary;
+        return out;
+    }
+    return read(false);
+}
+
+namespace {
+
+bool readAt(int fd, char *to, qsizetype size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, to, size_t(size), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        to += n;
+        size -= n;
+        at += n;
+    }
+    return true;
+}
+
+} // namespace
+
+RenameJournal::Loaded RenameJournal::read(bool entries) const
+{
+    Loaded out;
+    // A link, a FIFO or a device where the journal should be is no journal;
+    // nothing here waits for a writer or follows a link.
+    int fd = fd_;
+    if (fd < 0) {
+        fd = ::open(file().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            out.refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
+            return out;
+        }
+    }
+    struct Closer {
+        int fd, held;
+        ~Closer()
+        {
+            if (fd != held)
+                ::close(fd);
+        }
+    } closer{fd, fd_};
+    out.refusal = Refusal::Damaged;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize)
+        return out;
+
+    // The header first: the body is read only when the file holds what the
+    // header says it does.
+    char header[bodyAt];
+    if (!readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
+        return out;
+    std::uint32_t fileVersion = 0;
+    std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
+    const auto state = State(std::uint8_t(header[stateAt]));
+    if (qFromLittleEndian(fileVersion) != version ||
+        (state != State::Running && state != State::Finished && state != State::Undone))
+        return out;
+    std::uint64_t length = 0;
+    std::memcpy(&length, header + lengthAt, sizeof length);
+    length = qFromLittleEndian(length);
+    if (length > bodyLimit || length > std::uint64_t(st.st_size - bodyAt - digestSize))
+        return out;
+    const qsizetype end = bodyAt + qsizetype(length) + digestSize;
+    // At most the start, one placeholder per entry and a step of undo for
+    // each, and the end.
+    const qsizetype tail = std::min<qsizetype>(
+        (2 * qsizetype(std::min<std::uint64_t>(length / 20, bodyLimit)) + 2) * tailRecordSize,
+        qsizetype(st.st_size) - end);
+    QByteArray data(end - bodyAt + tail, Qt::Uninitialized);
+    if (!readAt(fd, data.data(), data.size(), bodyAt))
+        return out;
+    const QByteArrayView body = QByteArrayView(data).first(qsizetype(length));
+    const QByteArrayView digest = QByteArrayView(data).sliced(qsizetype(length), digestSize);
+    if (digestOf(body) != digest)
+        return out;
+
+    Reader r(body.data(), body.size());
+    QByteArray machine;
+    Record rec;
+    rec.state = state;
+    std::uint64_t count = 0;
+    if (!r.getBytes(machine) || !r.getBytes(rec.folder) || !r.get(rec.device) ||
+        !r.get(rec.inode) || !r.get(count))
+        return out;
+    if (machine != machineId_) {
+        out.refusal = Refusal::OtherMachine;
+        return out;
+    }
+    // Each entry takes at least 20 bytes: a count beyond that is a lie.
+    if (count > std::uint64_t(r.left() / 20))
+        return out;
+    rec.count = qsizetype(count);
+    if (entries) {
+        rec.entries.resize(size_t(count));
+        for (Entry &e : rec.entries) {
+            if (!r.get(e.inode) || !r.getBytes(e.oldName) || !r.getBytes(e.newName) ||
+                !r.getBytes(e.caseTemp))
+                return out;
+        }
+    } else {
+        Entry e; // every entry read all the same, into one place
+        for (std::uint64_t k = 0; k < count; ++k) {
+            if (!r.get(e.inode) || !r.getBytes(e.oldName) || !r.getBytes(e.newName) ||
+                !r.getBytes(e.caseTemp))
+                return out;
+        }
+    }
+    if (!r.atEnd() || !rec.folder.startsWith('/'))
+        return out;
+    // The records after the digest, up to the first that does not check.
+    qsizetype at = end - bodyAt;
+    for (; at + tailRecordSize <= data.size(); at += tailRecordSize) {
+        const QByteArrayView t = QByteArrayView(data).sliced(at, tailRecordSize);
+        if (digestOf(t.first(16)) != t.last(digestSize))
+            break;
+        std::uint32_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, t.data() + 4, sizeof a);
+        std::memcpy(&b, t.data() + 8, sizeof b);
+        a = qFromLittleEndian(a);
+        b = qFromLittleEndian(b);
+        if (std::memcmp(t.data(), startTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
+            rec.startedNs = std::int64_t(b);
+        else if (std::memcmp(t.data(), placeholderTag, 4) == 0 && a < count)
+            rec.placeholders.push_back({qsizetype(a), b});
+        else if (std::memcmp(t.data(), endTag, 4) == 0 && b <= count)
+            rec.renamed = qsizetype(b);
+        else
+            break;
+    }
+    endAt_ = bodyAt + at; // a note of this reader's goes after the last that checks
+    remember(rec);
+    out.record = std::move(rec);
+    return out;
+}
+
+} // namespace tarsiko

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#pragma once
+
+#include "core/folder/listed_names.h"
+#include "core/fs/file_system.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarsiko {
+
+struct RenamePlan;
+
+// The record of one rename job, written once before its first rename so that
+// the job can be undone afterwards, even after the program was killed half
+// way. It holds the folder's path bytes with its device and inode, and for
+// every planned rename the entry's inode, its old name, its new name and the
+// temporary name a change of letter case passes through (empty when none).
+// Names are exact bytes.
+//
+// On disk: "TARSIKOJ", a version, a state byte (running, finished, undone),
+// the body's length, then the body (machine id, folder, entries) and a CRC-32
+// of the body. Anything truncated, damaged, of another version or from
+// another machine is refused whole. After the digest may follow small records
+// with their own checks: when the job began, and how many files it really
+// renamed, written at its end (bytes that do not check are left over from an
+// earlier record, and ignored).
+//
+// The object that wrote a journal, or took it with hold(), keeps it open
+// under an exclusive flock for as long as it lives; the lock goes with the
+// process, however that ends. The state folder is no trusted place: the
+// journal is created exclusively, never through a link, and renamed into
+// place; it is read only when it is a plain file, and never beyond what its
+// header says it holds.
+class RenameJournal {
+public:
+    enum class State : std::uint8_t { Running = 1, Finished = 2, Undone = 3 };
+    enum class Refusal { Missing, Damaged, OtherMachine };
+
+    struct Entry {
+        std::uint64_t inode = 0;
+        QByteArray oldName, newName, caseTemp;
+    };
+    struct Record {
+        State state = State::Running;
+        QByteArray folder;
+        std::uint64_t device = 0, inode = 0;
+        qsizetype count = 0;        // planned renames
+        qsizetype renamed = -1;     // done by the job, when it said so at its end
+        std::int64_t startedNs = 0; // when it began (0: not known)
+        // Empty files made to claim a name for a planned entry (step) on a
+        // file system that can neither rename without replacing nor link,
+        // by the job or an undo: removable while still that inode, empty.
+        struct Placeholder {
+            qsizetype step = 0;
+            std::uint64_t inode = 0;
+        };
+        std::vector<Placeholder> placeholders;
+        std::vector<Entry> entries; // all of them, unless only a summary was read
+    };
+
+    // The journal `name` in `folder` (see defaultFolder()); the machine id is
+    // this machine's unless a test gives another.
+    explicit RenameJournal(QByteArray folder = defaultFolder(),
+                           std::optional<QByteArray> machineId = std::nullopt,
+                           QByteArray name = legacyName());
+    ~RenameJournal();
+    RenameJournal(const RenameJournal &) = delete;
+    RenameJournal &operator=(const RenameJournal &) = delete;
+
+    // $XDG_STATE_HOME/Tarsiko, or ~/.local/state/Tarsiko.
+    static QByteArray defaultFolder();
+    // The one journal of the first releases, still offered.
+    static QByteArray legacyName() { return "last-job.journal"; }
+    QByteArray file() const;
+    const QByteArray &name() const { return name_; }
+
+    // Takes the existing journal for this object alone: false when it is not
+    // a plain file, or another object (in any process) holds it.
+    bool hold();
+    bool held() const { return fd_ >= 0; }
+
+    // --- Writing. write() puts the whole plan of a job into one buffer and
+    // writes it at once, in the running state, into a new file that is
+    // flushed to disk and renamed into place, and holds it. `inodes` holds
+    // what stands under each planned entry's old name.
+    Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
+                 const std::vector<std::uint64_t> &inodes);
+    // Notes an empty file made to claim a name for planned entry `step`
+    // (held journals only).
+    void notePlaceholder(qsizetype step, std::uint64_t inode);
+    // Marks the job ended, with the number of files it renamed.
+    [[nodiscard]] std::optional<FsError> finish(qsizetype renamed);
+    // Changes the state of the journal on disk.
+    [[nodiscard]] std::optional<FsError> mark(State state);
+
+    // --- Reading.
+    struct Loaded {
+        std::optional<Record> record;
+        Refusal refusal = Refusal::Missing; // when there is no record
+    };
+    Loaded load() const;
+    // The same checks, without the entries: what an offer of undo needs. The
+    // journal this object wrote or marked last is known without reading it
+    // again, as long as the file is the one it left.
+    Loaded loadSummary() const;
+
+private:
+    QByteArray folder_;
+    QByteArray name_;
+    QByteArray machineId_;
+    int fd_ = -1;                 // held, under the lock
+    mutable qsizetype endAt_ = 0; // where the next record after the digest goes
+
+    // What the file looked like when this object last wrote, marked or read
+    // it, and the summary it held then.
+    struct Known {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, changedNs = 0;
+        Record summary;
+    };
+    Loaded read(bool entries) const;
+    Status writeNewFile(const QByteArray &data);
+    void release();
+    void remember(Record summary) const;
+    mutable std::optional<Known> known_;
+};
+
+// The temporary name a file goes through on its way to `target` when only the
+// letter case changes: visible, telling what it is and where it goes
+// ("holiday.jpg.tarsiko-case"), and never longer than a name can be. Where
+// that name is taken, the next ones are numbered from 2
+// ("holiday.jpg.tarsiko-case-2").
+QByteArray caseTempName(QByteArrayView target, int number = 1);
+// How many of them a change of case tries, and all of them, in that order.
+inline constexpr int caseTempTries = 9;
+QByteArrayList caseTempNames(QByteArrayView target);
+
+} // namespace tarsiko

@@ -1,0 +1,453 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "ui/about/frm_about.h"
+
+#include "core/about/about_design.h"
+#include "ui/about/about_widgets.h"
+#include "core/app/window_place.h"
+#include "core/app/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <vector>
+
+#include <cmath>
+
+using tarsiko::about::SlideWay;
+namespace design = tarsiko::design;
+
+namespace {
+
+constexpr int kDefaultSlideMs = 1000;
+
+frmAbout *current = nullptr;
+int slideMs = kDefaultSlideMs;
+
+std::shared_ptr<tarsiko::about::UniformSource> &randomSource()
+{
+    static std::shared_ptr<tarsiko::about::UniformSource> source =
+        tarsiko::about::makeClockSeededSource();
+    return source;
+}
+
+std::function<void(const QString &)> &mailOpener()
+{
+    static std::function<void(const QString &)> opener = [](const QString &url) {
+        // The desktop hands the address to the user's mail program; when
+        // there is none nothing happens, and nothing is shown.
+        QDesktopServices::openUrl(QUrl(url));
+    };
+    return opener;
+}
+
+std::function<void(const frmAbout::SlideStep &)> &slideObserver()
+{
+    static std::function<void(const frmAbout::SlideStep &)> observer;
+    return observer;
+}
+
+const char *const kDescription =
+    "Программа переименовывает файлы в последовательность FileName0, FileName1, ...";
+
+// Fourteen rows of 39 characters, each ended by a line break.
+const char *const kTextPicture = "      _                         _      \r\n"
+                                 "     |_|                       |_|     \r\n"
+                                 "     | |         /^^^\\         | |     \r\n"
+                                 "    _| |_      (| %o% |)      _| |_    \r\n"
+                                 "  _| | | | _    (_---_)    _ | | | |_  \r\n"
+                                 " | | | | |' |    _| |_    | `| | | | | \r\n"
+                                 " |          |   /     \\   |          | \r\n"
+                                 "  \\        /  / /(. .)\\ \\  \\        /  \r\n"
+                                 "    \\    /  / /  | . |  \\ \\  \\    /    \r\n"
+                                 "      \\  \\/ /    ||Y||    \\ \\/  /      \r\n"
+                                 "       \\__/      || ||      \\__/       \r\n"
+                                 "                 () ()                 \r\n"
+                                 "                 || ||                 \r\n"
+                                 "                ooO Ooo                \r\n";
+
+// The layout's point sizes at its own density of 96 pixels per inch, so the
+// letters keep their proportion to the controls drawn in twips.
+int designPixels(double points)
+{
+    return int(std::lround(points * 96.0 / 72.0));
+}
+
+QFont designFont(const QStringList &families, QFont::StyleHint hint, double points)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(hint);
+    font.setPixelSize(designPixels(points));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont serifFont(double points)
+{
+    return designFont({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                       QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")},
+                      QFont::Serif, points);
+}
+
+QFont fixedFont(double points)
+{
+    QFont font = designFont({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                             QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Nimbus Mono PS")},
+                            QFont::TypeWriter, points);
+    font.setFixedPitch(true);
+    return font;
+}
+
+QFont linkFont(double points)
+{
+    QFont font =
+        designFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+                   QFont::SansSerif, points);
+    font.setUnderline(true);
+    return font;
+}
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+frmAbout::frmAbout() : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("About MyApp"));
+    setPalette(tarsiko::about::aboutPalette());
+    // A fully transparent icon: the box shows none, not even the program's.
+    QPixmap noIcon(16, 16);
+    noIcon.fill(Qt::transparent);
+    setWindowIcon(QIcon(noIcon));
+    setFixedSize(
+        design::toPixels(0, 0, tarsiko::about::boxWidthTwips, tarsiko::about::boxHeightTwips)
+            .size());
+    QFont font = QApplication::font(this);
+    font.setPixelSize(designPixels(8.25));
+    setFont(font);
+    createControls();
+    overlay_ = new tarsiko::about::SlideOverlay(this);
+}
+
+frmAbout::~frmAbout()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+void frmAbout::createControls()
+{
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(tarsiko::about::pixelsOf("cmdOK"));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
+    picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setGeometry(tarsiko::about::pixelsOf("picIcon"));
+    picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picIcon->setLineWidth(2);
+    picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picIcon->setPixmap(QPixmap(QStringLiteral(":/about/images/tarsier.jpg")));
+    picIcon->setAccessibleName(QStringLiteral("Долгопят, рисунок"));
+
+    Label3 = new QLabel(QStringLiteral("tarsiko.example.org"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(tarsiko::about::pixelsOf("Label3"));
+
+    Label2 = new tarsiko::about::ClickableLabel(QStringLiteral("tarsiko@example.org"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(tarsiko::about::pixelsOf("Label2"));
+    connect(Label2, &tarsiko::about::ClickableLabel::clicked, this, [this] { Label2_Click(); });
+
+    for (QLabel *link : {static_cast<QLabel *>(Label2), Label3}) {
+        link->setFont(linkFont(9.75));
+        setTextColour(link, QColor(0, 0, 255));
+        link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        link->setCursor(Qt::UpArrowCursor);
+    }
+
+    lblTitle = new QLabel(QStringLiteral("Tarsiko"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setGeometry(tarsiko::about::pixelsOf("lblTitle"));
+    lblTitle->setFont(serifFont(20.25));
+    setTextColour(lblTitle, QColor(0, 0, 128));
+    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Description = new tarsiko::about::TextPictureLabel(this);
+    Description->setObjectName(QStringLiteral("Description"));
+    Description->setGeometry(tarsiko::about::pixelsOf("Description"));
+    Description->setFont(fixedFont(8.25));
+    setTextColour(Description, Qt::black);
+    Description->setAccessibleName(QStringLiteral("рисунок из символов"));
+
+    Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setGeometry(tarsiko::about::pixelsOf("Label9"));
+    Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(tarsiko::about::pixelsOf("Label1"));
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setLineWidth(1);
+    Label1->setMargin(2);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+
+    Line1 = new tarsiko::about::EtchedRule(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    const QRect rule =
+        design::toPixels(tarsiko::about::ruleLeftTwips, tarsiko::about::ruleTopTwips,
+                         tarsiko::about::ruleRightTwips - tarsiko::about::ruleLeftTwips, 0);
+    Line1->setGeometry(rule.left(), rule.top(), rule.width(), 3);
+
+    // The texts are shown as they are written, never read as markup.
+    for (QLabel *label : {Label3, static_cast<QLabel *>(Label2), lblTitle,
+                          static_cast<QLabel *>(Description), Label9, Label1})
+        label->setTextFormat(Qt::PlainText);
+    // Without a mail program the click shows nothing; the address can still
+    // be selected and copied, with the mouse or the keyboard. The Tab key
+    // reaches it, and Enter there opens the mail program as a click does.
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2->setFocusPolicy(Qt::StrongFocus);
+    Label2->setCursor(Qt::UpArrowCursor);
+
+    // The keyboard goes through the focusable controls in the table's order.
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const tarsiko::about::Control &c : tarsiko::about::aboutControls()) {
+        auto *w = findChild<QWidget *>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly);
+        if (w && w->focusPolicy() != Qt::NoFocus)
+            tabOrder.emplace_back(c.tabIndex, w);
+    }
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+
+    cmdOK->setFocus();
+}
+
+frmAbout *frmAbout::instance()
+{
+    return current;
+}
+
+void frmAbout::showInstance()
+{
+    if (current) {
+        // Still sliding in or already sliding out: that slide decides.
+        if (current->loading_ || current->unloading_)
+            return;
+        // The window manager may have minimised it (some offer that even
+        // without the button); showing it again means bringing it back.
+        if (current->isMinimized())
+            current->setWindowState(current->windowState() & ~Qt::WindowMinimized);
+        current->show();
+        current->raise();
+        current->activateWindow();
+        return;
+    }
+    current = new frmAbout;
+    current->Form_Load();
+}
+
+void frmAbout::Form_Load()
+{
+    loading_ = true;
+    Description->setText(QString::fromUtf8(kTextPicture));
+    Label1->setText(QString::fromUtf8(kDescription));
+    placeDescription();
+
+    // Centred by its outer size: the frame a window manager will give it is
+    // asked for before the box is first shown, so it stands in the middle
+    // from its first picture on. Where no frame comes, its own size counts.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        std::optional<QMargins> frame;
+        if (QGuiApplication::platformName() == u"xcb") {
+            winId();
+            frame = tarsiko::frameBeforeMapping(windowHandle());
+        }
+        if (frame) {
+            // The box's own top-left inside the frame. move() takes the
+            // frame's corner, by the frame the toolkit knows so far (none yet
+            // before the first showing): that one is taken off again.
+            const QPoint corner =
+                tarsiko::about::centredTopLeft(screen->geometry(), size().grownBy(*frame));
+            const QPoint known = geometry().topLeft() - pos();
+            move(corner + QPoint(frame->left(), frame->top()) - known);
+        } else {
+            move(tarsiko::about::centredTopLeft(screen->geometry(), frameGeometry().size()));
+        }
+    }
+
+    randomSource()->seedFromClock();
+    table_ = tarsiko::about::animationTable();
+    drawSlideIndex();
+    slide(SlideWay::In);
+    repaint();
+    loading_ = false;
+
+    // A close request that came while sliding in is served now, from the
+    // event loop, after the opening has returned.
+    if (closeRequested_)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void frmAbout::placeDescription()
+{
+    // The text picture keeps its centre in the free space between the picture
+    // box, the dialog's right edge, the credit line and the description box;
+    // a font too large for that space is made smaller until it fits.
+    const QRect free(QPoint(picIcon->geometry().right() + 1, Label9->geometry().bottom() + 1),
+                     QPoint(width() - 1, Label1->geometry().top() - 1));
+    QFont font = Description->font();
+    while (font.pixelSize() > 6) {
+        const QSize need = Description->textSize();
+        if (need.width() <= free.width() && need.height() <= free.height())
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+        Description->setFont(font);
+    }
+    Description->setGeometry(tarsiko::about::placeInFreeSpace(Description->textSize(), free));
+}
+
+void frmAbout::drawSlideIndex()
+{
+    index_ = tarsiko::about::drawIndex([] { return randomSource()->next(); });
+}
+
+void frmAbout::slide(SlideWay way)
+{
+    sliding_ = true;
+    const int flags = table_[std::size_t(index_)];
+    overlay_->hide();
+    ensurePolished();
+    overlay_->setContent(grab(rect()));
+    overlay_->setGeometry(rect());
+    overlay_->raise();
+    const auto step = [this, flags, way](double t) {
+        overlay_->setFrame(tarsiko::about::slideFrame(flags, way, t, size()));
+        if (const auto &observer = slideObserver())
+            observer(SlideStep{flags, way, t});
+    };
+    step(0.0);
+    overlay_->show();
+    if (way == SlideWay::In) {
+        show();
+        activateWindow();
+    }
+
+    // The opening and the closing wait for their slide; meanwhile the window
+    // keeps painting, but clicks and keys wait until the slide has ended.
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.setDuration(slideMs);
+    QEventLoop loop;
+    connect(&animation, &QVariantAnimation::valueChanged, this,
+            [&](const QVariant &value) { step(value.toDouble()); });
+    connect(&animation, &QAbstractAnimation::finished, &loop, &QEventLoop::quit);
+    animation.start();
+    if (animation.state() == QAbstractAnimation::Running)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (overlay_->frame() != tarsiko::about::slideFrame(flags, way, 1.0, size()))
+        step(1.0);
+
+    if (way == SlideWay::In)
+        overlay_->hide();
+    sliding_ = false;
+}
+
+void frmAbout::Form_Unload()
+{
+    unloading_ = true;
+    drawSlideIndex();
+    slide(SlideWay::Out);
+    // Released: the next opening makes a new instance.
+    if (current == this)
+        current = nullptr;
+    deleteLater();
+}
+
+void frmAbout::closeEvent(QCloseEvent *event)
+{
+    if (loading_) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    if (unloading_) {
+        // Already on its way out: this request is the same close.
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmAbout::done(int)
+{
+    // Escape (and any accept or reject) closes the box the same way as the
+    // OK button and the close box do.
+    close();
+}
+
+void frmAbout::cmdOK_Click()
+{
+    close();
+}
+
+void frmAbout::Label2_Click()
+{
+    const QString address = Label2->text();
+    mailOpener()(QStringLiteral("mailto:") + address);
+}
+
+void frmAbout::setSlideDuration(int milliseconds)
+{
+    slideMs = milliseconds < 0 ? kDefaultSlideMs : milliseconds;
+}
+
+int frmAbout::slideDuration()
+{
+    return slideMs;
+}
+
+void frmAbout::setRandomSource(std::shared_ptr<tarsiko::about::UniformSource> source)
+{
+    randomSource() = source ? std::move(source) : tarsiko::about::makeClockSeededSource();
+}
+
+void frmAbout::setMailOpener(std::function<void(const QString &)> opener)
+{
+    if (opener)
+        mailOpener() = std::move(opener);
+    else
+        mailOpener() = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+}
+
+void frmAbout::setSlideObserver(std::function<void(const SlideStep &)> observer)
+{
+    slideObserver() = std::move(observer);
+}

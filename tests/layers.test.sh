@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Tarsiko developers
+# The layers are folders: nothing under src/core includes a header of
+# src/ui, and main.cpp alone stands outside both. (A widget header in core
+# already fails to build, since tarsiko_core does not link Qt Widgets.)
+set -euo pipefail
+src=$1
+bad=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/' "$src/core" || true)
+if [ -n "$bad" ]; then
+    echo "core includes ui:"
+    echo "$bad"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+stray=$(cd "$src" && find . -maxdepth 1 -type f ! -name main.cpp ! -name CMakeLists.txt -printf '%f\n')
+if [ -n "$stray" ]; then
+    echo "sources outside core/ and ui/: $stray"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+echo "1 passed, 0 failed"
