@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
-#include "ui/form1.h"
 #include "core/app/handed_folder.h"
 #include "core/app/qt_translation.h"
-#include "core/settings/settings_store.h"
 #include "core/app/window_slot.h"
+#include "core/settings/settings_store.h"
+#include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/about/slide_rules.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/frm_about.h"
-#include "core/about/slide_rules.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,14 +3,14 @@
 // What a screen reader hears for each control of the main window, read through
 // Qt's accessibility interface of the real window.
 
+#include "core/app/design.h"
+#include "temp_folder.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/frm_about.h"
-#include "core/app/design.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
-#include "temp_folder.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

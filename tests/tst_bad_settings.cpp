@@ -3,11 +3,11 @@
 // The main window started on damaged, hostile or unreachable settings: it must
 // load, keep the design value wherever a stored value does not convert, never
 // crash, and write back at exit whatever it still can.
-#include "ui/form1.h"
 #include "core/app/number_text.h"
-#include "core/settings/settings_store.h"
-#include "ui/lists/dir_list.h"
 #include "core/measure/size_text.h"
+#include "core/settings/settings_store.h"
+#include "ui/form1.h"
+#include "ui/lists/dir_list.h"
 
 #include <QCheckBox>
 #include <QDir>

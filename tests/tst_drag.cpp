@@ -8,13 +8,13 @@
 // a drag that starts shows as the window moving with the pointer.
 
 #include "core/app/design.h"
+#include "core/chrome/window_outline.h"
+#include "ui/chrome/frame_overlay.h"
 #include "ui/form1.h"
-#include "ui/progress/progress_bar.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
-#include "ui/chrome/frame_overlay.h"
-#include "core/chrome/window_outline.h"
+#include "ui/progress/progress_bar.h"
 
 #include "temp_folder.h"
 

@@ -7,13 +7,13 @@
 // folder must hold exactly what a faithful, never-replacing job leaves, no
 // file's bytes may be lost, nothing outside the folder may change, and the
 // window must still work.
+#include "core/fs/faulty_file_system.h"
+#include "folder_snapshot.h"
+#include "loaded_window.h"
+#include "temp_folder.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
-#include "folder_snapshot.h"
-#include "core/fs/faulty_file_system.h"
-#include "loaded_window.h"
-#include "temp_folder.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,14 +4,14 @@
 // disks do not offer: a FAT image through fusefat (no renameat2 flag, no hard
 // links, letter case ignored: the placeholder and case-change paths) and a
 // bindfs view of a normal folder. Skipped where FUSE mounting is refused.
-#include "folder_snapshot.h"
 #include "core/fs/faulty_file_system.h"
 #include "core/fs/mount_watch.h"
 #include "core/fs/volume_root.h"
-#include "listing.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
+#include "folder_snapshot.h"
+#include "listing.h"
 #include "temp_folder.h"
 
 #include <QProcess>

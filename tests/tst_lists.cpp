@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/folder/current_folder.h"
-#include "ui/lists/dir_list.h"
-#include "ui/lists/drive_list.h"
-#include "ui/lists/file_list.h"
 #include "core/folder/folder_path.h"
 #include "core/folder/known_folders.h"
 #include "core/fs/faulty_file_system.h"
@@ -11,6 +8,9 @@
 #include "list_text.h"
 #include "staged_mounts.h"
 #include "temp_folder.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/drive_list.h"
+#include "ui/lists/file_list.h"
 #include "xdg_home.h"
 
 #include <QApplication>

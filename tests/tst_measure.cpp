@@ -2,15 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The size measurement and the summary line on the real main window, over
 // real temporary folders.
-#include "ui/form1.h"
-#include "ui/progress/progress_bar.h"
+#include "core/fs/faulty_file_system.h"
+#include "core/measure/size_text.h"
 #include "core/settings/settings_store.h"
+#include "list_text.h"
+#include "temp_folder.h"
+#include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
-#include "core/fs/faulty_file_system.h"
-#include "list_text.h"
-#include "core/measure/size_text.h"
-#include "temp_folder.h"
+#include "ui/progress/progress_bar.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/app/parts.h"
 #include "core/folder/listing_order.h"
 #include "core/folder/natural_order.h"
-#include "core/app/parts.h"
 
 #include <QTest>
 
@@ -202,7 +202,9 @@ FolderListing mixedListing(int count, unsigned seed)
 {
     using Kind = DirEntry::Kind;
     std::mt19937 random(seed);
-    const char *stems[] = {"IMG_", "img_", "Photo", "\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe", "caf\xc3\xa9", "caf\xe9", ".hidden", "x0", "x"};
+    const char *stems[] = {
+        "IMG_",    "img_", "Photo", "\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe", "caf\xc3\xa9", "caf\xe9",
+        ".hidden", "x0",   "x"};
     const char *endings[] = {".jpg", ".JPG", ".txt", "", ".tar.gz"};
     std::vector<std::pair<QByteArray, Kind>> entries;
     std::set<QByteArray> taken; // a folder holds each name once
@@ -214,8 +216,10 @@ FolderListing mixedListing(int count, unsigned seed)
         if (!taken.insert(name).second)
             continue;
         const unsigned k = random() % 20;
-        const Kind kind = k == 0 ? Kind::Folder : k == 1 ? Kind::Link : k == 2 ? Kind::Unknown
-                                                                      : Kind::File;
+        const Kind kind = k == 0   ? Kind::Folder
+                          : k == 1 ? Kind::Link
+                          : k == 2 ? Kind::Unknown
+                                   : Kind::File;
         entries.emplace_back(name, kind);
     }
     std::shuffle(entries.begin(), entries.end(), random);
@@ -272,18 +276,18 @@ void TestNaturalOrder::listingOrderAsTheRulesSay()
 
     const auto mainThread = std::this_thread::get_id();
     std::set<qsizetype> asked;
-    const std::vector<std::uint32_t> order =
-        listedOrder(listing, match, hidden, [&](qsizetype i) {
-            if (std::this_thread::get_id() != mainThread)
-                qFatal("the look at an entry came from another thread");
-            asked.insert(i);
-            return linkToFolder(listing, i);
-        });
+    const std::vector<std::uint32_t> order = listedOrder(listing, match, hidden, [&](qsizetype i) {
+        if (std::this_thread::get_id() != mainThread)
+            qFatal("the look at an entry came from another thread");
+        asked.insert(i);
+        return linkToFolder(listing, i);
+    });
     QCOMPARE(order, expected);
     // Only links and entries of unknown kind were looked at.
     QVERIFY(!asked.empty());
     for (const qsizetype i : asked)
-        QVERIFY(listing.kind(i) == DirEntry::Kind::Link || listing.kind(i) == DirEntry::Kind::Unknown);
+        QVERIFY(listing.kind(i) == DirEntry::Kind::Link ||
+                listing.kind(i) == DirEntry::Kind::Unknown);
 }
 
 void TestNaturalOrder::listingOrderSameOnAnyNumberOfThreads()
@@ -317,10 +321,10 @@ void TestNaturalOrder::listingOrderSameOnAnyNumberOfThreads()
 
 void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs_data()
 {
-    QTest::addColumn<int>("every");    // every n-th listed name is known
+    QTest::addColumn<int>("every");      // every n-th listed name is known
     QTest::addColumn<bool>("strangers"); // and names the listing does not hold
-    QTest::addColumn<bool>("late");    // the keys are asked for too late
-    QTest::addColumn<bool>("twice");   // each name is given twice
+    QTest::addColumn<bool>("late");      // the keys are asked for too late
+    QTest::addColumn<bool>("twice");     // each name is given twice
     QTest::newRow("every name known") << 1 << false << false << false;
     QTest::newRow("some names known") << 3 << false << false << false;
     QTest::newRow("names known that are not listed") << 2 << true << false << false;

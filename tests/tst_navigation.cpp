@@ -2,15 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The drive, folder and file lists of the main window kept in step, on real
 // temporary folders: a temporary folder stands in for a drive.
-#include "ui/form1.h"
-#include "ui/lists/dir_list.h"
-#include "ui/lists/drive_list.h"
-#include "ui/lists/file_list.h"
 #include "core/fs/faulty_file_system.h"
 #include "list_text.h"
 #include "staged_mounts.h"
 #include "temp_folder.h"
 #include "tmpfs_mount.h"
+#include "ui/form1.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/drive_list.h"
+#include "ui/lists/file_list.h"
 #include "xdg_home.h"
 
 #include <QCheckBox>

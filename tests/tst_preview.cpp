@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Each file's new name in the file list's tooltip: what the job would make of
 // it, from the boxes as they stand and the folder as it is now.
-#include "ui/lists/file_list.h"
 #include "loaded_window.h"
 #include "temp_folder.h"
+#include "ui/lists/file_list.h"
 
 #include <QTest>
 #include <QTextDocument>
@@ -52,45 +52,41 @@ void TestPreview::toolTipSaysWhatTheJobWouldDo_data()
     QTest::addColumn<QString>("expected");
 
     const QString taken = QStringLiteral("имя занято: останется как есть");
-    QTest::newRow("numbered, given extension")
-        << QByteArrayList{"a.txt", "b.txt"} << "txt" << "Photo" << QByteArray("b.txt")
-        << "→ Photo1.txt";
-    QTest::newRow("any extension, two dots")
-        << QByteArrayList{"c.tar.gz"} << "*" << "Img" << QByteArray("c.tar.gz") << "→ Img0.gz";
-    QTest::newRow("any extension, dotless name")
-        << QByteArrayList{"README"} << "*" << "Img" << QByteArray("README") << "→ Img0";
+    QTest::newRow("numbered, given extension") << QByteArrayList{"a.txt", "b.txt"} << "txt"
+                                               << "Photo" << QByteArray("b.txt") << "→ Photo1.txt";
+    QTest::newRow("any extension, two dots") << QByteArrayList{"c.tar.gz"} << "*"
+                                             << "Img" << QByteArray("c.tar.gz") << "→ Img0.gz";
+    QTest::newRow("any extension, dotless name") << QByteArrayList{"README"} << "*"
+                                                 << "Img" << QByteArray("README") << "→ Img0";
     QTest::newRow("extension typed in another case")
-        << QByteArrayList{"a.txt"} << "TXT" << "Photo" << QByteArray("a.txt") << "→ Photo0.TXT";
-    QTest::newRow("upper case, Cyrillic")
-        << QByteArrayList{"Фото.jpg"} << "*" << "upper%0" << QByteArray("Фото.jpg")
-        << "→ ФОТО.JPG";
+        << QByteArrayList{"a.txt"} << "TXT"
+        << "Photo" << QByteArray("a.txt") << "→ Photo0.TXT";
+    QTest::newRow("upper case, Cyrillic") << QByteArrayList{"Фото.jpg"} << "*"
+                                          << "upper%0" << QByteArray("Фото.jpg") << "→ ФОТО.JPG";
     QTest::newRow("lower case of a lower-case name")
-        << QByteArrayList{"a.txt"} << "*" << "lower%0" << QByteArray("a.txt")
-        << "имя не изменится";
+        << QByteArrayList{"a.txt"} << "*"
+        << "lower%0" << QByteArray("a.txt") << "имя не изменится";
     QTest::newRow("the same numbered job run again")
-        << QByteArrayList{"Photo0.txt"} << "txt" << "Photo" << QByteArray("Photo0.txt")
-        << "имя не изменится";
+        << QByteArrayList{"Photo0.txt"} << "txt"
+        << "Photo" << QByteArray("Photo0.txt") << "имя не изменится";
     QTest::newRow("template with a slash")
-        << QByteArrayList{"a.txt"} << "txt" << "../Photo" << QByteArray("a.txt")
-        << "недопустимое имя: останется как есть";
+        << QByteArrayList{"a.txt"} << "txt"
+        << "../Photo" << QByteArray("a.txt") << "недопустимое имя: останется как есть";
     // The collision example: the first file's new name belongs to the second.
-    QTest::newRow("name held by another file")
-        << QByteArrayList{"a.txt", "Photo0.txt"} << "txt" << "Photo" << QByteArray("a.txt")
-        << taken;
+    QTest::newRow("name held by another file") << QByteArrayList{"a.txt", "Photo0.txt"} << "txt"
+                                               << "Photo" << QByteArray("a.txt") << taken;
     QTest::newRow("the other file of that example")
-        << QByteArrayList{"a.txt", "Photo0.txt"} << "txt" << "Photo" << QByteArray("Photo0.txt")
-        << "→ Photo1.txt";
+        << QByteArrayList{"a.txt", "Photo0.txt"} << "txt"
+        << "Photo" << QByteArray("Photo0.txt") << "→ Photo1.txt";
     // The folder as it is now: Photo1.txt is freed by the first rename of
     // the job, so the job will in fact give b.txt that name.
     QTest::newRow("a name an earlier entry would free first")
-        << QByteArrayList{"Photo1.txt", "x.txt"} << "txt" << "Photo" << QByteArray("x.txt")
-        << taken;
-    QTest::newRow("markup in a name")
-        << QByteArrayList{"<b>x.txt"} << "*" << "upper%0" << QByteArray("<b>x.txt")
-        << "→ <B>X.TXT";
-    QTest::newRow("markup in the template")
-        << QByteArrayList{"a.txt"} << "txt" << "<i>P" << QByteArray("a.txt")
-        << "→ <i>P0.txt";
+        << QByteArrayList{"Photo1.txt", "x.txt"} << "txt"
+        << "Photo" << QByteArray("x.txt") << taken;
+    QTest::newRow("markup in a name") << QByteArrayList{"<b>x.txt"} << "*"
+                                      << "upper%0" << QByteArray("<b>x.txt") << "→ <B>X.TXT";
+    QTest::newRow("markup in the template") << QByteArrayList{"a.txt"} << "txt"
+                                            << "<i>P" << QByteArray("a.txt") << "→ <i>P0.txt";
 }
 
 void TestPreview::toolTipSaysWhatTheJobWouldDo()

@@ -3,9 +3,9 @@
 // The progress display shared by the rename job and the measurement, and the
 // extension of a file name.
 #include "core/app/percent_text.h"
+#include "core/rename/extension.h"
 #include "ui/progress/progress_bar.h"
 #include "ui/progress/progress_display.h"
-#include "core/rename/extension.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>

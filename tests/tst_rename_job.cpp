@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/fs/faulty_file_system.h"
+#include "core/fs/posix_file_system.h"
+#include "core/measure/size_text.h"
+#include "core/rename/extension.h"
+#include "loaded_window.h"
+#include "temp_folder.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
-#include "core/fs/faulty_file_system.h"
-#include "core/fs/posix_file_system.h"
-#include "loaded_window.h"
-#include "core/measure/size_text.h"
-#include "core/rename/extension.h"
-#include "temp_folder.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,14 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Start-up and shutdown of the main window against a real settings file.
 #include "core/app/design.h"
+#include "temp_folder.h"
+#include "ui/chrome/focus_marker.h"
 #include "ui/design_font.h"
 #include "ui/form1.h"
-#include "ui/progress/progress_bar.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
-#include "ui/chrome/focus_marker.h"
-#include "temp_folder.h"
+#include "ui/progress/progress_bar.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,13 +3,13 @@
 // A window started on a folder handed over (the command line's folder, or a
 // second window set aside): what start-up reads, shows and writes back.
 
+#include "core/fs/faulty_file_system.h"
+#include "list_text.h"
+#include "temp_folder.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
-#include "core/fs/faulty_file_system.h"
-#include "list_text.h"
-#include "temp_folder.h"
 
 #include <QCheckBox>
 #include <QDir>

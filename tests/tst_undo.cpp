@@ -5,13 +5,13 @@
 // puts back and what it leaves alone; and the job itself when its folder is
 // swapped mid-job or the file system can neither rename without replacing nor
 // link.
-#include "folder_snapshot.h"
 #include "core/fs/faulty_file_system.h"
-#include "listing.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
+#include "folder_snapshot.h"
+#include "listing.h"
 #include "temp_folder.h"
 
 #include <QCryptographicHash>

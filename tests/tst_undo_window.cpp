@@ -4,15 +4,15 @@
 // menu item, its state and tooltip, the progress caption, the refreshed list
 // and summary, an interrupted job offered again at the next start, and a
 // state folder where no journal can be written.
-#include "ui/form1.h"
 #include "core/folder/current_folder.h"
-#include "ui/lists/file_list.h"
-#include "list_text.h"
-#include "loaded_window.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_journal.h"
+#include "list_text.h"
+#include "loaded_window.h"
 #include "temp_folder.h"
 #include "tmpfs_mount.h"
+#include "ui/form1.h"
+#include "ui/lists/file_list.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 // window paints on a translucent background, and which platforms let the
 // window know its position.
 
-#include "ui/form1.h"
 #include "core/app/window_place.h"
+#include "core/chrome/window_surface.h"
+#include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
-#include "core/chrome/window_surface.h"
 
 #include "temp_folder.h"
 #include "xdg_home.h"

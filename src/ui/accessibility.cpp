@@ -4,11 +4,11 @@
 
 #include "ui/form1.h"
 
-#include "ui/progress/progress_bar.h"
+#include "core/folder/tool_tip_text.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
-#include "core/folder/tool_tip_text.h"
+#include "ui/progress/progress_bar.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -6,9 +6,9 @@
 #include "ui/form1.h"
 
 #include "core/folder/current_folder.h"
+#include "core/folder/known_folders.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
-#include "core/folder/known_folders.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -7,11 +7,11 @@
 
 #include "core/app/design.h"
 #include "core/app/window_place.h"
-#include "ui/lists/dir_list.h"
-#include "ui/lists/drive_list.h"
-#include "ui/chrome/frame_overlay.h"
 #include "core/chrome/shadow_hints.h"
 #include "core/chrome/window_outline.h"
+#include "ui/chrome/frame_overlay.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/drive_list.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -4,12 +4,12 @@
 // rename job and the measurement share.
 #include "ui/form1.h"
 
-#include "ui/accessibility.h"
-#include "ui/progress/progress_bar.h"
-#include "ui/progress/progress_display.h"
 #include "core/folder/current_folder.h"
 #include "core/measure/measurement.h"
 #include "core/measure/size_text.h"
+#include "ui/accessibility.h"
+#include "ui/progress/progress_bar.h"
+#include "ui/progress/progress_display.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,11 +5,7 @@
 // case, with progress after every file.
 #include "ui/form1.h"
 
-#include "ui/accessibility.h"
-#include "ui/progress/progress_display.h"
 #include "core/folder/current_folder.h"
-#include "ui/lists/dir_list.h"
-#include "ui/lists/file_list.h"
 #include "core/folder/listing_order.h"
 #include "core/fs/file_system.h"
 #include "core/rename/extension.h"
@@ -20,6 +16,10 @@
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
+#include "ui/accessibility.h"
+#include "ui/lists/dir_list.h"
+#include "ui/lists/file_list.h"
+#include "ui/progress/progress_display.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "core/fs/faulty_file_system.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
-#include "core/fs/faulty_file_system.h"
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "temp_folder.h"
 
-#include "folder_snapshot.h"
 #include "core/fs/folder_walk.h"
+#include "folder_snapshot.h"
 
 #include <algorithm>
 

@@ -27,8 +27,8 @@ OutlineSurface outlineSurfaceFor(QStringView platform, bool compositorRunning)
 bool x11CompositorRunning()
 {
 #if defined(TARSIKO_HAVE_XCB) && QT_CONFIG(xcb)
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return false;

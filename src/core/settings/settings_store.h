@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include "core/settings/settings_text.h"
 #include "core/fs/file_system.h"
+#include "core/settings/settings_text.h"
 
 #include <QByteArray>
 #include <QString>

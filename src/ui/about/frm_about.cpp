@@ -3,9 +3,9 @@
 #include "ui/about/frm_about.h"
 
 #include "core/about/about_design.h"
-#include "ui/about/about_widgets.h"
-#include "core/app/window_place.h"
 #include "core/app/twips.h"
+#include "core/app/window_place.h"
+#include "ui/about/about_widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
