@@ -88,7 +88,9 @@ start() {
         XDG_DATA_HOME=$work/data HOME=$work "$exe" >>"$work/app.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    new_window() { wid=$(comm -13 <(echo "$before") <(windows) | head -1); [ -n "$wid" ]; }
+    # A window not there before (files, not /dev/fd: a chroot may have none).
+    echo "$before" >"$work/before"
+    new_window() { windows >"$work/now"; wid=$(comm -13 "$work/before" "$work/now" | head -1); [ -n "$wid" ]; }
     wait_for 60 new_window || fail "no window appeared: $(cat "$work/app.log")"
 }
 # A click at a place of the window, then keys, with the window focused.
