@@ -6,10 +6,9 @@
 # name or its new one; then starts it again and undoes the interrupted job
 # with Ctrl+Z on the file list: every file back under its old name, exactly once.
 #
-# The program takes no command line, so the job is started the way a user
-# starts it: the program runs on a virtual X display (Xvfb), opens the folder
-# remembered in its settings, and xdotool clicks into the template box and
-# presses Enter there. Needs Xvfb and xdotool.
+# The job is started the way a user starts it: the program runs on a virtual
+# X display (Xvfb), opens the folder remembered in its settings, and xdotool
+# clicks into the template box and presses Enter there. Needs Xvfb and xdotool.
 set -euo pipefail
 exe=$1
 count=${TARSIKO_INTERRUPT_FILES:-100000}
