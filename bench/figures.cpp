@@ -23,8 +23,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,15 +113,19 @@ double timeMeasure(const QByteArray &folder, long expected)
     return t;
 }
 
-double timeRenameJob(const QByteArray &folder, long n)
+namespace {
+
+// The job of timeRenameJob on window f, whose list already shows `folder`
+// or is brought to it here. Returns seconds, negative when it failed.
+double renameJobOn(Form1 &f, const QByteArray &folder, long n)
 {
-    Form1 &f = mainWindow();
     if (f.Check4->isChecked())
         f.Check4->setChecked(false);
     if (f.Text1->text() != QLatin1String("dat"))
         f.Text1->setText(QStringLiteral("dat"));
     f.Text2->setText(QStringLiteral("Photo"));
-    (void)f.Dir1->setPathBytes(folder);
+    if (f.File1->pathBytes() != folder)
+        (void)f.Dir1->setPathBytes(folder);
     if (f.File1->listCount() != n) {
         std::fprintf(stderr, "rename_job: %lld files listed, %ld expected\n",
                      (long long)f.File1->listCount(), n);
@@ -145,22 +151,37 @@ double timeRenameJob(const QByteArray &folder, long n)
     return t;
 }
 
-double timeStartup(const std::string &configHome, long expected, double *peakMb,
-                   const std::string &workingFolder)
+// Runs `then` once, queued after the first paint of the object it watches.
+struct FirstPaint : QObject {
+    std::function<void()> then;
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !seen) {
+            seen = true;
+            QMetaObject::invokeMethod(qApp, then, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+// A child of this program, run with `mode` and `expected`, its settings in
+// configHome: false when it could not be run or failed; `said` receives what
+// it wrote.
+bool runChild(const char *mode, const std::string &configHome, long expected,
+              const std::string &workingFolder, std::string &said, double *seconds)
 {
     const std::string count = std::to_string(expected);
-    // The child tells its peak through a pipe: the system's account of a
-    // child's peak (wait4) starts with the copy of this process that fork
-    // makes, and this process holds a listing of N names of its own.
+    // The child tells its figures through a pipe.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
-        return -1;
+        return false;
     const std::int64_t start = nowNs();
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(report[0]);
         ::close(report[1]);
-        return -1;
+        return false;
     }
     if (child == 0) {
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
@@ -170,26 +191,88 @@ double timeStartup(const std::string &configHome, long expected, double *peakMb,
         if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
             ::dup2(null, STDERR_FILENO);
         ::dup2(report[1], STDOUT_FILENO);
-        ::execl("/proc/self/exe", "tarsiko-bench", "--startup-child", count.c_str(),
+        ::execl("/proc/self/exe", "tarsiko-bench", mode, count.c_str(),
                 static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(report[1]);
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) {
-        ::close(report[0]);
+    const bool waited = ::waitpid(child, &status, 0) == child;
+    if (seconds)
+        *seconds = secondsSince(start);
+    char buffer[128] = {};
+    const ssize_t got = waited ? ::read(report[0], buffer, sizeof buffer - 1) : -1;
+    ::close(report[0]);
+    said = got > 0 ? std::string(buffer, size_t(got)) : std::string();
+    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The peak resident memory of this process, in MiB, as getrusage tells it.
+double ruMaxrss()
+{
+    struct rusage use = {};
+    return ::getrusage(RUSAGE_SELF, &use) == 0 ? double(use.ru_maxrss) / 1024.0 : -1;
+}
+
+} // namespace
+
+double timeRenameJob(const QByteArray &folder, long n)
+{
+    return renameJobOn(mainWindow(), folder, n);
+}
+
+double jobPeakMb(const std::string &configHome, long expected, double *ruMaxrssMb)
+{
+    std::string said;
+    const bool ok = runChild("--job-child", configHome, expected, {}, said, nullptr);
+    double peak = -1, rusage = -1;
+    if (std::sscanf(said.c_str(), "%lf %lf", &peak, &rusage) != 2 || !ok || peak <= 0) {
+        std::fprintf(stderr, "job_peak_rss_mb: the job did not run as expected\n");
         return -1;
     }
-    const double t = secondsSince(start);
-    char said[64] = {};
-    const ssize_t got = ::read(report[0], said, sizeof said - 1);
-    ::close(report[0]);
-    const double peak = got > 0 ? std::strtod(said, nullptr) : -1;
+    if (ruMaxrssMb)
+        *ruMaxrssMb = rusage;
+    return peak;
+}
+
+int jobChild(int argc, char **argv, long expected)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarsiko"));
+    QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
+    Form1 f;
+    f.Form_Load();
+    bool done = false;
+    FirstPaint firstPaint;
+    firstPaint.then = [&] {
+        done = renameJobOn(f, f.File1->pathBytes(), expected) >= 0;
+        QCoreApplication::quit();
+    };
+    f.installEventFilter(&firstPaint);
+    f.show();
+    app.exec();
+    // Two accounts of the peak: the memory's own, which starts at the exec
+    // that made this process this program, and getrusage's, which also holds
+    // the copy of the benchmark that fork made before it.
+    std::printf("%.1f %.1f\n", peakRssMb(), ruMaxrss());
+    std::fflush(stdout);
+    return done ? 0 : 3;
+}
+
+double timeStartup(const std::string &configHome, long expected, double *peakMb,
+                   const std::string &workingFolder)
+{
+    // The child tells its peak through the pipe: the system's account of a
+    // child's peak (wait4) starts with the copy of this process that fork
+    // makes, and this process holds a listing of N names of its own.
+    std::string said;
+    double t = -1;
+    const bool ok = runChild("--startup-child", configHome, expected, workingFolder, said, &t);
+    const double peak = said.empty() ? -1 : std::strtod(said.c_str(), nullptr);
     if (peakMb)
         *peakMb = peak;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peak <= 0) {
-        std::fprintf(stderr, "startup: the window did not come up as expected (status %d)\n",
-                     status);
+    if (!ok || peak <= 0) {
+        std::fprintf(stderr, "startup: the window did not come up as expected\n");
         return -1;
     }
     return t;
@@ -203,14 +286,8 @@ int startupChild(int argc, char **argv, long expected)
     Form1 f;
     f.Form_Load();
     // The first paint of the window ends the run.
-    struct FirstPaint : QObject {
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-            return false;
-        }
-    } firstPaint;
+    FirstPaint firstPaint;
+    firstPaint.then = [] { QCoreApplication::quit(); };
     f.installEventFilter(&firstPaint);
     f.show();
     app.exec();

@@ -48,4 +48,16 @@ double timeStartup(const std::string &configHome, long expected, double *peakMb 
 // The child's side: returns its exit status.
 int startupChild(int argc, char **argv, long expected);
 
+// The program's peak through a whole job, in a process of its own: this
+// program run again with --job-child, which loads the main window from the
+// settings in configHome (whose remembered folder holds `expected` files
+// f<i>.dat), shows it and, at its first paint, renames them all as
+// timeRenameJob does, the list read after the pause included. Returns the
+// child's peak resident memory in MiB (its own since it began as this
+// program), negative when the job failed; `ruMaxrssMb` receives what
+// getrusage said in the child.
+double jobPeakMb(const std::string &configHome, long expected, double *ruMaxrssMb = nullptr);
+// The child's side: returns its exit status.
+int jobChild(int argc, char **argv, long expected);
+
 } // namespace bench

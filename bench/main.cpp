@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-// tarsiko-bench [--files N] [--dir PATH] [--reps K] [--platform offscreen|xcb] [--no-peers]
+// tarsiko-bench [--files N] [--dir PATH] [--state PATH] [--reps K]
+//               [--platform offscreen|xcb] [--no-peers]
 //
 // Makes its own folders of N files inside PATH (default: the system's
-// temporary folder) and times, K times each (default 9), every figure of the
+// temporary folder), keeps the job's journals in a folder of its own inside
+// the --state PATH (default /var/tmp, on the disk as a user's home is) and
+// times, K times each (default 9), every figure of the
 // program against its limit, the same work done straight over the system
 // calls, taking turns between figure and limit. Prints the median of each,
 // one line per figure:
@@ -36,6 +39,7 @@ namespace {
 struct Options {
     long files = 100000;
     std::string dir;
+    std::string state = "/var/tmp";
     int reps = 9;
     std::string platform = "offscreen";
     bool peers = true;
@@ -44,8 +48,8 @@ struct Options {
 [[noreturn]] void usage(const char *why)
 {
     std::fprintf(stderr,
-                 "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--reps K] "
-                 "[--platform offscreen|xcb] [--no-peers]\n",
+                 "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--state PATH] "
+                 "[--reps K] [--platform offscreen|xcb] [--no-peers]\n",
                  why);
     std::exit(2);
 }
@@ -73,6 +77,8 @@ Options parse(int argc, char **argv)
                 usage("--reps takes a number of at least 1");
         } else if (a == "--dir") {
             o.dir = v;
+        } else if (a == "--state") {
+            o.state = v;
         } else if (a == "--platform") {
             o.platform = v;
         } else {
@@ -166,6 +172,10 @@ int main(int argc, char **argv)
         int childArgc = 1;
         return bench::startupChild(childArgc, argv, std::strtol(argv[2], nullptr, 10));
     }
+    if (argc == 3 && std::strcmp(argv[1], "--job-child") == 0) {
+        int childArgc = 1;
+        return bench::jobChild(childArgc, argv, std::strtol(argv[2], nullptr, 10));
+    }
     const Options opt = parse(argc, argv);
     ::setenv("QT_QPA_PLATFORM", opt.platform.c_str(), 1);
     const std::string config = privateConfig();
@@ -191,10 +201,18 @@ int main(int argc, char **argv)
                 bench::cpuModel().c_str());
     std::fflush(stdout);
 
-    // The job's journal goes beside the folders it renames, on the same file
-    // system, and nowhere near the user's own.
-    const std::string state = base + "/state";
+    // The job's journal goes where a user's goes, under a home on the disk
+    // rather than beside the folders it renames, but into a folder of its
+    // own, nowhere near the user's own journals.
+    std::string stateTemplate = opt.state + "/tarsiko-bench-state-XXXXXX";
+    if (!::mkdtemp(stateTemplate.data())) {
+        std::perror(("tarsiko-bench: " + opt.state).c_str());
+        return 2;
+    }
+    const std::string state = stateTemplate;
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    std::printf("# state=%s state_fs=%s\n", state.c_str(), bench::fileSystemType(state).c_str());
+    std::fflush(stdout);
 
     bench::mainWindow();
 
@@ -203,12 +221,15 @@ int main(int argc, char **argv)
     bench::makeFiles(shared, n, "f", ".dat");
     bench::settle(shared);
     const QByteArray sharedBytes = QByteArray::fromStdString(shared);
+    // The measurement's limit knows the names, as the program knows them from
+    // its list: it reads no folder.
+    const std::vector<std::string> sharedNames = bench::folderNames(shared);
     {
         long count = 0;
         long long total = 0;
         bench::limitList(shared, count); // warm both sides once
         bench::timeList(sharedBytes, QStringLiteral("*.dat"), true, count);
-        bench::limitMeasure(shared, total);
+        bench::limitMeasure(shared, sharedNames, total);
     }
 
     std::vector<double> limitList, list, limitMeasure, measure;
@@ -225,7 +246,7 @@ int main(int argc, char **argv)
         failed("measure");
     for (int k = 0; k < reps; ++k) {
         long long total = 0;
-        limitMeasure.push_back(bench::limitMeasure(shared, total));
+        limitMeasure.push_back(bench::limitMeasure(shared, sharedNames, total));
         const double t = bench::timeMeasure(sharedBytes, n);
         if (t < 0)
             failed("measure");
@@ -246,7 +267,7 @@ int main(int argc, char **argv)
         long plainCount = 0;
         long long total = 0;
         const double listing = bench::limitList(shared, plainCount);
-        const double measuring = bench::limitMeasure(shared, total);
+        const double measuring = bench::limitMeasure(shared, sharedNames, total);
         startEmpty.push_back(bench::timeStartup(emptyConfig, 0));
         startLimitOff.push_back(startEmpty.back() + listing);
         startLimitOn.push_back(startEmpty.back() + listing + measuring);
@@ -264,6 +285,21 @@ int main(int argc, char **argv)
     for (const std::string &c : {emptyConfig, offConfig, onConfig})
         removeStartupConfig(c);
     ::rmdir(empty.c_str());
+
+    // --- The program's peak through a whole job: start-up with a fresh
+    // folder of N files remembered, the job and the list read after it.
+    double jobPeak = 0, jobRuMaxrss = 0;
+    {
+        const std::string folder = bench::makeFolder(base, "peak");
+        bench::makeFiles(folder, n, "f", ".dat");
+        bench::settle(folder);
+        const std::string jobConfig = startupConfig(base, "config-job", folder, false);
+        jobPeak = bench::jobPeakMb(jobConfig, n, &jobRuMaxrss);
+        removeStartupConfig(jobConfig);
+        bench::removeFolder(folder);
+        if (jobPeak <= 0)
+            failed("job_peak_rss_mb");
+    }
 
     // --- Renaming takes a fresh folder for every run of every side.
     const std::vector<bench::Peer> peers =
@@ -333,12 +369,16 @@ int main(int argc, char **argv)
     row("limit_rename_fd", n, limRenameFd, limRenameFd);
     pairedRow("rename_job", n, job, limitRename);
     pairedRow("rename_job_fd", n, job, limitRenameFd);
-    // What a job must do: its renames, the 20 ms pause and one reading of the
-    // list.
-    std::vector<double> floor;
-    for (size_t k = 0; k < job.size(); ++k)
-        floor.push_back(limitRename[k] + 0.020 + roundLimitList[k]);
+    // What a job must do, with the calls it makes: its renames inside the
+    // open folder, the 20 ms pause and one reading of the list; and the same
+    // with the renames by full path, which cost more a call.
+    std::vector<double> floor, floorPath;
+    for (size_t k = 0; k < job.size(); ++k) {
+        floor.push_back(limitRenameFd[k] + 0.020 + roundLimitList[k]);
+        floorPath.push_back(limitRename[k] + 0.020 + roundLimitList[k]);
+    }
     pairedRow("rename_job_floor", n, job, floor);
+    pairedRow("rename_job_floor_path", n, job, floorPath);
     row("limit_list", n, limList, limList);
     pairedRow("list", n, list, limitList);
     row("limit_measure", n, limMeasure, limMeasure);
@@ -364,10 +404,20 @@ int main(int argc, char **argv)
     // (its own process, from start-up to the first painted window), and the
     // benchmark's own peak, which holds the limits' path tables too.
     std::printf("peak_rss_mb=%.1f\n", programPeakMb);
+    // The program's peak through start-up, a whole job and the list after
+    // it. getrusage's figure in the same child also counts the copy of this
+    // benchmark that fork made before the program began, so it is only a
+    // comment.
+    std::printf("job_peak_rss_mb=%.1f\n", jobPeak);
+    std::printf("#   job_peak_rss_mb ru_maxrss=%.1f\n", jobRuMaxrss);
     std::printf("bench_peak_rss_mb=%.1f\n", bench::peakRssMb());
     for (size_t p = 0; p < peers.size(); ++p)
-        if (peerTimes[p].size() == size_t(reps))
+        if (peerTimes[p].size() == size_t(reps)) {
             pairedRow(peers[p].name.c_str(), n, peerTimes[p], limitRename);
+            // The job against the peer, round by round: below 1 the job is
+            // ahead.
+            pairedRow(("rename_job_vs_" + peers[p].name).c_str(), n, job, peerTimes[p]);
+        }
     std::fflush(stdout);
 
     // Leave nothing behind.

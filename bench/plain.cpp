@@ -163,23 +163,32 @@ double limitList(const std::string &folder, long &count)
     return t;
 }
 
-double limitMeasure(const std::string &folder, long long &total)
+std::vector<std::string> folderNames(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (tarsiko::walkFolder(folder.c_str(), [&](const char *name, unsigned char) {
+            names.emplace_back(name);
+        }) != 0)
+        fail("cannot list " + folder);
+    return names;
+}
+
+double limitMeasure(const std::string &folder, const std::vector<std::string> &names,
+                    long long &total)
 {
     const std::int64_t start = nowNs();
-    DIR *d = ::opendir(folder.c_str());
-    if (!d)
-        fail("cannot list " + folder);
-    const int fd = ::dirfd(d);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        fail("cannot open " + folder);
     long long sum = 0;
-    while (const dirent *e = ::readdir(d)) {
-        if (isDots(e->d_name))
-            continue;
+    for (const std::string &name : names) {
         struct statx st;
-        if (::statx(fd, e->d_name, AT_STATX_SYNC_AS_STAT, STATX_SIZE, &st) != 0)
-            fail(std::string("cannot statx ") + e->d_name);
+        if (::statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_SIZE,
+                    &st) != 0)
+            fail("cannot statx " + name);
         sum += (long long)st.stx_size;
     }
-    ::closedir(d);
+    ::close(dir);
     const double t = secondsSince(start);
     total = sum;
     return t;

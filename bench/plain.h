@@ -40,9 +40,13 @@ double limitRenameFd(const std::string &folder, long n, const char *from, const 
 // Reading the folder and sorting the names in plain byte order. `count`
 // receives the number of names.
 double limitList(const std::string &folder, long &count);
-// Reading the folder with one statx per entry for its length. `total`
-// receives the sum of the lengths.
-double limitMeasure(const std::string &folder, long long &total);
+// The names in folder, in the order the folder gives them (not timed).
+std::vector<std::string> folderNames(const std::string &folder);
+// One statx per name, relative to one open handle of the folder, for its
+// length: what measuring the listed files asks of the kernel, the names being
+// known from the list already. `total` receives the sum of the lengths.
+double limitMeasure(const std::string &folder, const std::vector<std::string> &names,
+                    long long &total);
 
 // The file system type the folder lives on, as the mount table names it.
 std::string fileSystemType(const std::string &folder);
