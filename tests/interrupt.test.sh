@@ -10,6 +10,7 @@
 # X display (Xvfb), opens the folder remembered in its settings, and xdotool
 # clicks into the template box and presses Enter there. Needs Xvfb and xdotool.
 set -euo pipefail
+source "$(dirname "$0")/support/script.sh"
 exe=$1
 count=${TARSIKO_INTERRUPT_FILES:-100000}
 
@@ -26,17 +27,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
-
-# Wait for a condition, at most $1 seconds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.01
-    done
-}
 
 # The files: f000000.dat ... each holding its own number, so that every file
 # can be told apart by its content whatever its name.
@@ -63,13 +53,7 @@ value=$folder
 value=*
 CONF
 
-# A display of its own; Xvfb names it on fd 3 once it accepts clients.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 start_app() {
     QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state HOME=$work \

@@ -14,6 +14,7 @@
 # alone after the job.
 # Skipped (77) where Orca, the display or the session bus cannot start.
 set -euo pipefail
+source "$(dirname "$0")/support/script.sh"
 exe=$1
 
 skip() { echo "SKIP: $*"; exit 77; }
@@ -99,15 +100,6 @@ heard_text() { heard | tr -d '\n'; }
 heard_bytes() { heard_text | wc -c; }
 said_since() { heard_text | tail -c +"$(($1 + 1))" | grep -F -- "$2" >/dev/null; }
 said() { said_since 0 "$1"; }
-# Wait for a condition, at most $1 seconds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.05
-    done
-}
 # Presses keys and waits until Orca speaks `text` after them.
 press_until() { # press_until TEXT KEY...
     local text=$1 before
@@ -146,12 +138,8 @@ value=txt
 CONF
 names() { (cd "$folder" && ls | tr '\n' ' '); }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 30 test -s "$work/display" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb "$work" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &

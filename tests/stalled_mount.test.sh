@@ -10,6 +10,7 @@
 # Needs Xvfb, xdotool, bindfs and a usable /dev/fuse; skipped (77) where any
 # is missing, as in a chroot.
 set -euo pipefail
+source "$(dirname "$0")/support/script.sh"
 exe=$1
 
 skip() { echo "SKIP: $*"; exit 77; }
@@ -32,17 +33,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
-
-# Waits for a condition, at most $1 seconds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.01
-    done
-}
 
 mkdir -p "$work/inside" "$work/view" "$work/folder" "$work/config/Tarsiko"
 # The settings name a temporary folder, never the drive's root.
@@ -57,12 +47,7 @@ if ! wait_for 10 mounted; then
     skip "bindfs could not mount here: $(cat "$work/bindfs.log")"
 fi
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 find_window() { xdotool search --onlyvisible --name '^Tarsiko$' >/dev/null 2>&1; }
 

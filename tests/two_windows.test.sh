@@ -8,6 +8,7 @@
 # are checked after every step. Only temporary folders are ever shown: home,
 # settings and state folders are temporary too. Needs Xvfb and xdotool.
 set -euo pipefail
+source "$(dirname "$0")/support/script.sh"
 exe=$1
 
 for tool in Xvfb xdotool; do
@@ -23,16 +24,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
-
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.02
-    done
-}
 
 # Names and contents of a folder, in one line.
 inventory() {
@@ -71,12 +62,7 @@ value=txt
 CONF
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb "$work" 1280x800x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 windows() { xdotool search --onlyvisible --name '^Tarsiko$' 2>/dev/null | sort || true; }
 # Starts an instance on folder $1 at left $2 twips; its window id in $wid.
