@@ -4,12 +4,13 @@
 # The window on an X server (Xvfb): its outline with the blue frame and
 # nothing painted outside it, clicks outside the outline reaching what lies
 # behind and clicks inside taking the window.
-#   outline_x11.test.sh PROGRAM [--xcompmgr | --picom-shadow]
+#   outline_x11.test.sh PROGRAM [--xcompmgr | --xcompmgr-shadow | --picom-shadow]
 # Without an option no window manager and no compositor run, so the X Shape
 # mask cuts the window; --xcompmgr adds the openbox window manager and the
 # xcompmgr compositor, under which the window paints only its outline on a
-# translucent background. --picom-shadow runs the picom compositor with its
-# shadows on instead: no shadow may show outside the outline.
+# translucent background. --xcompmgr-shadow runs xcompmgr with its own
+# shadows (-c) and --picom-shadow the picom compositor with its shadows on
+# instead: no shadow may show outside the outline.
 set -uo pipefail
 exe=$1
 mode=${2:-}
@@ -17,7 +18,7 @@ source "$(dirname "$0")/screen_outline.sh"
 
 need=(Xvfb xdpyinfo xwininfo xdotool import)
 case $mode in
---xcompmgr) need+=(openbox xcompmgr xprop) ;;
+--xcompmgr | --xcompmgr-shadow) need+=(openbox xcompmgr xprop) ;;
 --picom-shadow) need+=(openbox picom xprop) ;;
 esac
 for tool in "${need[@]}"; do
@@ -58,6 +59,7 @@ expected_depth=24
 compositor=()
 case $mode in
 --xcompmgr) compositor=(xcompmgr) ;;
+--xcompmgr-shadow) compositor=(xcompmgr -c) ;;
 # Without a configuration file of its own, and drawing with the X Render
 # extension, the one Xvfb has.
 --picom-shadow) compositor=(picom --config /dev/null --backend xrender --shadow) ;;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // How the window's outline reaches the screen on each platform, what the
-// window paints on a translucent background, and which platforms let the
-// window know its position.
+// window paints on a translucent background, which platforms let the window
+// know its position, and how its size hints make room for one pixel more.
 
 #include "core/app/window_place.h"
+#include "core/chrome/shadow_hints.h"
 #include "core/chrome/window_surface.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void shapedWindowKeepsOpaqueBackground();
     void focusMarkLeavesTextAlone_data();
     void focusMarkLeavesTextAlone();
+    void sizeHintsWidened_data();
+    void sizeHintsWidened();
 };
 
 void TestWindowSurface::surfaceForPlatform_data()
@@ -219,6 +222,50 @@ void TestWindowSurface::focusMarkLeavesTextAlone()
     }
     QVERIFY2(letters > 0, "the control shows no letters to compare");
     QVERIFY2(changed > 0, "the focus does not show");
+}
+
+namespace {
+
+// WM_NORMAL_HINTS: flags, x, y, width, height, minimum and maximum width and
+// height, size steps, aspects, base size, gravity.
+QList<quint32> sizeHints(quint32 flags, quint32 minW, quint32 minH, quint32 maxW, quint32 maxH)
+{
+    return {flags, 0, 0, 0, 0, minW, minH, maxW, maxH, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+}
+
+constexpr quint32 kMin = 1u << 4, kMax = 1u << 5, kUserPos = 1u << 0;
+
+} // namespace
+
+void TestWindowSurface::sizeHintsWidened_data()
+{
+    QTest::addColumn<QList<quint32>>("hints");
+    QTest::addColumn<quint32>("width");
+    QTest::addColumn<QList<quint32>>("expected");
+    const quint32 both = kUserPos | kMin | kMax;
+    QTest::newRow("fixed size: the maximum width alone grows")
+        << sizeHints(both, 602, 341, 602, 341) << 603u << sizeHints(both, 602, 341, 603, 341);
+    QTest::newRow("fixed size, narrower: the minimum width alone shrinks")
+        << sizeHints(both, 602, 341, 602, 341) << 601u << sizeHints(both, 601, 341, 602, 341);
+    QTest::newRow("room enough already")
+        << sizeHints(both, 100, 100, 900, 700) << 603u << sizeHints(both, 100, 100, 900, 700);
+    QTest::newRow("sizes without their flags are not limits")
+        << sizeHints(kUserPos, 602, 341, 602, 341) << 603u
+        << sizeHints(kUserPos, 602, 341, 602, 341);
+    QTest::newRow("a minimum alone")
+        << sizeHints(kMin, 602, 341, 0, 0) << 603u << sizeHints(kMin, 602, 341, 0, 0);
+    QTest::newRow("hints too short for the maximum")
+        << QList<quint32>{kMax, 0, 0, 0, 0, 602, 341} << 603u
+        << QList<quint32>{kMax, 0, 0, 0, 0, 602, 341};
+    QTest::newRow("no hints") << QList<quint32>{} << 603u << QList<quint32>{};
+}
+
+void TestWindowSurface::sizeHintsWidened()
+{
+    QFETCH(QList<quint32>, hints);
+    QFETCH(quint32, width);
+    QFETCH(QList<quint32>, expected);
+    QCOMPARE(sizeHintsAllowingWidth(hints, width), expected);
 }
 
 QTEST_MAIN(TestWindowSurface)
