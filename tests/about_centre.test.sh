@@ -4,7 +4,9 @@
 # The About box on an X server (Xvfb, 1024x768): opened with a click on
 # «About и Help», it stands centred on the screen by its outer size, frame and
 # title bar included, under the openbox and xfwm4 window managers, and by its
-# own size where no window manager gives it a frame.
+# own size where no window manager gives it a frame. It asks for a close box
+# only, and the window managers offer no maximising (xfwm4 no minimising
+# either; openbox lets every dialog be minimised).
 #   about_centre.test.sh PROGRAM
 # The program runs with its own HOME and settings naming a temporary folder;
 # the one click goes to the About button.
@@ -66,9 +68,36 @@ placed() {
         /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 
+# The hints by which the box asks for a close box only: a fixed size, and
+# Motif functions without minimising or maximising (nor "all"). `refused`
+# names the actions the window manager must not offer it.
+check_close_only() {
+    local name=$1 about=$2 refused=$3
+    local hints min max
+    hints=$(xprop -id "$about" WM_NORMAL_HINTS)
+    min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+    max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+    [ -n "$min" ] && [ "$min" = "$max" ] || fail "$name: the box's size is not fixed ($min, $max)"
+    local motif functions
+    motif=$(xprop -id "$about" _MOTIF_WM_HINTS)
+    [[ $motif =~ =\ (0x[0-9a-f]+),\ (0x[0-9a-f]+) ]] || fail "$name: no Motif hints ($motif)"
+    functions=${BASH_REMATCH[2]}
+    ((BASH_REMATCH[1] & 1)) || fail "$name: the Motif hints leave the functions open ($motif)"
+    ((functions & (0x01 | 0x08 | 0x10))) && fail "$name: the box asks to be minimised or maximised ($motif)"
+    [ -z "$refused" ] && return
+    local actions
+    actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+    [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "$name: the box cannot be closed ($actions)"
+    local a
+    for a in $refused; do
+        [[ $actions != *"_NET_WM_ACTION_$a"* ]] || fail "$name: the box may be ${a,,}d ($actions)"
+    done
+    echo "$name: close only asked; $refused not offered"
+}
+
 # Opens the About box in a run of the program and checks where it stands.
 check_about() {
-    local name=$1
+    local name=$1 refused=${2:-}
     start_program QT_QPA_PLATFORM=xcb
     local main=
     for _ in $(seq 100); do
@@ -100,6 +129,7 @@ check_about() {
     ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) ||
         fail "$name: the box's outer ${w}x$h stands at ($x, $y), not centred at ($want_x, $want_y)"
     echo "$name: outer ${w}x$h at ($x, $y), centred within a pixel"
+    check_close_only "$name" "$about" "$refused"
     stop_program
 }
 
@@ -111,7 +141,7 @@ start_display || skip "Xvfb could not start"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 wait_for_wm || skip "openbox could not start"
-check_about openbox
+check_about openbox "MAXIMIZE_HORZ MAXIMIZE_VERT"
 stop_display
 
 if command -v xfwm4 >/dev/null; then
@@ -119,7 +149,7 @@ if command -v xfwm4 >/dev/null; then
     xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
     pids+=($!)
     if wait_for_wm; then
-        check_about xfwm4
+        check_about xfwm4 "MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT"
     else
         echo "xfwm4: not checked, it did not start here: $(tail -n 1 "$work/xfwm4.log")"
     fi
