@@ -136,7 +136,8 @@ value=$folder
 [type]
 value=txt
 CONF
-names() { (cd "$folder" && ls | tr '\n' ' '); }
+# The names in byte order, whatever the locale the script runs in.
+names() { (cd "$folder" && LC_ALL=C ls | tr '\n' ' '); }
 
 start_xvfb "$work" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
 pids+=("$xvfb_pid")
