@@ -115,7 +115,10 @@ QList<quint32> sizeHintsOf(xcb_connection_t *c, xcb_window_t window)
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 32),
         nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WM_SIZE_HINTS) {
+    // Hints longer than asked for are left alone: they could not be put
+    // back whole.
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WM_SIZE_HINTS &&
+        reply->bytes_after == 0) {
         const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply));
         const int count = xcb_get_property_value_length(reply) / 4;
         hints = QList<quint32>(values, values + count);
