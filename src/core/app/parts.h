@@ -20,16 +20,17 @@ namespace tarsiko {
 inline constexpr size_t itemsPerThread = 16384;
 
 // How many parts `count` items are cut into with at most `threads` threads
-// (0: as many as the machine has, at most eight).
-inline unsigned partCount(size_t count, unsigned threads)
+// (0: as many as the machine has, at most eight), each of at least
+// `perThread` items.
+inline unsigned partCount(size_t count, unsigned threads, size_t perThread = itemsPerThread)
 {
-    if (count < 2 * itemsPerThread)
+    if (count < 2 * perThread)
         return 1;
     // The system is asked once: the answer takes a read of a file in /sys.
     static const unsigned machine = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     if (threads == 0)
         threads = machine;
-    return unsigned(std::clamp<size_t>(count / itemsPerThread, 1, threads));
+    return unsigned(std::clamp<size_t>(count / perThread, 1, threads));
 }
 
 // Where part p of `parts` begins, for `count` items: part p is

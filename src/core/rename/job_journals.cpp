@@ -118,8 +118,13 @@ void JobJournals::prune(const RenameJournal &current)
         if (free && newer >= kept) {
             drop = true;
         } else if (free && pastCurrent && mine.record) {
-            const RenameJournal::Loaded theirs = other.loadSummary();
-            drop = !theirs.record || sameFolder(*theirs.record, *mine.record);
+            // Only the start of each file is read: a million entries
+            // checked again for every older job cost more than the job's
+            // pause. A damaged journal goes (it offers nothing) unless
+            // its start names another folder; then the count drops it
+            // later.
+            const std::optional<RenameJournal::Record> theirs = other.peekFolder();
+            drop = !theirs || sameFolder(*theirs, *mine.record);
         }
         if (drop)
             (void)::unlink(other.file().constData()); // held while it goes

@@ -74,10 +74,17 @@ private:
     // The folder by the path the list shows, provided it is still the one
     // that was listed.
     Result<FolderHandle> openListedFolder();
-    // What stands under each planned entry's name, for the journal.
-    // A planned entry that is a folder now leaves the plan, as failed.
-    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, RenamePlan &plan,
-                                        RenameReport &report);
+    // What stands under each listed name: its inode, and whether it is a
+    // folder now.
+    struct EntryLooks {
+        std::vector<std::uint64_t> inodes;
+        std::vector<char> isFolder;
+    };
+    EntryLooks lookAtEntries(const FolderHandle &folder);
+    // The inodes of the planned entries, for the journal. A planned entry
+    // that is a folder now leaves the plan, as failed.
+    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, const EntryLooks &looks,
+                                        RenamePlan &plan, RenameReport &report);
 
     FileSystem &fs_;
     Inputs in_;

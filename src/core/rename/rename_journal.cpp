@@ -265,12 +265,34 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
     put<std::uint64_t>(data, folder.device());
     put<std::uint64_t>(data, folder.inode());
     put<std::uint64_t>(data, std::uint64_t(count));
+    // The entries, a hundred thousand of them and more, are copied into a
+    // buffer of their exact size: appended one value at a time they cost
+    // more than the rest of the write.
+    qsizetype entryBytes =
+        count * (8 + 3 * 4) + plan.newNames.byteSize() + plan.caseTemps.byteSize();
+    for (qsizetype k = 0; k < count; ++k)
+        entryBytes += entries.bytes(plan.indexes[size_t(k)]).size();
+    const qsizetype entriesAt = data.size();
+    data.resize(entriesAt + entryBytes);
+    char *to = data.data() + entriesAt;
+    const auto copy = [&to](const void *from, size_t size) {
+        if (size > 0)
+            std::memcpy(to, from, size);
+        to += size;
+    };
+    const auto copyBytes = [&copy](QByteArrayView bytes) {
+        const std::uint32_t le = qToLittleEndian(std::uint32_t(bytes.size()));
+        copy(&le, sizeof le);
+        copy(bytes.data(), size_t(bytes.size()));
+    };
     for (qsizetype k = 0; k < count; ++k) {
-        put<std::uint64_t>(data, inodes[size_t(k)]);
-        putBytes(data, entries.bytes(plan.indexes[size_t(k)]));
-        putBytes(data, plan.newNames.at(k));
-        putBytes(data, plan.caseTemps.at(k));
+        const std::uint64_t inode = qToLittleEndian(inodes[size_t(k)]);
+        copy(&inode, sizeof inode);
+        copyBytes(entries.bytes(plan.indexes[size_t(k)]));
+        copyBytes(plan.newNames.at(k));
+        copyBytes(plan.caseTemps.at(k));
     }
+    Q_ASSERT(to == data.constData() + data.size());
     const std::uint64_t length = qToLittleEndian(std::uint64_t(data.size() - bodyAt));
     std::memcpy(data.data() + lengthAt, &length, sizeof length);
     data.append(digestOf(QByteArrayView(data).sliced(bodyAt)));
@@ -363,10 +385,17 @@ void RenameJournal::notePlaceholder(qsizetype step, std::uint64_t inode)
 std::optional<FsError> RenameJournal::finish(qsizetype renamed)
 {
     if (fd_ >= 0 && endAt_ > 0) {
+        std::optional<Record> summary = stillKnown();
         const QByteArray end = tailRecord(endTag, 0, std::uint64_t(renamed));
         // Failing, the job reads as interrupted, which undo takes all the same.
-        if (::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_)) == end.size())
+        if (::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_)) == end.size()) {
             endAt_ += end.size();
+            // The summary stays known through the note, as the mark keeps it.
+            if (summary) {
+                summary->renamed = renamed;
+                remember(std::move(*summary));
+            }
+        }
     }
     return mark(State::Finished);
 }
@@ -375,15 +404,8 @@ std::optional<FsError> RenameJournal::mark(State state)
 {
     const QByteArray target = file();
     // Only the journal this object knows keeps its summary through the mark.
-    std::optional<Record> summary;
-    if (known_) {
-        Known now;
-        if (identify(target, now.device, now.inode, now.size, now.changedNs) &&
-            now.device == known_->device && now.inode == known_->inode &&
-            now.size == known_->size && now.changedNs == known_->changedNs)
-            summary = known_->summary;
-        known_.reset();
-    }
+    std::optional<Record> summary = stillKnown();
+    known_.reset();
     const int fd = openForChange(fd_, target);
     if (fd < 0)
         return FsError{errno, target};
@@ -418,14 +440,21 @@ void RenameJournal::remember(Record summary) const
         known_.reset();
 }
 
-RenameJournal::Loaded RenameJournal::loadSummary() const
+std::optional<RenameJournal::Record> RenameJournal::stillKnown() const
 {
     Known now;
     if (known_ && identify(file(), now.device, now.inode, now.size, now.changedNs) &&
         now.device == known_->device && now.inode == known_->inode && now.size == known_->size &&
-        now.changedNs == known_->changedNs) {
+        now.changedNs == known_->changedNs)
+        return known_->summary;
+    return std::nullopt;
+}
+
+RenameJournal::Loaded RenameJournal::loadSummary() const
+{
+    if (std::optional<Record> summary = stillKnown()) {
         Loaded out;
-        out.record = known_->summary;
+        out.record = std::move(summary);
         return out;
     }
     return read(false);
@@ -450,18 +479,64 @@ bool readAt(int fd, char *to, qsizetype size, off_t at)
 
 } // namespace
 
+int RenameJournal::openForReading() const
+{
+    // A link, a FIFO or a device where the journal should be is no journal;
+    // nothing here waits for a writer or follows a link.
+    if (fd_ >= 0)
+        return fd_;
+    return ::open(file().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
+{
+    const int fd = openForReading();
+    if (fd < 0)
+        return std::nullopt;
+    struct Closer {
+        int fd, held;
+        ~Closer()
+        {
+            if (fd != held)
+                ::close(fd);
+        }
+    } closer{fd, fd_};
+    struct stat st;
+    char header[bodyAt];
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize ||
+        !readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
+        return std::nullopt;
+    std::uint32_t fileVersion = 0;
+    std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
+    const auto state = State(std::uint8_t(header[stateAt]));
+    std::uint64_t length = 0;
+    std::memcpy(&length, header + lengthAt, sizeof length);
+    length = qFromLittleEndian(length);
+    if (qFromLittleEndian(fileVersion) != version ||
+        (state != State::Running && state != State::Finished && state != State::Undone) ||
+        length > std::uint64_t(st.st_size - bodyAt - digestSize))
+        return std::nullopt;
+    // The machine id and the folder come first; a path is at most PATH_MAX.
+    QByteArray start(qsizetype(std::min<std::uint64_t>(length, 3 * PATH_MAX)), Qt::Uninitialized);
+    if (!readAt(fd, start.data(), start.size(), bodyAt))
+        return std::nullopt;
+    Reader r(start.constData(), start.size());
+    QByteArray machine;
+    Record rec;
+    rec.state = state;
+    if (!r.getBytes(machine) || machine != machineId_ || !r.getBytes(rec.folder) ||
+        !r.get(rec.device) || !r.get(rec.inode) || !rec.folder.startsWith('/'))
+        return std::nullopt;
+    return rec;
+}
+
 RenameJournal::Loaded RenameJournal::read(bool entries) const
 {
     Loaded out;
-    // A link, a FIFO or a device where the journal should be is no journal;
-    // nothing here waits for a writer or follows a link.
-    int fd = fd_;
+    const int fd = openForReading();
     if (fd < 0) {
-        fd = ::open(file().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            out.refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
-            return out;
-        }
+        out.refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
+        return out;
     }
     struct Closer {
         int fd, held;

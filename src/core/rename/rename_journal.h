@@ -110,6 +110,11 @@ public:
     // journal this object wrote or marked last is known without reading it
     // again, as long as the file is the one it left.
     Loaded loadSummary() const;
+    // The state and the folder named at the start of the body, read without
+    // the entries and unchecked by the digest: what cleaning up needs to
+    // tell one folder's jobs from another's, and no ground for an undo.
+    // Nothing when the header or that start does not hold together.
+    std::optional<Record> peekFolder() const;
 
 private:
     QByteArray folder_;
@@ -126,9 +131,14 @@ private:
         Record summary;
     };
     Loaded read(bool entries) const;
+    // The journal's descriptor for reading (the held one, or one opened for
+    // this once, a plain file only), or -1.
+    int openForReading() const;
     Status writeNewFile(const QByteArray &data);
     void release();
     void remember(Record summary) const;
+    // The summary remembered, while the file is still as it was left.
+    std::optional<Record> stillKnown() const;
     mutable std::optional<Known> known_;
 };
 

@@ -17,7 +17,7 @@ RenamePlanner::RenamePlanner(qsizetype expected)
 
 void RenamePlanner::add(qsizetype index, QByteArrayView entry, const NameRule &rule)
 {
-    scratch_.clear();
+    scratch_.truncate(0); // keeps its buffer: clear() would free it for every entry
     // A name that would not stay a plain name in this folder is refused like
     // a failed rename: the file keeps its name.
     if (!rule.appendName(scratch_, entry, index)) {
