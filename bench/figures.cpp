@@ -4,6 +4,7 @@
 
 #include "plain.h"
 
+#include "core/app/memory.h"
 #include "core/folder/current_folder.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
@@ -237,6 +238,7 @@ double jobPeakMb(const std::string &configHome, long expected, double *ruMaxrssM
 
 int jobChild(int argc, char **argv, long expected)
 {
+    tarsiko::returnLargeBlocksToSystem(); // as the program does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarsiko"));
     QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
@@ -280,6 +282,7 @@ double timeStartup(const std::string &configHome, long expected, double *peakMb,
 
 int startupChild(int argc, char **argv, long expected)
 {
+    tarsiko::returnLargeBlocksToSystem(); // as the program does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarsiko"));
     QApplication::setOrganizationName(QStringLiteral("Tarsiko"));

@@ -17,6 +17,7 @@
 // line with the ratio of every round), then the peak resident memory and the
 // rows of the peer programs (over the rename limit) unless --no-peers.
 
+#include "core/app/memory.h"
 #include "figures.h"
 #include "peers.h"
 #include "plain.h"
@@ -179,6 +180,7 @@ int main(int argc, char **argv)
     const Options opt = parse(argc, argv);
     ::setenv("QT_QPA_PLATFORM", opt.platform.c_str(), 1);
     const std::string config = privateConfig();
+    tarsiko::returnLargeBlocksToSystem(); // the job runs here too
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarsiko"));
     QApplication::setOrganizationName(QStringLiteral("Tarsiko"));

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
 #include "core/app/handed_folder.h"
+#include "core/app/memory.h"
 #include "core/app/qt_translation.h"
 #include "core/app/window_slot.h"
 #include "core/settings/settings_store.h"
@@ -104,6 +105,7 @@ QByteArray argumentBytes(int argc, char *argv[], const QStringList &rest, qsizet
 
 int main(int argc, char *argv[])
 {
+    tarsiko::returnLargeBlocksToSystem();
     // QApplication aborts when its platform has no display to connect to, so
     // that is decided first. Help and the version are still answered then;
     // Qt's own options can only be told from unknown ones once QApplication

@@ -126,10 +126,12 @@ Status CurrentFolder::listFiles()
 Status CurrentFolder::refresh(const KnownSortKeys *known)
 {
     listing_.reset();
-    if (path_.isEmpty()) {
-        clearFiles();
+    // The files read before go first: the reading fails to no files at all
+    // anyway, and a folder of a million names is not held twice meanwhile
+    // (its listing and its order are some thirty megabytes).
+    clearFiles();
+    if (path_.isEmpty())
         return {};
-    }
     auto folder = fs_.openFolder(path_);
     if (!folder) {
         clearFiles();
@@ -180,7 +182,7 @@ void CurrentFolder::clearFiles()
         return; // none to clear
     Q_EMIT filesAboutToChange();
     files_.reset();
-    order_.clear();
+    order_ = {}; // its memory back too
     filesDevice_ = filesInode_ = 0;
     Q_EMIT filesChanged();
 }

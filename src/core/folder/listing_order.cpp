@@ -121,11 +121,14 @@ std::vector<std::uint32_t> listedOrder(const FolderListing &listing, const Wildc
         ends = std::move(kept[0].ends);
         kept.clear();
     }
-    size_t total = at.size();
-    for (const KeptPart &part : kept)
+    size_t total = at.size(), keyBytes = keys.size();
+    for (const KeptPart &part : kept) {
         total += part.at.size();
+        keyBytes += part.keys.size();
+    }
     at.reserve(total);
     ends.reserve(total);
+    keys.reserve(keyBytes); // grown by appending, it would take up to twice that
     for (KeptPart &part : kept) {
         const size_t base = keys.size();
         keys.append(part.keys);

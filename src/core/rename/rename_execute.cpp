@@ -6,7 +6,7 @@
 
 namespace tarsiko {
 
-void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &plan,
+void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
                  const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
                  RenameReport &report, RenameJournal *journal)
 {
@@ -17,8 +17,7 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &p
             journal->notePlaceholder(step, made.inode);
         };
     }
-    report.renamed.reserve(size_t(plan.size()));
-    report.newNames.reserve(plan.size(), plan.newNames.byteSize());
+    std::vector<qsizetype> failedSteps;
     const qsizetype count = entries.count();
     for (qsizetype i = 0; i < count; ++i) {
         if (step < plan.size() && plan.indexes[size_t(step)] == i) {
@@ -26,15 +25,33 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &p
             const QByteArrayView to = plan.newNames.at(step);
             if (Status moved = mover.move(entry, to, plan.caseTemps.at(step)); !moved) {
                 report.failed.push_back({i, entry.toByteArray(), moved.error()});
-            } else {
-                report.renamed.push_back(i);
-                report.newNames.append(to);
+                failedSteps.push_back(step);
             }
             ++step;
         }
         if (entryDone)
             entryDone(i);
     }
+
+    // What was renamed is the plan less its failures: as a rule all of it.
+    if (failedSteps.empty()) {
+        report.renamed = std::move(plan.indexes);
+        report.newNames = std::move(plan.newNames);
+    } else {
+        report.renamed.reserve(size_t(plan.size()) - failedSteps.size());
+        auto failed = failedSteps.cbegin();
+        for (qsizetype k = 0; k < plan.size(); ++k) {
+            if (failed != failedSteps.cend() && *failed == k) {
+                ++failed;
+                continue;
+            }
+            report.renamed.push_back(plan.indexes[size_t(k)]);
+            report.newNames.append(plan.newNames.at(k));
+        }
+        plan.indexes.clear();
+        plan.newNames.clear();
+    }
+    plan.caseTemps.clear();
 }
 
 } // namespace tarsiko

@@ -20,7 +20,9 @@ namespace tarsiko {
 // planned entry goes into `report`.
 // Every empty file made on the way to claim a name is noted in `journal`, if
 // any, as soon as it is made, so that an undo after a kill can remove it.
-void executePlan(FileSystem &fs, const FolderHandle &folder, const RenamePlan &plan,
+// The plan is spent: its lists move into the report's (a million names are
+// not held twice), and only its refusals and count of unchanged names stay.
+void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
                  const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
                  RenameReport &report, RenameJournal *journal = nullptr);
 

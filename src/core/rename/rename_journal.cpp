@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -103,12 +104,6 @@ template <typename T> void put(QByteArray &out, T value)
     out.append(reinterpret_cast<const char *>(&le), sizeof le);
 }
 
-void putBytes(QByteArray &out, QByteArrayView bytes)
-{
-    put<std::uint32_t>(out, std::uint32_t(bytes.size()));
-    out.append(bytes);
-}
-
 // Reads the body back, every length checked against what is left.
 class Reader {
 public:
@@ -140,7 +135,7 @@ private:
     const char *end_;
 };
 
-bool writeAll(int fd, const QByteArray &data)
+bool writeAll(int fd, QByteArrayView data)
 {
     const char *p = data.constData();
     qsizetype left = data.size();
@@ -249,67 +244,137 @@ bool RenameJournal::hold()
     return true;
 }
 
+namespace {
+
+// Writes a journal through a buffer of a mebibyte at most, working out the
+// body's CRC-32 as it goes: a job of a million files is never held whole a
+// second time (it would take some forty megabytes more at the job's peak).
+class JournalStream {
+public:
+    explicit JournalStream(int fd) : fd_(fd), buffer_(new char[chunk]) {}
+    // What follows, up to endBody(), is the body the digest covers.
+    void beginBody()
+    {
+        bodyFrom_ = used_;
+        inBody_ = true;
+    }
+    void endBody()
+    {
+        takeDigest();
+        inBody_ = false;
+        put<std::uint32_t>(std::uint32_t(crc_));
+    }
+    template <typename T> void put(T value)
+    {
+        const T le = qToLittleEndian(value);
+        add(&le, sizeof le);
+    }
+    void putBytes(QByteArrayView bytes)
+    {
+        put<std::uint32_t>(std::uint32_t(bytes.size()));
+        add(bytes.data(), size_t(bytes.size()));
+    }
+    void add(const void *data, size_t size)
+    {
+        const char *from = static_cast<const char *>(data);
+        while (size > 0) {
+            if (used_ == chunk)
+                flush();
+            const size_t n = std::min(size, chunk - used_);
+            std::memcpy(buffer_.get() + used_, from, n);
+            used_ += n;
+            from += n;
+            size -= n;
+        }
+    }
+    // Writes what is left; false when any write failed (errno says why).
+    bool finish()
+    {
+        flush();
+        return ok_;
+    }
+    qsizetype written() const { return written_; }
+
+private:
+    static constexpr size_t chunk = size_t(1) << 20;
+
+    void takeDigest()
+    {
+        if (inBody_ && used_ > bodyFrom_)
+            crc_ = ::crc32_z(crc_, reinterpret_cast<const Bytef *>(buffer_.get() + bodyFrom_),
+                             z_size_t(used_ - bodyFrom_));
+        bodyFrom_ = 0;
+    }
+    void flush()
+    {
+        takeDigest();
+        if (ok_ && !writeAll(fd_, QByteArrayView(buffer_.get(), qsizetype(used_))))
+            ok_ = false;
+        written_ += qsizetype(used_);
+        used_ = 0;
+    }
+
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    size_t bodyFrom_ = 0;
+    bool inBody_ = false;
+    uLong crc_ = ::crc32_z(0, nullptr, 0);
+    qsizetype written_ = 0;
+    bool ok_ = true;
+};
+
+} // namespace
+
 Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
                             const ListedNames &entries, const std::vector<std::uint64_t> &inodes)
 {
     const qsizetype count = plan.size();
-    QByteArray data;
-    data.reserve(bodyAt + 64 + folder.path().size() + 2 * plan.newNames.byteSize() +
-                 plan.caseTemps.byteSize() + count * 20 + tailRecordSize);
-    data.append(magic, sizeof magic);
-    put<std::uint32_t>(data, version);
-    data.append(char(State::Running)).append(3, '\0');
-    put<std::uint64_t>(data, 0); // the body's length, known at the end
-    putBytes(data, machineId_);
-    putBytes(data, folder.path());
-    put<std::uint64_t>(data, folder.device());
-    put<std::uint64_t>(data, folder.inode());
-    put<std::uint64_t>(data, std::uint64_t(count));
-    // The entries, a hundred thousand of them and more, are copied into a
-    // buffer of their exact size: appended one value at a time they cost
-    // more than the rest of the write.
-    qsizetype entryBytes =
-        count * (8 + 3 * 4) + plan.newNames.byteSize() + plan.caseTemps.byteSize();
+    // The body's length goes into the header, before the body.
+    qsizetype length = 4 + machineId_.size() + 4 + folder.path().size() + 3 * 8 +
+                       count * (8 + 3 * 4) + plan.newNames.byteSize() + plan.caseTemps.byteSize();
     for (qsizetype k = 0; k < count; ++k)
-        entryBytes += entries.bytes(plan.indexes[size_t(k)]).size();
-    const qsizetype entriesAt = data.size();
-    data.resize(entriesAt + entryBytes);
-    char *to = data.data() + entriesAt;
-    const auto copy = [&to](const void *from, size_t size) {
-        if (size > 0)
-            std::memcpy(to, from, size);
-        to += size;
-    };
-    const auto copyBytes = [&copy](QByteArrayView bytes) {
-        const std::uint32_t le = qToLittleEndian(std::uint32_t(bytes.size()));
-        copy(&le, sizeof le);
-        copy(bytes.data(), size_t(bytes.size()));
-    };
-    for (qsizetype k = 0; k < count; ++k) {
-        const std::uint64_t inode = qToLittleEndian(inodes[size_t(k)]);
-        copy(&inode, sizeof inode);
-        copyBytes(entries.bytes(plan.indexes[size_t(k)]));
-        copyBytes(plan.newNames.at(k));
-        copyBytes(plan.caseTemps.at(k));
-    }
-    Q_ASSERT(to == data.constData() + data.size());
-    const std::uint64_t length = qToLittleEndian(std::uint64_t(data.size() - bodyAt));
-    std::memcpy(data.data() + lengthAt, &length, sizeof length);
-    data.append(digestOf(QByteArrayView(data).sliced(bodyAt)));
+        length += entries.bytes(plan.indexes[size_t(k)]).size();
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t startedNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    data.append(tailRecord(startTag, 0, std::uint64_t(startedNs)));
-    if (Status written = writeNewFile(data); !written)
+
+    const auto writeBody = [&](int fd) {
+        JournalStream out(fd);
+        out.add(magic, sizeof magic);
+        out.put<std::uint32_t>(version);
+        const char state[4] = {char(State::Running), 0, 0, 0};
+        out.add(state, sizeof state);
+        out.put<std::uint64_t>(std::uint64_t(length));
+        out.beginBody();
+        out.putBytes(machineId_);
+        out.putBytes(folder.path());
+        out.put<std::uint64_t>(folder.device());
+        out.put<std::uint64_t>(folder.inode());
+        out.put<std::uint64_t>(std::uint64_t(count));
+        for (qsizetype k = 0; k < count; ++k) {
+            out.put<std::uint64_t>(inodes[size_t(k)]);
+            out.putBytes(entries.bytes(plan.indexes[size_t(k)]));
+            out.putBytes(plan.newNames.at(k));
+            out.putBytes(plan.caseTemps.at(k));
+        }
+        out.endBody();
+        const QByteArray started = tailRecord(startTag, 0, std::uint64_t(startedNs));
+        out.add(started.constData(), size_t(started.size()));
+        const bool ok = out.finish();
+        Q_ASSERT(!ok || out.written() == bodyAt + length + digestSize + tailRecordSize);
+        return ok;
+    };
+    if (Status written = writeNewFile(writeBody); !written)
         return written;
-    endAt_ = data.size();
+    endAt_ = bodyAt + length + digestSize + tailRecordSize;
     Record summary{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}};
     summary.startedNs = startedNs;
     remember(std::move(summary));
     return {};
 }
 
-Status RenameJournal::writeNewFile(const QByteArray &data)
+Status RenameJournal::writeNewFile(const std::function<bool(int)> &writeAllOf)
 {
     if (const int err = makeFolders(folder_))
         return FsError{err, folder_};
@@ -328,7 +393,7 @@ Status RenameJournal::writeNewFile(const QByteArray &data)
     int err = 0;
     // Held from the start: a window cleaning up never takes a journal that
     // is being written.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0)
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAllOf(fd) || ::fsync(fd) != 0)
         err = errno;
     if (err == 0 && ::rename(fresh.constData(), file().constData()) != 0)
         err = errno;

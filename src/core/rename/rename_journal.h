@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -134,7 +135,9 @@ private:
     // The journal's descriptor for reading (the held one, or one opened for
     // this once, a plain file only), or -1.
     int openForReading() const;
-    Status writeNewFile(const QByteArray &data);
+    // A new file holding what writeAllOf(fd) writes (false with errno set
+    // on a failure), flushed to disk and renamed into place, and held.
+    Status writeNewFile(const std::function<bool(int)> &writeAllOf);
     void release();
     void remember(Record summary) const;
     // The summary remembered, while the file is still as it was left.
