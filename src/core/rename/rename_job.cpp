@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -117,8 +118,8 @@ RenameJob::EntryLooks RenameJob::lookAtEntries(const FolderHandle &folder)
     EntryLooks looks;
     looks.inodes.assign(count, 0);
     looks.isFolder.assign(count, 0);
-    // A look takes a microsecond: a few thousand are worth a thread.
-    const unsigned parts = partCount(count, fs_.looksFromManyThreads() ? 0 : 1, 4096);
+    // A look takes a microsecond: a thousand are worth a thread.
+    const unsigned parts = partCount(count, fs_.looksFromManyThreads() ? 0 : 1, 1024);
     forEachPart(count, parts, [&](unsigned, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             auto st = fs_.statEntry(folder, in_.entries->bytes(qsizetype(i)));
