@@ -544,6 +544,52 @@ bool readAt(int fd, char *to, qsizetype size, off_t at)
 
 } // namespace
 
+namespace {
+
+// Closes a descriptor opened for one reading, never the one held.
+struct ReadingCloser {
+    int fd, held;
+    ~ReadingCloser()
+    {
+        if (fd >= 0 && fd != held)
+            ::close(fd);
+    }
+};
+
+// A journal's header, read from a descriptor open for reading.
+struct Header {
+    RenameJournal::State state = RenameJournal::State::Running;
+    std::uint64_t length = 0; // of the body
+    qsizetype fileSize = 0;
+};
+
+// The header when the descriptor is a plain file that begins like a journal
+// of this version, and holds at least the body its header says it has; the
+// body is read only then.
+std::optional<Header> readHeader(int fd)
+{
+    using State = RenameJournal::State;
+    struct stat st;
+    char header[bodyAt];
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize ||
+        !readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
+        return std::nullopt;
+    std::uint32_t fileVersion = 0;
+    std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
+    Header h;
+    h.state = State(std::uint8_t(header[stateAt]));
+    std::memcpy(&h.length, header + lengthAt, sizeof h.length);
+    h.length = qFromLittleEndian(h.length);
+    h.fileSize = qsizetype(st.st_size);
+    if (qFromLittleEndian(fileVersion) != version ||
+        (h.state != State::Running && h.state != State::Finished && h.state != State::Undone) ||
+        h.length > bodyLimit || h.length > std::uint64_t(st.st_size - bodyAt - digestSize))
+        return std::nullopt;
+    return h;
+}
+
+} // namespace
+
 int RenameJournal::openForReading() const
 {
     // A link, a FIFO or a device where the journal should be is no journal;
@@ -556,39 +602,19 @@ int RenameJournal::openForReading() const
 std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
 {
     const int fd = openForReading();
-    if (fd < 0)
-        return std::nullopt;
-    struct Closer {
-        int fd, held;
-        ~Closer()
-        {
-            if (fd != held)
-                ::close(fd);
-        }
-    } closer{fd, fd_};
-    struct stat st;
-    char header[bodyAt];
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize ||
-        !readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
-        return std::nullopt;
-    std::uint32_t fileVersion = 0;
-    std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
-    const auto state = State(std::uint8_t(header[stateAt]));
-    std::uint64_t length = 0;
-    std::memcpy(&length, header + lengthAt, sizeof length);
-    length = qFromLittleEndian(length);
-    if (qFromLittleEndian(fileVersion) != version ||
-        (state != State::Running && state != State::Finished && state != State::Undone) ||
-        length > std::uint64_t(st.st_size - bodyAt - digestSize))
+    const ReadingCloser closer{fd, fd_};
+    const std::optional<Header> header = fd >= 0 ? readHeader(fd) : std::nullopt;
+    if (!header)
         return std::nullopt;
     // The machine id and the folder come first; a path is at most PATH_MAX.
-    QByteArray start(qsizetype(std::min<std::uint64_t>(length, 3 * PATH_MAX)), Qt::Uninitialized);
+    QByteArray start(qsizetype(std::min<std::uint64_t>(header->length, 3 * PATH_MAX)),
+                     Qt::Uninitialized);
     if (!readAt(fd, start.data(), start.size(), bodyAt))
         return std::nullopt;
     Reader r(start.constData(), start.size());
     QByteArray machine;
     Record rec;
-    rec.state = state;
+    rec.state = header->state;
     if (!r.getBytes(machine) || machine != machineId_ || !r.getBytes(rec.folder) ||
         !r.get(rec.device) || !r.get(rec.inode) || !rec.folder.startsWith('/'))
         return std::nullopt;
@@ -603,41 +629,19 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
         out.refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
         return out;
     }
-    struct Closer {
-        int fd, held;
-        ~Closer()
-        {
-            if (fd != held)
-                ::close(fd);
-        }
-    } closer{fd, fd_};
+    const ReadingCloser closer{fd, fd_};
     out.refusal = Refusal::Damaged;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize)
+    const std::optional<Header> header = readHeader(fd);
+    if (!header)
         return out;
-
-    // The header first: the body is read only when the file holds what the
-    // header says it does.
-    char header[bodyAt];
-    if (!readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
-        return out;
-    std::uint32_t fileVersion = 0;
-    std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
-    const auto state = State(std::uint8_t(header[stateAt]));
-    if (qFromLittleEndian(fileVersion) != version ||
-        (state != State::Running && state != State::Finished && state != State::Undone))
-        return out;
-    std::uint64_t length = 0;
-    std::memcpy(&length, header + lengthAt, sizeof length);
-    length = qFromLittleEndian(length);
-    if (length > bodyLimit || length > std::uint64_t(st.st_size - bodyAt - digestSize))
-        return out;
+    const State state = header->state;
+    const std::uint64_t length = header->length;
     const qsizetype end = bodyAt + qsizetype(length) + digestSize;
     // At most the start, one placeholder per entry and a step of undo for
     // each, and the end.
     const qsizetype tail = std::min<qsizetype>(
         (2 * qsizetype(std::min<std::uint64_t>(length / 20, bodyLimit)) + 2) * tailRecordSize,
-        qsizetype(st.st_size) - end);
+        header->fileSize - end);
     QByteArray data(end - bodyAt + tail, Qt::Uninitialized);
     if (!readAt(fd, data.data(), data.size(), bodyAt))
         return out;
