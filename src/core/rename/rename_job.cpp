@@ -7,8 +7,6 @@
 #include "core/rename/rename_plan.h"
 
 #include <cerrno>
-#include <chrono>
-#include <chrono>
 #include <system_error>
 #include <thread>
 
