@@ -236,7 +236,10 @@ double jobPeakMb(const std::string &configHome, long expected, double *ruMaxrssM
     return peak;
 }
 
-int jobChild(int argc, char **argv, long expected)
+// The program as it starts in a process of its own: the window loaded from
+// its settings and shown; `atFirstPaint` runs once the window has painted,
+// and the event loop ends after it.
+void runProgramWindow(int argc, char **argv, const std::function<void(Form1 &)> &atFirstPaint)
 {
     tarsiko::returnLargeBlocksToSystem(); // as the program does
     QApplication app(argc, argv);
@@ -244,15 +247,21 @@ int jobChild(int argc, char **argv, long expected)
     QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
     Form1 f;
     f.Form_Load();
-    bool done = false;
     FirstPaint firstPaint;
     firstPaint.then = [&] {
-        done = renameJobOn(f, f.File1->pathBytes(), expected) >= 0;
+        atFirstPaint(f);
         QCoreApplication::quit();
     };
     f.installEventFilter(&firstPaint);
     f.show();
     app.exec();
+}
+
+int jobChild(int argc, char **argv, long expected)
+{
+    bool done = false;
+    runProgramWindow(argc, argv,
+                     [&](Form1 &f) { done = renameJobOn(f, f.File1->pathBytes(), expected) >= 0; });
     // Two accounts of the peak: the memory's own, which starts at the exec
     // that made this process this program, and getrusage's, which also holds
     // the copy of the benchmark that fork made before it.
@@ -282,22 +291,13 @@ double timeStartup(const std::string &configHome, long expected, double *peakMb,
 
 int startupChild(int argc, char **argv, long expected)
 {
-    tarsiko::returnLargeBlocksToSystem(); // as the program does
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarsiko"));
-    QApplication::setOrganizationName(QStringLiteral("Tarsiko"));
-    Form1 f;
-    f.Form_Load();
     // The first paint of the window ends the run.
-    FirstPaint firstPaint;
-    firstPaint.then = [] { QCoreApplication::quit(); };
-    f.installEventFilter(&firstPaint);
-    f.show();
-    app.exec();
+    qsizetype listed = -1;
+    runProgramWindow(argc, argv, [&](Form1 &f) { listed = f.File1->listCount(); });
     // The peak of this process, since it began as this program.
     std::printf("%.1f\n", peakRssMb());
     std::fflush(stdout);
-    return f.File1->listCount() == expected ? 0 : 3;
+    return listed == expected ? 0 : 3;
 }
 
 } // namespace bench
