@@ -21,4 +21,16 @@ std::optional<float> textToSingle(const QString &text, QChar decimalSeparator);
 // even one); nothing outside -32768..32767 or for text that is not a number.
 std::optional<int> textToInt16(const QString &text, QChar decimalSeparator);
 
+// The value of one hexadecimal digit, either case; -1 for any other byte.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace tarsiko

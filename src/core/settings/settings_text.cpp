@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/settings/settings_text.h"
 
+#include "core/app/number_text.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -211,17 +213,6 @@ bool isUtf8(QByteArrayView s)
     return true;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QByteArray hexEscape(uchar c)
 {
     return "\\x" + QByteArray::number(c, 16);
@@ -240,7 +231,7 @@ QByteArray iniEscaped(QByteArrayView s, bool utf8)
         const uchar ch = uchar(c);
         if (c == ';' || c == ',' || c == '=')
             quoted = true;
-        if (escapeHexDigit && hexValue(c) >= 0) {
+        if (escapeHexDigit && hexDigitValue(c) >= 0) {
             out += hexEscape(ch);
             continue;
         }
@@ -333,11 +324,11 @@ std::optional<QString> iniUnescaped(QByteArrayView in)
         }
         if (done)
             continue;
-        if (e != 'x' || i == in.size() || hexValue(in[i]) < 0)
+        if (e != 'x' || i == in.size() || hexDigitValue(in[i]) < 0)
             return std::nullopt;
         uint code = 0;
-        while (i < in.size() && hexValue(in[i]) >= 0) {
-            code = code * 16 + uint(hexValue(in[i++]));
+        while (i < in.size() && hexDigitValue(in[i]) >= 0) {
+            code = code * 16 + uint(hexDigitValue(in[i++]));
             if (code > 0xffff)
                 return std::nullopt;
         }
@@ -414,9 +405,9 @@ std::optional<QByteArray> earlierValue(QByteArrayView text)
         } else if (i + 1 < inner.size() && inner[i + 1] == '\\') {
             out += '\\';
             ++i;
-        } else if (i + 3 < inner.size() && inner[i + 1] == 'x' && hexValue(inner[i + 2]) >= 0 &&
-                   hexValue(inner[i + 3]) >= 0) {
-            out += char(hexValue(inner[i + 2]) * 16 + hexValue(inner[i + 3]));
+        } else if (i + 3 < inner.size() && inner[i + 1] == 'x' &&
+                   hexDigitValue(inner[i + 2]) >= 0 && hexDigitValue(inner[i + 3]) >= 0) {
+            out += char(hexDigitValue(inner[i + 2]) * 16 + hexDigitValue(inner[i + 3]));
             i += 3;
         } else {
             return std::nullopt;
