@@ -35,14 +35,6 @@ stop_display() {
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
     pids=()
 }
-wait_for_wm() {
-    for _ in $(seq 100); do
-        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
-        kill -0 "${pids[-1]}" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
 
 # The first mapped top-level window whose title is given.
 window_titled() {

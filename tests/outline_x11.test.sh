@@ -46,14 +46,6 @@ wait_for_compositor() {
     done
     return 1
 }
-wait_for_wm() {
-    for _ in $(seq 100); do
-        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
-        kill -0 "${pids[-1]}" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
 
 expected_depth=24
 compositor=()

@@ -30,6 +30,17 @@ skip() {
     exit $SKIP
 }
 
+# The window manager started last (the last of pids) is up once it names
+# itself on the root window; false when it ended or took 10 s.
+wait_for_wm() {
+    for _ in $(seq 100); do
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
+        kill -0 "${pids[-1]}" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 for tool in convert od; do
     command -v "$tool" >/dev/null || skip "$tool is missing (Debian: imagemagick coreutils)"
 done

@@ -4,24 +4,13 @@
 // which entries get which names, which pass through a temporary name, which
 // stay as they are. No disk is involved.
 #include "core/rename/rename_plan.h"
+#include "names.h"
 
 #include <QTest>
 
 using namespace tarsiko;
 
 namespace {
-
-class Names final : public ListedNames {
-public:
-    explicit Names(QByteArrayList names) : names_(std::move(names)) {}
-    qsizetype count() const override { return names_.size(); }
-    QByteArrayView bytes(qsizetype i) const override { return names_[i]; }
-    QString text(qsizetype i) const override { return QString::fromUtf8(names_[i]); }
-    std::uint64_t inode(qsizetype) const override { return 0; }
-
-private:
-    QByteArrayList names_;
-};
 
 // "index new-name", and " via temporary-name" where one is planned.
 QByteArrayList stepsOf(const RenamePlan &plan)

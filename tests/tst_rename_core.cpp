@@ -5,6 +5,7 @@
 #include "core/fs/faulty_file_system.h"
 #include "core/measure/measurement.h"
 #include "core/rename/rename_job.h"
+#include "names.h"
 #include "temp_folder.h"
 
 #include <QTest>
@@ -14,19 +15,6 @@
 using namespace tarsiko;
 
 namespace {
-
-// A list of names as a list control would hold them.
-class Names final : public ListedNames {
-public:
-    explicit Names(QByteArrayList names) : names_(std::move(names)) {}
-    qsizetype count() const override { return names_.size(); }
-    QByteArrayView bytes(qsizetype i) const override { return names_[i]; }
-    QString text(qsizetype i) const override { return QString::fromUtf8(names_[i]); }
-    std::uint64_t inode(qsizetype) const override { return 0; } // asked of the folder
-
-private:
-    QByteArrayList names_;
-};
 
 QList<qsizetype> indexesOf(const std::vector<KeptEntry> &kept)
 {
