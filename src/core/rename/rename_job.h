@@ -25,9 +25,10 @@ namespace tarsiko {
 //
 // Plan, journal, execute: the folder is opened once, by the path the list
 // shows, and must still be the folder that was listed; the plan is made from
-// the listed names (planRenames); before the first rename the whole plan goes
-// into the journal in one write; then the plan is run in that folder
-// (executePlan), and the journal is marked finished at the end.
+// the listed names (planRenames), while other threads look at what stands
+// under each listed name; before the first rename the whole plan goes into
+// the journal, in one pass, and is flushed to disk; then the plan is run in
+// that folder (executePlan), and the journal is marked finished at the end.
 class RenameJob {
 public:
     struct Inputs {

@@ -87,9 +87,9 @@ public:
     bool hold();
     bool held() const { return fd_ >= 0; }
 
-    // --- Writing. write() puts the whole plan of a job into one buffer and
-    // writes it at once, in the running state, into a new file that is
-    // flushed to disk and renamed into place, and holds it. `inodes` holds
+    // --- Writing. write() puts the whole plan of a job, in one pass, in the
+    // running state, into a new file that is flushed to disk and renamed
+    // into place, and holds it. `inodes` holds
     // what stands under each planned entry's old name.
     Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
                  const std::vector<std::uint64_t> &inodes);
