@@ -6,7 +6,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -87,13 +86,7 @@ bool NameRule::appendName(QByteArray &out, QByteArrayView entry, std::int64_t nu
         return false;
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    // Copied in at once: the job makes a name like this for every file.
-    const qsizetype at = out.size();
-    out.resize(at + stem_.size() + (end - digits) + tail.size());
-    char *to = out.data() + at;
-    to = std::copy(stem_.cbegin(), stem_.cend(), to);
-    to = std::copy(digits, end, to);
-    std::copy(tail.begin(), tail.end(), to);
+    out.append(stem_).append(digits, end - digits).append(tail);
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include "core/rename/rename_plan.h"
 
 #include <cerrno>
-#include <system_error>
-#include <thread>
 
 namespace tarsiko {
 
@@ -28,10 +26,7 @@ RenamePlan planJob(const RenameJob::Inputs &in, const RenameJob::Hooks &hooks)
     for (qsizetype i = 0; i < count; ++i) {
         if (anyExtension && hooks.entryStarting)
             hooks.entryStarting(i);
-        // The text box hands out the same shared text while it is not
-        // edited, which spares comparing it for every entry.
-        if (QString now = in.templateText();
-            !now.isSharedWith(templateText) && now != templateText) {
+        if (QString now = in.templateText(); now != templateText) {
             templateText = std::move(now);
             rule = NameRule(templateText, in.extensionText);
         }
@@ -63,30 +58,9 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
             report.folderError = opened.error();
     }
 
-    // What stands under each listed name now, not when the list was read: a
-    // file saved again since is another inode, and a folder put under a
-    // listed name is no file of the list's, and keeps its name. The looks
-    // are taken on other threads while the plan is made, where the file
-    // system takes them from several threads.
-    EntryLooks looks;
-    RenamePlan plan;
-    {
-        std::jthread looking;
-        if (folder.isOpen() && fs_.looksFromManyThreads()) {
-            try {
-                looking = std::jthread([&] { looks = lookAtEntries(folder); });
-            } catch (const std::system_error &) {
-            }
-        }
-        // The list is not read again until the job has ended: the entries
-        // are the names listed when it started, the numbers their places in
-        // it.
-        plan = planJob(in_, hooks);
-        if (looking.joinable())
-            looking.join();
-        else if (folder.isOpen())
-            looks = lookAtEntries(folder);
-    }
+    // The list is not read again until the job has ended: the entries are the
+    // names listed when it started, the numbers their places in it.
+    RenamePlan plan = planJob(in_, hooks);
     for (qsizetype i : plan.refused)
         report.refused.push_back({i, entries.bytes(i).toByteArray(), std::nullopt});
     report.unchanged = plan.unchanged;
@@ -96,7 +70,10 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
         return report;
     }
 
-    std::vector<std::uint64_t> inodes = inodesOf(folder, looks, plan, report);
+    // What stands under each name now, not when the list was read: a file
+    // saved again since is another inode, and a folder put under a listed
+    // name is no file of the list's, and keeps its name.
+    std::vector<std::uint64_t> inodes = inodesOf(folder, plan, report);
     if (journal_ && plan.size() > 0) {
         if (Status written = journal_->write(folder, plan, entries, inodes))
             report.journalled = plan.size();
@@ -108,42 +85,33 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
     return report;
 }
 
-RenameJob::EntryLooks RenameJob::lookAtEntries(const FolderHandle &folder)
+std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, RenamePlan &plan,
+                                               RenameReport &report)
 {
     // One look per entry, a microsecond each on a fast disk: shared among a
-    // few threads for a large folder.
-    const size_t count = size_t(in_.entries->count());
-    EntryLooks looks;
-    looks.inodes.assign(count, 0);
-    looks.isFolder.assign(count, 0);
-    // A look takes a microsecond: a thousand are worth a thread.
+    // few threads from a thousand entries on, where they cost a fifth of the
+    // job on one (the one place the job uses threads).
+    const size_t count = size_t(plan.size());
+    std::vector<std::uint64_t> inodes(count, 0);
+    std::vector<char> isFolder(count, 0);
     const unsigned parts = partCount(count, fs_.looksFromManyThreads() ? 0 : 1, 1024);
     forEachPart(count, parts, [&](unsigned, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            auto st = fs_.statEntry(folder, in_.entries->bytes(qsizetype(i)));
+        for (size_t k = begin; k < end; ++k) {
+            auto st = fs_.statEntry(folder, in_.entries->bytes(plan.indexes[k]));
             if (st) {
-                looks.inodes[i] = st->inode;
-                looks.isFolder[i] = st->kind == DirEntry::Kind::Folder;
+                inodes[k] = st->inode;
+                isFolder[k] = st->kind == DirEntry::Kind::Folder;
             }
         }
     });
-    return looks;
-}
-
-std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, const EntryLooks &looks,
-                                               RenamePlan &plan, RenameReport &report)
-{
-    const size_t count = size_t(plan.size());
-    std::vector<std::uint64_t> inodes(count, 0);
     std::vector<qsizetype> folders;
     for (size_t k = 0; k < count; ++k) {
-        const auto i = size_t(plan.indexes[k]);
-        inodes[k] = looks.inodes[i];
-        if (!looks.isFolder[i])
+        if (!isFolder[k])
             continue;
+        const qsizetype i = plan.indexes[k];
         folders.push_back(qsizetype(k));
-        report.failed.push_back({qsizetype(i), in_.entries->bytes(qsizetype(i)).toByteArray(),
-                                 FsError{EISDIR, folder.pathOf(in_.entries->bytes(qsizetype(i)))}});
+        report.failed.push_back({i, in_.entries->bytes(i).toByteArray(),
+                                 FsError{EISDIR, folder.pathOf(in_.entries->bytes(i))}});
     }
     if (folders.empty())
         return inodes;

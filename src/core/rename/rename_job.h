@@ -25,10 +25,9 @@ namespace tarsiko {
 //
 // Plan, journal, execute: the folder is opened once, by the path the list
 // shows, and must still be the folder that was listed; the plan is made from
-// the listed names (planRenames), while other threads look at what stands
-// under each listed name; before the first rename the whole plan goes into
-// the journal, in one pass, and is flushed to disk; then the plan is run in
-// that folder (executePlan), and the journal is marked finished at the end.
+// the listed names (planRenames); before the first rename the whole plan goes
+// into the journal, in one pass, and is flushed to disk; then the plan is run
+// in that folder (executePlan), and the journal is marked finished at the end.
 class RenameJob {
 public:
     struct Inputs {
@@ -75,17 +74,10 @@ private:
     // The folder by the path the list shows, provided it is still the one
     // that was listed.
     Result<FolderHandle> openListedFolder();
-    // What stands under each listed name: its inode, and whether it is a
-    // folder now.
-    struct EntryLooks {
-        std::vector<std::uint64_t> inodes;
-        std::vector<char> isFolder;
-    };
-    EntryLooks lookAtEntries(const FolderHandle &folder);
-    // The inodes of the planned entries, for the journal. A planned entry
-    // that is a folder now leaves the plan, as failed.
-    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, const EntryLooks &looks,
-                                        RenamePlan &plan, RenameReport &report);
+    // What stands under each planned entry's name, for the journal.
+    // A planned entry that is a folder now leaves the plan, as failed.
+    std::vector<std::uint64_t> inodesOf(const FolderHandle &folder, RenamePlan &plan,
+                                        RenameReport &report);
 
     FileSystem &fs_;
     Inputs in_;

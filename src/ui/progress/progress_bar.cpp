@@ -83,10 +83,7 @@ void ProgressBar::setValue(int value)
     // the window until it ends, so a reader asks for the value only then,
     // when the bar is back at 0, and would say «0 процентов» alone. The
     // result is announced instead, and the value stays readable on request.
-    if (!paintAsked_) {
-        paintAsked_ = true;
-        update();
-    }
+    update();
 }
 
 QSize ProgressBar::sizeHint() const
@@ -105,7 +102,6 @@ QSize ProgressBar::minimumSizeHint() const
 
 void ProgressBar::paintEvent(QPaintEvent *)
 {
-    paintAsked_ = false;
     QStyleOptionProgressBar opt;
     opt.initFrom(this);
     opt.state |= QStyle::State_Horizontal;

@@ -42,9 +42,6 @@ private:
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
-    // A paint asked for and not yet come: a job steps the bar a hundred
-    // thousand times between two paints, and asking once is enough.
-    bool paintAsked_ = false;
 };
 
 } // namespace tarsiko
