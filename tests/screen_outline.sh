@@ -183,10 +183,12 @@ check_outline() {
     echo "outline: frame, inside and outside as expected (window at $ox, $oy)"
 }
 
-# Checks that nothing shows in a band of `margin` pixels round the window's
-# rectangle: where a compositor draws a shadow of the whole rectangle it falls
-# there, as it does through the parts the outline cuts away.
-check_no_shadow() {
+# A compositor's shadow of the whole rectangle falls in a band round the
+# window, as it does through the parts the outline cuts away. shadow_band
+# names the first band of the screenshot (within `margin` pixels, 40 unless
+# given) where anything but the desktop's colour is drawn, with the number of
+# colours there; nothing when the bands are the desktop's alone.
+shadow_band() {
     local desktop=$1 margin=${2:-40} w=602 h=341
     local x0=$((ox - margin)) y0=$((oy - margin)) x1=$((ox + w + margin)) y1=$((oy + h + margin))
     ((x0 < 0)) && x0=0
@@ -200,9 +202,25 @@ check_no_shadow() {
             -format '%[fx:w]' info:) || fail "could not read the band $strip"
         if [ "$colours" != 1 ] || [ "$(convert "$work/shot.png" -alpha off -crop "$strip" +repage \
             -depth 8 -format '%[pixel:p{0,0}]' info:)" != "$(rgb_name "$desktop")" ]; then
-            fail "something is drawn round the window in $strip ($colours colours there)"
+            echo "$strip ($colours colours there)"
+            return
         fi
     done
+}
+
+# Nothing is drawn round the window. A compositor may draw a window's first
+# frames before it has taken in all of its hints, and more slowly on a busy
+# machine: the screen is looked at again until the bands are clear, for at
+# most 5 s, and only a shadow that stays fails.
+check_no_shadow() {
+    local desktop=$1 margin=${2:-40} band
+    for _ in $(seq 20); do
+        band=$(shadow_band "$desktop" "$margin")
+        [ -z "$band" ] && break
+        sleep 0.25
+        screenshot "$work/shot.png" || fail "could not take a screenshot"
+    done
+    [ -z "$band" ] || fail "something is drawn round the window in $band"
     echo "shadow: nothing drawn within $margin pixels round the window"
 }
 
