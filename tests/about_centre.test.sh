@@ -20,18 +20,11 @@ done
 
 xvfb_pid=
 start_display() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
+    start_xvfb "$work" || return 1
     pids+=($xvfb_pid)
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || return 1
-    export DISPLAY=:$(cat "$work/display")
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
 }
 stop_display() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do signal_children TERM "${pids[i]}"; done
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
     pids=()
 }

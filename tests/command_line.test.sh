@@ -11,13 +11,14 @@
 set -uo pipefail
 exe=$(realpath "$1")
 passed=0 failed=0
+source "$(dirname "$0")/support/xvfb.sh"
 
 # A private home whose settings name a private folder, in case a run that
 # should have ended opens the window after all.
 home=$(mktemp -d)
 pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    signal_children TERM "${pids[@]}"
     rm -rf "$home"
 }
 trap cleanup EXIT
@@ -104,13 +105,10 @@ if [ "$lines" = 1 ]; then passed=$((passed + 1)); else echo "FAIL: missing-folde
 # --- Windows on an X server of its own.
 x_ready=
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xdpyinfo >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
-    if [ -s "$home/display" ]; then
-        export DISPLAY=:$(cat "$home/display")
+    if start_xvfb "$home"; then
+        pids+=($xvfb_pid)
         unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-        for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && x_ready=1 && break; sleep 0.1; done
+        x_ready=1
     fi
 fi
 
@@ -144,7 +142,7 @@ opens() {
     pids+=($pid)
     if [ -z "$(window_of $pid)" ]; then
         why="no window"
-        kill "$pid" 2>/dev/null
+        signal_children TERM "$pid"
         wait "$pid" 2>/dev/null
     elif ! stop "$pid"; then
         why="did not end cleanly"

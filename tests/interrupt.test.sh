@@ -21,8 +21,8 @@ done
 work=$(mktemp -d)
 xvfb_pid= app_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    signal_children KILL "$app_pid"
+    signal_children TERM "$xvfb_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -78,7 +78,7 @@ if ! wait_for 120 started; then
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
     fail "the job did not start"
 fi
-kill -KILL "$app_pid"
+signal_children KILL "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=
 

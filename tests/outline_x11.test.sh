@@ -25,15 +25,9 @@ for tool in "${need[@]}"; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 
-# A display of its own, whose number Xvfb picks and names on fd 3 once it
-# accepts clients, so scripts running side by side never share one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip "Xvfb could not start"
-export DISPLAY=:$(cat "$work/display")
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || skip "Xvfb could not start"
+# A display of its own, so scripts running side by side never share one.
+start_xvfb "$work" || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+pids+=($xvfb_pid)
 
 # The compositing manager is ready once it owns the compositing selection.
 probe=${TARSIKO_COMPOSITOR_PROBE:-${TARSIKO_BUILD_DIR:-build}/tests/compositor_probe}

@@ -8,13 +8,15 @@
 # The program runs with its own HOME and settings naming a temporary folder,
 # and is sent no key and no click.
 
+source "$(dirname "${BASH_SOURCE[0]}")/support/xvfb.sh"
+
 SKIP=77
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarsiko-outline.XXXXXX")
 pids=()
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    signal_children TERM "$program_pid"
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do signal_children TERM "${pids[i]}"; done
     for p in "$program_pid" "${pids[@]}"; do [ -n "$p" ] && wait "$p" 2>/dev/null; done
     rm -rf "$work"
 }
@@ -22,6 +24,9 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
+    local p gone=()
+    for p in "${pids[@]}"; do is_child "$p" || gone+=("$p"); done
+    [ ${#gone[@]} -eq 0 ] || echo "  ended meanwhile: ${gone[*]} of the display's processes ${pids[*]}"
     [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }

@@ -40,15 +40,17 @@ pids=()
 cleanup() {
     local p
     # The speech server Orca started for this run, found by the pid file in
-    # this run's runtime folder.
+    # this run's runtime folder; it is no child of this script, so it is
+    # told by its command line.
     p=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
-    [ -n "$p" ] && pids=("$p" "${pids[@]}")
+    [ -n "$p" ] && [[ $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null) == *speech-dispatcher* ]] &&
+        kill "$p" 2>/dev/null
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         p=${pids[i]}
-        kill "$p" 2>/dev/null || true
+        signal_children TERM "$p"
         # A process that does not end on its own within 5 s is killed.
-        for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-        kill -KILL "$p" 2>/dev/null || true
+        for _ in $(seq 50); do is_child "$p" || break; sleep 0.1; done
+        signal_children KILL "$p"
         wait "$p" 2>/dev/null || true
     done
     rm -rf "$work"

@@ -22,13 +22,13 @@ done
 work=$(mktemp -d)
 xvfb_pid= app_pid= fuse_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-    if [ -n "$fuse_pid" ]; then
+    signal_children KILL "$app_pid"
+    if is_child "$fuse_pid"; then
         kill -CONT "$fuse_pid" 2>/dev/null || true
         fusermount -u "$work/view" 2>/dev/null || umount -l "$work/view" 2>/dev/null || true
-        kill "$fuse_pid" 2>/dev/null || true
+        signal_children TERM "$fuse_pid"
     fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    signal_children TERM "$xvfb_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -80,6 +80,17 @@ usual=$took
 stop_app "with every mount answering"
 
 kill -STOP "$fuse_pid"
+# Every thread of the daemon must have stopped before the mount is touched: a
+# thread still inside its read of /dev/fuse would take the next request with
+# it, and the caller would then wait for an answer that no signal can end.
+all_stopped() {
+    local task state
+    for task in /proc/"$fuse_pid"/task/*/stat; do
+        state=$(sed 's/^.*) //' "$task" 2>/dev/null | cut -d' ' -f1)
+        [ "$state" = T ] || return 1
+    done
+}
+wait_for 10 all_stopped || fail "bindfs did not stop"
 # The mount really does not answer now.
 if timeout 2 stat -f "$work/view" >/dev/null 2>&1; then
     fail "the stopped bindfs still answers statfs"

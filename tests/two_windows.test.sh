@@ -18,8 +18,8 @@ done
 work=$(mktemp -d)
 xvfb_pid= pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    signal_children KILL "${pids[@]}"
+    signal_children TERM "$xvfb_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -77,7 +77,7 @@ start() {
     # A window not there before (files, not /dev/fd: a chroot may have none).
     echo "$before" >"$work/before"
     new_window() { windows >"$work/now"; wid=$(comm -13 "$work/before" "$work/now" | head -1); [ -n "$wid" ]; }
-    wait_for 60 new_window || fail "no window appeared: $(cat "$work/app.log")"
+    wait_for 60 new_window || fail "no window appeared: $(cat "$work/app.log") (Xvfb $(is_child "$xvfb_pid" && echo running || echo ended))"
 }
 # A click at a place of the window, then keys, with the window focused.
 # The template box's middle is at 528,65 pixels, the file list's at 336,176.

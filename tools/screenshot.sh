@@ -70,7 +70,7 @@ for d in $(seq 150 199); do
     [ -e /tmp/.X$d-lock ] || { display=$d; break; }
 done
 [ -n "$display" ] || { echo "screenshot: no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 800x480x24 -wr -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 800x480x24 -wr -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=:$display
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

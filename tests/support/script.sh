@@ -15,14 +15,4 @@ wait_for() {
     done
 }
 
-# Starts Xvfb with its files in folder $1 and a screen of $2 (1024x768x24
-# unless given); it names its display on fd 3 once it accepts clients. Sets
-# xvfb_pid and exports DISPLAY; fails when no display came up in 30 s (the
-# log is "$1/xvfb.log").
-start_xvfb() {
-    local dir=$1 screen=${2:-1024x768x24}
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for 30 test -s "$dir/display" || return 1
-    export DISPLAY=:$(cat "$dir/display")
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
