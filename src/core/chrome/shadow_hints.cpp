@@ -84,8 +84,10 @@ xcb_window_t markFrames(xcb_connection_t *c, xcb_window_t window)
 }
 
 struct Geometry {
+    xcb_window_t root = XCB_WINDOW_NONE;
     uint8_t depth = 0;
-    uint16_t width = 0, height = 0;
+    int16_t x = 0, y = 0;
+    uint16_t width = 0, height = 0, border = 0;
 };
 
 Geometry geometryOf(xcb_connection_t *c, xcb_window_t window)
@@ -93,7 +95,8 @@ Geometry geometryOf(xcb_connection_t *c, xcb_window_t window)
     Geometry g;
     if (xcb_get_geometry_reply_t *reply =
             xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)) {
-        g = {reply->depth, reply->width, reply->height};
+        g = {reply->root,  reply->depth,  reply->x,           reply->y,
+             reply->width, reply->height, reply->border_width};
         std::free(reply);
     }
     return g;
@@ -131,6 +134,30 @@ void setSizeHints(xcb_connection_t *c, xcb_window_t window, const QList<quint32>
 {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(hints.size()), hints.constData());
+}
+
+// How far round a window a compositor's shadow may reach.
+constexpr int kShadowReach = 64;
+
+// Has the desktop round the frame (a child of the root) drawn again. A
+// compositor that draws onto the root window draws again what it is told is
+// exposed there; where it drew a shadow it has since dropped, the desktop
+// shows again. Inside the frame the change of size has seen to that.
+void exposeRound(xcb_connection_t *c, xcb_window_t frame)
+{
+    const Geometry g = geometryOf(c, frame);
+    if (g.root == XCB_WINDOW_NONE)
+        return;
+    const int r = kShadowReach, x = g.x, y = g.y;
+    const int w = g.width + 2 * g.border, h = g.height + 2 * g.border;
+    const int bands[4][4] = {
+        {x - r, y - r, w + 2 * r, r}, // above
+        {x - r, y + h, w + 2 * r, r}, // below
+        {x - r, y, r, h},             // left
+        {x + w, y, r, h},             // right
+    };
+    for (const auto &b : bands)
+        xcb_clear_area(c, 1, g.root, int16_t(b[0]), int16_t(b[1]), uint16_t(b[2]), uint16_t(b[3]));
 }
 
 void requestWidth(xcb_connection_t *c, xcb_window_t window, uint32_t width)
@@ -279,6 +306,7 @@ private:
     {
         if (w.hintsWidened)
             setSizeHints(connection_, w.id, w.hints);
+        exposeRound(connection_, w.frame);
         xcb_flush(connection_);
         w.hints.clear();
         w.hintsWidened = false;

@@ -25,7 +25,10 @@ namespace tarsiko {
 //   and at once as wide as before. A window of fixed size has its size hints
 //   (WM_NORMAL_HINTS) widened by that pixel meanwhile, since a window manager
 //   holds the window to them, and put back exactly as they were when the
-//   window has its width again, or after a second at the latest.
+//   window has its width again, or after a second at the latest. Then the
+//   desktop round the frame is asked to be drawn again (exposed on the root
+//   window), for a compositor that drew part of the shadow there before it
+//   dropped it.
 void keepShadowsOff(QWindow *window);
 
 // The window's size hints (the 32-bit fields of WM_NORMAL_HINTS) changed
