@@ -43,13 +43,14 @@ cleanup() {
     # this run's runtime folder; it is no child of this script, so it is
     # told by its command line.
     p=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
-    [ -n "$p" ] && [[ $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null) == *speech-dispatcher* ]] &&
-        kill "$p" 2>/dev/null
+    if [ -n "$p" ] && [[ $(tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline") == *speech-dispatcher* ]]; then
+        kill "$p" 2>/dev/null || true
+    fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         p=${pids[i]}
         signal_children TERM "$p"
         # A process that does not end on its own within 5 s is killed.
-        for _ in $(seq 50); do is_child "$p" || break; sleep 0.1; done
+        for _ in $(seq 50); do kill -0 "$p" 2>/dev/null && is_child "$p" || break; sleep 0.1; done
         signal_children KILL "$p"
         wait "$p" 2>/dev/null || true
     done

@@ -22,7 +22,7 @@ signal_children() {
     local sig=$1 p
     shift
     for p in "$@"; do
-        is_child "$p" && kill -"$sig" "$p" 2>/dev/null
+        if is_child "$p"; then kill -"$sig" "$p" 2>/dev/null || true; fi
     done
     return 0
 }
