@@ -38,14 +38,16 @@ fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    local p
+    local p speech
     # The speech server Orca started for this run, found by the pid file in
     # this run's runtime folder; it is no child of this script, so it is
     # told by its command line.
-    p=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
-    if [ -n "$p" ] && [[ $(tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline") == *speech-dispatcher* ]]; then
-        kill "$p" 2>/dev/null || true
-    fi
+    speech=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
+    speech_runs() {
+        [ -n "$speech" ] || return 1
+        [ -d /proc/self ] || { kill -0 "$speech" 2>/dev/null; return; }
+        [[ $(tr '\0' ' ' 2>/dev/null <"/proc/$speech/cmdline") == *speech-dispatcher* ]]
+    }
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         p=${pids[i]}
         signal_children TERM "$p"
@@ -54,6 +56,11 @@ cleanup() {
         signal_children KILL "$p"
         wait "$p" 2>/dev/null || true
     done
+    if speech_runs; then
+        kill "$speech" 2>/dev/null || true
+        for _ in $(seq 50); do speech_runs || break; sleep 0.1; done
+        if speech_runs; then kill -KILL "$speech" 2>/dev/null || true; fi
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
