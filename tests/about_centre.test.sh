@@ -103,12 +103,16 @@ check_about() {
     [ -n "$about" ] || fail "$name: the About box did not open"
     local outer x y w h
     outer=$(outermost "$about")
-    # Placed once, before it shows: the same from the first look on.
-    local first
+    # Placed once, before it shows: the same from the first look on, looked
+    # at all through the slide-in (a second) and a little after it.
+    local first now
     first=$(placed "$outer")
-    sleep 1.5 # the slide-in takes a second
-    read -r x y w h <<<"$(placed "$outer")"
-    [ "$first" = "$x $y $w $h" ] || fail "$name: the box moved from ($first) to ($x $y $w $h)"
+    for _ in $(seq 15); do
+        sleep 0.1
+        now=$(placed "$outer")
+        [ "$first" = "$now" ] || fail "$name: the box moved from ($first) to ($now)"
+    done
+    read -r x y w h <<<"$now"
     local want_x=$((512 - w / 2)) want_y=$((384 - h / 2))
     local dx=$((x - want_x)) dy=$((y - want_y))
     ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) ||
