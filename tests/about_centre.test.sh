@@ -18,7 +18,6 @@ for tool in Xvfb xdpyinfo xwininfo xdotool xprop openbox; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 
-xvfb_pid=
 start_display() {
     start_xvfb "$work" || return 1
     pids+=($xvfb_pid)

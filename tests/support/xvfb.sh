@@ -20,7 +20,8 @@ start_xvfb() {
     local dir=$1 screen=${2:-1024x768x24} attempt number
     for attempt in $(seq 10); do
         number=$((100 + RANDOM % 900))
-        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        # A number some server holds, or held and left its socket behind.
+        if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
         Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
         xvfb_pid=$!
         if DISPLAY=:$number xvfb_answers && xvfb_holds "$number"; then

@@ -89,8 +89,8 @@ public:
 
     // --- Writing. write() puts the whole plan of a job, in one pass, in the
     // running state, into a new file that is flushed to disk and renamed
-    // into place, and holds it. `inodes` holds
-    // what stands under each planned entry's old name.
+    // into place, and holds it. `inodes` holds what stands under each
+    // planned entry's old name.
     Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
                  const std::vector<std::uint64_t> &inodes);
     // Notes an empty file made to claim a name for planned entry `step`
