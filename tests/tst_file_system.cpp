@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarsiko;
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void mountTable_data();
     void mountTable();
     void answerWithinGivesUpOnSilence();
+    void folderWatch_data();
+    void folderWatch();
 };
 
 namespace {
@@ -313,4 +317,69 @@ void TestFileSystem::answerWithinGivesUpOnSilence()
 }
 
 QTEST_GUILESS_MAIN(TestFileSystem)
+void TestFileSystem::folderWatch_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("nothing") << "none" << true;
+    QTest::newRow("a file written in place") << "write" << true;
+    QTest::newRow("a file's mode changed") << "chmod" << true;
+    QTest::newRow("a file made in a subfolder") << "deeper" << true;
+    QTest::newRow("a file made") << "create" << false;
+    QTest::newRow("a file removed") << "remove" << false;
+    QTest::newRow("a file renamed") << "rename" << false;
+    QTest::newRow("a file moved in") << "in" << false;
+    QTest::newRow("a file moved out") << "out" << false;
+    QTest::newRow("a second name linked") << "link" << false;
+}
+
+// A listing's watch hears of every name made, removed or renamed in its
+// folder, and of nothing that leaves each name on its inode.
+void TestFileSystem::folderWatch()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, quiet);
+    TempFolder root, elsewhere;
+    QVERIFY(root.createFolder("f") && root.create("f/a", "a") && root.createFolder("f/sub"));
+    QVERIFY(elsewhere.create("x", "x"));
+    const QByteArray dir = root.pathOf("f");
+    FileSystem &fs = FileSystem::real();
+    auto opened = fs.openFolder(dir);
+    QVERIFY(opened);
+    auto listed = fs.listFolder(*opened);
+    QVERIFY(listed);
+    if (!listed->watch)
+        QSKIP("no watch on this folder's file system (or no /proc)");
+    // A second listing of the same folder, dropped: the first one's watch
+    // stands all the same.
+    (void)fs.listFolder(*opened);
+    QVERIFY(listed->watch->quiet());
+
+    const QByteArray a = dir + "/a";
+    if (change == QLatin1String("write")) {
+        const int fd = ::open(a.constData(), O_WRONLY | O_APPEND);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "more", 4), ssize_t(4));
+        ::close(fd);
+    } else if (change == QLatin1String("chmod")) {
+        QCOMPARE(::chmod(a.constData(), 0600), 0);
+    } else if (change == QLatin1String("deeper")) {
+        QVERIFY(root.create("f/sub/b", "b"));
+    } else if (change == QLatin1String("create")) {
+        QVERIFY(root.create("f/b", "b"));
+    } else if (change == QLatin1String("remove")) {
+        QVERIFY(root.remove("f/a"));
+    } else if (change == QLatin1String("rename")) {
+        QCOMPARE(::rename(a.constData(), (dir + "/b").constData()), 0);
+    } else if (change == QLatin1String("in")) {
+        QCOMPARE(::rename(elsewhere.pathOf("x").constData(), (dir + "/x").constData()), 0);
+    } else if (change == QLatin1String("out")) {
+        QCOMPARE(::rename(a.constData(), elsewhere.pathOf("a").constData()), 0);
+    } else if (change == QLatin1String("link")) {
+        QCOMPARE(::link(a.constData(), (dir + "/b").constData()), 0);
+    }
+    QCOMPARE(listed->watch->quiet(), quiet);
+    QCOMPARE(listed->watch->quiet(), quiet); // and stays so
+}
+
 #include "tst_file_system.moc"

@@ -5,6 +5,7 @@
 // puts back and what it leaves alone; and the job itself when its folder is
 // swapped mid-job or the file system can neither rename without replacing nor
 // link.
+#include "core/folder/current_folder.h"
 #include "core/fs/faulty_file_system.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_job.h"
@@ -921,36 +922,67 @@ void TestUndo::killPoints()
 void TestUndo::inodesAtTheJob_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("window"); // the window's listing, which hears of changes
     QTest::addColumn<QByteArrayList>("afterJob");
-    QTest::newRow("a file saved again after the listing")
-        << "saved" << QByteArrayList{"P0.txt", "P1.txt", "P2.txt", "P3.txt", "P4.txt"};
-    QTest::newRow("a folder put under a listed name")
-        << "folder" << QByteArrayList{"P0.txt", "P2.txt", "P3.txt", "P4.txt", "b.txt"};
+    const QByteArrayList all{"P0.txt", "P1.txt", "P2.txt", "P3.txt", "P4.txt"};
+    for (const bool window : {false, true}) {
+        const QByteArray how = window ? "window's listing: " : "plain listing: ";
+        QTest::newRow(how + "nothing changed") << "none" << window << all;
+        QTest::newRow(how + "a file saved again after the listing") << "saved" << window << all;
+        QTest::newRow(how + "a folder put under a listed name")
+            << "folder" << window
+            << QByteArrayList{"P0.txt", "P2.txt", "P3.txt", "P4.txt", "b.txt"};
+    }
 }
 
 // The journal records what stands under each name when the job starts, not
-// what the list read before.
+// what the list read before. The window's listing takes its own inodes only
+// while nothing in the folder was added, removed or renamed since.
 void TestUndo::inodesAtTheJob()
 {
     QFETCH(QString, change);
+    QFETCH(bool, window);
     QFETCH(QByteArrayList, afterJob);
     TempFolder dir, state;
     QVERIFY(fiveFiles(dir));
-    const Listing names(dir.path());
+    std::unique_ptr<ListedNames> names;
+    std::uint64_t device = 0, inode = 0;
+    if (window) {
+        auto shown = std::make_unique<CurrentFolder>(FileSystem::real());
+        shown->setFilter(QStringLiteral("*.txt"), false);
+        QVERIFY(shown->setPath(dir.path()) && shown->listFiles());
+        if (!shown->namesUnchanged())
+            QSKIP("no watch on this folder's file system (or no /proc)");
+        device = shown->folderDevice();
+        inode = shown->folderInode();
+        names = std::move(shown);
+    } else {
+        auto listed = std::make_unique<Listing>(dir.path());
+        device = listed->device();
+        inode = listed->folderInode();
+        names = std::move(listed);
+    }
+    QCOMPARE(names->count(), qsizetype(5));
     if (change == QLatin1String("saved")) {
         // As an editor saves: a new file renamed over the old name.
         QVERIFY(dir.create("b.txt.tmp", "b.txt saved"));
         QCOMPARE(::rename(dir.pathOf("b.txt.tmp").constData(), dir.pathOf("b.txt").constData()), 0);
-    } else {
+    } else if (change == QLatin1String("folder")) {
         QVERIFY(dir.remove("b.txt") && dir.createFolder("b.txt"));
     }
+    if (window)
+        QCOMPARE(names->namesUnchanged(), change == QLatin1String("none"));
+
+    FaultyFileSystem fs; // counts the looks at the names
     RenameJournal journal(state.path());
-    RenameJob job(FileSystem::real(),
-                  {dir.path(), QStringLiteral("txt"), [] { return QStringLiteral("P"); }, &names,
-                   names.device(), names.folderInode()},
+    RenameJob job(fs,
+                  {dir.path(), QStringLiteral("txt"), [] { return QStringLiteral("P"); },
+                   names.get(), device, inode},
                   &journal);
     const RenameReport report = job.run();
     QCOMPARE(dir.names(), afterJob);
+    QCOMPARE(fs.callCount(FaultyFileSystem::Call::Stat),
+             window && change == QLatin1String("none") ? 0 : 5);
     if (change == QLatin1String("folder")) {
         QCOMPARE(report.failed.size(), size_t(1));
         QCOMPARE(report.failed[0].error->code, EISDIR);

@@ -161,6 +161,7 @@ void CurrentFolder::takeFiles(const FolderHandle &folder,
         listed->folder = listing->folder;
         listed->folderDevice = listing->folderDevice;
         listed->folderInode = listing->folderInode;
+        listed->watch = listing->watch;
         for (std::uint32_t &i : order) {
             const auto at = qsizetype(i);
             i = std::uint32_t(listed->size());

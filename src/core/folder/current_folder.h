@@ -76,6 +76,10 @@ public:
     {
         return files_->inode(order_[size_t(index)]);
     }
+    bool namesUnchanged() const override
+    {
+        return files_ && files_->watch && files_->watch->quiet();
+    }
     // The folder's device and inode when the files were read; 0 with no files
     // read.
     std::uint64_t folderDevice() const { return filesDevice_; }

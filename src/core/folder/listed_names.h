@@ -19,6 +19,10 @@ public:
     virtual QString text(qsizetype index) const = 0;
     // The entry's inode as the listing gave it; 0 when not known.
     virtual std::uint64_t inode(qsizetype index) const = 0;
+    // True when, as far as the file system can tell, every name still leads
+    // to the inode listed: nothing in the folder was added, removed or
+    // renamed since it was read. False when that is not known.
+    virtual bool namesUnchanged() const { return false; }
 };
 
 } // namespace tarsiko

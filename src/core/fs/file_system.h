@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "core/fs/folder_watch.h"
 #include "core/fs/name_list.h"
 #include "core/fs/result.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -83,6 +85,9 @@ public:
     // The folder listed, as its handle knew it.
     QByteArray folder;
     std::uint64_t folderDevice = 0, folderInode = 0;
+    // Set up before the reading where the file system allows: says whether
+    // the names still lead to the inodes read.
+    std::shared_ptr<const FolderWatch> watch;
 
 private:
     NameList names_;

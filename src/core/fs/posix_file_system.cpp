@@ -155,6 +155,7 @@ Result<FolderListing> PosixFileSystem::listFolder(const FolderHandle &folder)
         ::close(fd);
         return FsError{err, folder.path()};
     }
+    entries.watch = watchFolder(fd);
     const int error = walkEntries(dir, [&](const char *name, unsigned char type, ino_t ino) {
         entries.append(QByteArrayView(name), kindOfType(type), std::uint64_t(ino));
     });

@@ -6,6 +6,7 @@
 #include "core/rename/rename_execute.h"
 #include "core/rename/rename_plan.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tarsiko {
@@ -88,11 +89,27 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
 std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, RenamePlan &plan,
                                                RenameReport &report)
 {
-    // One look per entry, a microsecond each on a fast disk: shared among a
-    // few threads from a thousand entries on, where they cost a fifth of the
-    // job on one (the one place the job uses threads).
     const size_t count = size_t(plan.size());
     std::vector<std::uint64_t> inodes(count, 0);
+    // Where the file system says that nothing in the folder was added,
+    // removed or renamed since the listing, each name still leads to the
+    // inode listed, and the listing's are taken. Looking at every name cost
+    // a twentieth of the job at 100,000 files on tmpfs, more than its time
+    // and the slower renames after it (tarsiko-bench, rename_job_floor 1.16
+    // and 1.26 with the looks, 1.08 and 1.05 without, runs taking turns).
+    if (in_.entries->namesUnchanged()) {
+        bool known = true;
+        for (size_t k = 0; k < count && known; ++k) {
+            inodes[k] = in_.entries->inode(plan.indexes[k]);
+            known = inodeKnown(inodes[k]);
+        }
+        if (known)
+            return inodes;
+        std::fill(inodes.begin(), inodes.end(), 0);
+    }
+    // Else one look per entry, a microsecond each on a fast disk: shared
+    // among a few threads from a thousand entries on, where they cost a
+    // fifth of the job on one (the one place the job uses threads).
     std::vector<char> isFolder(count, 0);
     const unsigned parts = partCount(count, fs_.looksFromManyThreads() ? 0 : 1, 1024);
     forEachPart(count, parts, [&](unsigned, size_t begin, size_t end) {
