@@ -34,10 +34,12 @@ bool vouchedFor(int folderFd)
     }
 }
 
-// What changes a name's place: the folder itself gone or unmounted ends the
-// watch (IN_IGNORED follows).
+// What changes a name's place; the folder itself gone or unmounted ends the
+// watch (IN_IGNORED follows). One such event is all a watch needs to hear, and
+// the kernel drops it then: left in place through a job, it would make every
+// rename queue two events for it, a fourth of the job's time at 100,000 files.
 constexpr std::uint32_t watchedEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR | IN_ONESHOT;
 
 // The program's one inotify instance, shared by every watch: instances are
 // few per user, and closing one waits for the kernel's readers to go.
