@@ -97,6 +97,10 @@ if timeout 2 stat -f "$work/view" >/dev/null 2>&1; then
 fi
 
 limit_ms=$((usual + 5000))
+# A sanitizer build's leak check at exit first stops every thread, and the one
+# still waiting in statfs on the stopped mount cannot be stopped: the check
+# would wait for ever. This start goes without it (the first one had it).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 start_and_time $(((limit_ms + 999) / 1000)) ||
     fail "no window within $limit_ms ms with one mount stopped (the usual start: $usual ms)"
 stalled=$took
