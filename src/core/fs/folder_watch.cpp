@@ -37,12 +37,13 @@ bool vouchedFor(int folderFd)
 // What changes a name's place; the folder itself gone or unmounted ends the
 // watch (IN_IGNORED follows). One such event is all a watch needs to hear, and
 // the kernel drops it then: left in place through a job, it would make every
-// rename queue two events for it, a fourth of the job's time at 100,000 files.
+// rename queue two events for it, up to a fourth of the job's time at 100,000
+// files.
 constexpr std::uint32_t watchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR | IN_ONESHOT;
 
 // The program's one inotify instance, shared by every watch: instances are
-// few per user, and closing one waits for the kernel's readers to go.
+// few per user (128 by default).
 class Watches {
 public:
     static const std::shared_ptr<Watches> &instance()
@@ -86,8 +87,7 @@ public:
         if (!drain())
             return false;
         const auto w = watched_.find(wd);
-        return w != watched_.end() && !w->second.ended && w->second.changes == changes &&
-               overflows_ == overflows;
+        return w != watched_.end() && w->second.changes == changes && overflows_ == overflows;
     }
 
     void remove(int wd)
@@ -96,16 +96,14 @@ public:
         const auto w = watched_.find(wd);
         if (w == watched_.end() || --w->second.users > 0)
             return;
-        if (!w->second.ended)
-            (void)::inotify_rm_watch(fd_, wd);
+        (void)::inotify_rm_watch(fd_, wd); // refused where the kernel dropped it already
         watched_.erase(w);
     }
 
 private:
     struct Watched {
         int users = 0;
-        std::uint64_t changes = 0;
-        bool ended = false;
+        std::uint64_t changes = 0; // the watch's end (IN_IGNORED) counts too
     };
 
     // Takes in every event waiting; false when they could not be read.
@@ -129,8 +127,6 @@ private:
                 if (w == watched_.end())
                     continue; // a watch given up
                 ++w->second.changes;
-                if (e->mask & IN_IGNORED)
-                    w->second.ended = true;
             }
         }
     }

@@ -94,9 +94,10 @@ std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, Renam
     // Where the file system says that nothing in the folder was added,
     // removed or renamed since the listing, each name still leads to the
     // inode listed, and the listing's are taken. Looking at every name cost
-    // a twentieth of the job at 100,000 files on tmpfs, more than its time
+    // about a twentieth of the job at 100,000 files on tmpfs, its own time
     // and the slower renames after it (tarsiko-bench, rename_job_floor 1.16
-    // and 1.26 with the looks, 1.08 and 1.05 without, runs taking turns).
+    // to 1.20 in three runs with the looks, 1.11 to 1.23 in six without,
+    // median 1.13, runs taking turns).
     if (in_.entries->namesUnchanged()) {
         bool known = true;
         for (size_t k = 0; k < count && known; ++k) {
