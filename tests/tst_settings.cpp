@@ -148,8 +148,13 @@ void TestSettings::handWrittenValues_data()
     QTest::newRow("commas") << QByteArray("value=a,b") << "a,b";
     QTest::newRow("comma and space") << QByteArray("value=jpg, png") << "jpg, png";
     QTest::newRow("quotes") << QByteArray("value=\"txt\"") << "\"txt\"";
-    QTest::newRow("spaces kept on both sides") << QByteArray("value=  a b  ") << "  a b  ";
-    QTest::newRow("spaces round the equals sign") << QByteArray("value = jpg") << " jpg";
+    QTest::newRow("spaces and tabs round a value are the line's layout")
+        << QByteArray("value= \t a b \t ") << "a b";
+    QTest::newRow("spaces round the equals sign") << QByteArray("value = jpg") << "jpg";
+    QTest::newRow("a folder after spaces")
+        << QByteArray("value =  /home/ира/Фото") << "/home/ира/Фото";
+    QTest::newRow("quoted spaces are the value's")
+        << QByteArray("value = \"  a b  \"") << "  a b  ";
     QTest::newRow("backslashes") << QByteArray("value=C:\\new\\x41\\") << "C:\\new\\x41\\";
     QTest::newRow("leading @") << QByteArray("value=@Invalid()") << "@Invalid()";
     QTest::newRow("a doubled @, as QSettings writes a leading one")
@@ -398,9 +403,13 @@ void TestSettings::keptAsWritten_data()
     QTest::newRow("of a key given twice, the last line changes")
         << QByteArray("[type]\nvalue=a\n[type]\nvalue=b\n") << QStringList{"set|type|value|c"}
         << QByteArray("[type]\nvalue=a\n[type]\nvalue=c\n");
-    QTest::newRow("spaces before the equals sign stay")
-        << QByteArray("[position]\nleft = 15\n") << QStringList{"set|position|left|30"}
-        << QByteArray("[position]\nleft =30\n");
+    QTest::newRow("the spaces round a changed value stay")
+        << QByteArray("[position]\nleft = 15 \n") << QStringList{"set|position|left|30"}
+        << QByteArray("[position]\nleft = 30 \n");
+    QTest::newRow("spaced values written again as they were stay as they were")
+        << QByteArray("[position]\nleft = 0\n\ttop\t=\t0\n[directory]\ncheck = 1\n")
+        << QStringList{"set|position|left|0", "set|position|top|0", "set|directory|check|1"}
+        << QByteArray("[position]\nleft = 0\n\ttop\t=\t0\n[directory]\ncheck = 1\n");
     QTest::newRow("a line another program wrote meanwhile stays")
         << QByteArray("[type]\nvalue=*\n")
         << QStringList{"set|type|value|jpg", "edit|[type]\nvalue=*\n[theirs]\nkey=1\n"}

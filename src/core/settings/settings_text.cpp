@@ -9,6 +9,15 @@
 
 namespace tarsiko {
 
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
 // --- The file's lines
 
 SettingsText::SettingsText(QByteArrayView bytes)
@@ -47,7 +56,16 @@ SettingsText::Line SettingsText::parse(QByteArray text, bool cr)
         line.name = line.text.left(eq).trimmed();
         if (!line.name.isEmpty()) {
             line.kind = Line::Kind::Entry;
-            line.valueAt = eq + 1;
+            // "key = value" as QSettings reads it: the spaces around the
+            // value are the layout of the line, not the value.
+            qsizetype at = eq + 1;
+            while (at < line.text.size() && isBlank(line.text[at]))
+                ++at;
+            qsizetype end = line.text.size();
+            while (end > at && isBlank(line.text[end - 1]))
+                --end;
+            line.valueAt = at;
+            line.valueEnd = end;
         }
     }
     return line;
@@ -96,7 +114,7 @@ std::optional<QByteArray> SettingsText::value(QByteArrayView section, QByteArray
     if (i < 0)
         return std::nullopt;
     const Line &line = lines_[size_t(i)];
-    return line.text.mid(line.valueAt);
+    return line.text.sliced(line.valueAt, line.valueEnd - line.valueAt);
 }
 
 bool SettingsText::hasSection(QByteArrayView section) const
@@ -112,7 +130,9 @@ void SettingsText::setValue(QByteArrayView section, QByteArrayView key, QByteArr
 {
     if (const qsizetype i = lastEntry(section, key); i >= 0) {
         Line &line = lines_[size_t(i)];
-        line.text = line.text.left(line.valueAt) + text.toByteArray();
+        line = parse(line.text.left(line.valueAt) + text.toByteArray() +
+                         line.text.sliced(line.valueEnd),
+                     line.cr);
         return;
     }
     Line entry = parse(key.toByteArray() + '=' + text.toByteArray(), crlf_);

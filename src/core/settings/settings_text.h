@@ -16,8 +16,10 @@ namespace tarsiko {
 // after the "=" of its own line and nothing else, so that a file written by
 // hand keeps its comments, its order and the keys of others.
 //
-// A key's value is the exact text after the first "=" of its line (a "\r"
-// before the line's end aside); of a key given twice, the last line counts.
+// A key's value is the text after the first "=" of its line, without the
+// spaces and tabs around it (as QSettings reads "key = value"; a value that
+// holds spaces at its ends is written quoted); of a key given twice, the last
+// line counts.
 class SettingsText {
 public:
     explicit SettingsText(QByteArrayView bytes = {});
@@ -40,8 +42,9 @@ private:
         QByteArray text; // without its line end
         bool cr = false; // ended by "\r\n"
         Kind kind = Kind::Other;
-        QByteArray name;       // the section's or the key's
-        qsizetype valueAt = 0; // where an entry's value begins in `text`
+        QByteArray name;        // the section's or the key's
+        qsizetype valueAt = 0;  // where an entry's value begins in `text`
+        qsizetype valueEnd = 0; // and where it ends, before any trailing blanks
     };
     static Line parse(QByteArray text, bool cr);
     // The section each line stands in.
