@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +276,18 @@ void TestUndo::badJournalsRefused()
     QCOMPARE(snapshotOf(dir.path()), before);
     QVERIFY(!undoToolTip(report.offer).isEmpty());
 }
+
+namespace {
+
+// The process's peak resident memory so far.
+long peakResidentKiB()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
 
 // What happens between the job and the undo.
 enum class Between {
@@ -734,6 +747,7 @@ void TestUndo::oddFilesWhereJournalsAre_data()
     QTest::newRow("a link to another file") << "link";
     QTest::newRow("a huge sparse file") << "sparse";
     QTest::newRow("a header claiming a huge record") << "claim";
+    QTest::newRow("a header claiming the most a journal may hold, over nothing") << "claim 1 GiB";
     QTest::newRow("a folder") << "folder";
 }
 
@@ -762,12 +776,13 @@ void TestUndo::oddFilesWhereJournalsAre()
     } else {
         const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         QVERIFY(fd >= 0);
-        if (odd == QLatin1String("claim")) {
-            // The start of a real journal, its length raised to 64 GiB.
+        if (odd.startsWith(QLatin1String("claim"))) {
+            // The start of a real journal, its length raised to 64 GiB or 1 GiB.
             QFile f(QString::fromUtf8(journals.folder() + '/' + real));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QByteArray head = f.read(24);
-            const quint64 huge = qToLittleEndian(quint64(64) << 30);
+            const quint64 huge =
+                qToLittleEndian(quint64(odd == QLatin1String("claim") ? 64 : 1) << 30);
             std::memcpy(head.data() + 16, &huge, sizeof huge);
             QCOMPARE(::write(fd, head.constData(), size_t(head.size())), ssize_t(head.size()));
         }
@@ -775,9 +790,13 @@ void TestUndo::oddFilesWhereJournalsAre()
         ::close(fd);
     }
 
+    // Nothing is read of a body whose start does not fit its length.
+    const long peakBefore = peakResidentKiB();
     auto taken = journals.takeNewest();
     QVERIFY(taken);
     QCOMPARE(taken->name(), real);
+    QVERIFY2(peakResidentKiB() - peakBefore < 64 * 1024,
+             qPrintable(QString("the peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
     QCOMPARE(RenameUndo(FileSystem::real(), *taken).run().restored, qsizetype(5));
     // The next job journals as ever, and prunes around the odd file.
     auto next = journals.fresh();

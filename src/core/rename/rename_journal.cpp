@@ -588,6 +588,26 @@ std::optional<Header> readHeader(int fd)
     return h;
 }
 
+// True when the body's start, read alone, fits the length the header gives:
+// a folder, and as many entries as that length can hold, each at least 20
+// bytes and at most its three names at their longest. A file made to look
+// like a journal is turned down here, before its body is read.
+bool plausibleBody(int fd, std::uint64_t length)
+{
+    QByteArray start(qsizetype(std::min<std::uint64_t>(length, 3 * PATH_MAX)), Qt::Uninitialized);
+    if (!readAt(fd, start.data(), start.size(), bodyAt))
+        return false;
+    Reader r(start.constData(), start.size());
+    QByteArray machine, folder;
+    std::uint64_t device = 0, inode = 0, count = 0;
+    if (!r.getBytes(machine) || !r.getBytes(folder) || !r.get(device) || !r.get(inode) ||
+        !r.get(count) || !folder.startsWith('/'))
+        return false;
+    const std::uint64_t entries = length - std::uint64_t(start.size() - r.left());
+    constexpr std::uint64_t least = 8 + 3 * 4, most = least + 3 * PATH_MAX;
+    return count <= entries / least && entries <= count * most;
+}
+
 } // namespace
 
 int RenameJournal::openForReading() const
@@ -632,17 +652,12 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     const ReadingCloser closer{fd, fd_};
     out.refusal = Refusal::Damaged;
     const std::optional<Header> header = readHeader(fd);
-    if (!header)
+    if (!header || !plausibleBody(fd, header->length))
         return out;
     const State state = header->state;
     const std::uint64_t length = header->length;
     const qsizetype end = bodyAt + qsizetype(length) + digestSize;
-    // At most the start, one placeholder per entry and a step of undo for
-    // each, and the end.
-    const qsizetype tail = std::min<qsizetype>(
-        (2 * qsizetype(std::min<std::uint64_t>(length / 20, bodyLimit)) + 2) * tailRecordSize,
-        header->fileSize - end);
-    QByteArray data(end - bodyAt + tail, Qt::Uninitialized);
+    QByteArray data(end - bodyAt, Qt::Uninitialized);
     if (!readAt(fd, data.data(), data.size(), bodyAt))
         return out;
     const QByteArrayView body = QByteArrayView(data).first(qsizetype(length));
@@ -683,28 +698,46 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     }
     if (!r.atEnd() || !rec.folder.startsWith('/'))
         return out;
-    // The records after the digest, up to the first that does not check.
-    qsizetype at = end - bodyAt;
-    for (; at + tailRecordSize <= data.size(); at += tailRecordSize) {
-        const QByteArrayView t = QByteArrayView(data).sliced(at, tailRecordSize);
-        if (digestOf(t.first(16)) != t.last(digestSize))
+    // The records after the digest, up to the first that does not check:
+    // the start, the end, and for each entry the placeholders of a job and
+    // of the undos after it, each noted as it is about to be made and again
+    // once made. Read a block at a time, and never more than that many.
+    const qsizetype tailLimit = (16 * rec.count + 64) * tailRecordSize;
+    qsizetype at = end;
+    QByteArray block;
+    bool checks = true;
+    while (checks && at - end < tailLimit && at + tailRecordSize <= header->fileSize) {
+        const qsizetype size = std::min<qsizetype>(
+            {header->fileSize - at, end + tailLimit - at, 4096 * tailRecordSize});
+        block.resize(size - size % tailRecordSize);
+        if (!readAt(fd, block.data(), block.size(), off_t(at)))
             break;
-        std::uint32_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, t.data() + 4, sizeof a);
-        std::memcpy(&b, t.data() + 8, sizeof b);
-        a = qFromLittleEndian(a);
-        b = qFromLittleEndian(b);
-        if (std::memcmp(t.data(), startTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
-            rec.startedNs = std::int64_t(b);
-        else if (std::memcmp(t.data(), placeholderTag, 4) == 0 && a < count)
-            rec.placeholders.push_back({qsizetype(a), b});
-        else if (std::memcmp(t.data(), endTag, 4) == 0 && b <= count)
-            rec.renamed = qsizetype(b);
-        else
-            break;
+        for (qsizetype k = 0; k + tailRecordSize <= block.size(); k += tailRecordSize) {
+            const QByteArrayView t = QByteArrayView(block).sliced(k, tailRecordSize);
+            if (digestOf(t.first(16)) != t.last(digestSize)) {
+                checks = false;
+                break;
+            }
+            std::uint32_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, t.data() + 4, sizeof a);
+            std::memcpy(&b, t.data() + 8, sizeof b);
+            a = qFromLittleEndian(a);
+            b = qFromLittleEndian(b);
+            if (std::memcmp(t.data(), startTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
+                rec.startedNs = std::int64_t(b);
+            else if (std::memcmp(t.data(), placeholderTag, 4) == 0 && a < count)
+                rec.placeholders.push_back({qsizetype(a), b});
+            else if (std::memcmp(t.data(), endTag, 4) == 0 && b <= count)
+                rec.renamed = qsizetype(b);
+            else {
+                checks = false;
+                break;
+            }
+            at += tailRecordSize;
+        }
     }
-    endAt_ = bodyAt + at; // a note of this reader's goes after the last that checks
+    endAt_ = at; // a note of this reader's goes after the last that checks
     remember(rec);
     out.record = std::move(rec);
     return out;
