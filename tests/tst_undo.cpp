@@ -863,7 +863,8 @@ enum class Path { Atomic, LinkThenUnlink, Placeholder };
 // A file system that takes the given path, and that is "killed" before its
 // n-th call with an effect: from then on nothing it is asked takes effect,
 // as if the process had died there (-1: never).
-void takePath(FaultyFileSystem &fs, Path path, int killAt)
+void takePath(FaultyFileSystem &fs, Path path, int killAt, const QByteArray &journal = {},
+              std::shared_ptr<QByteArray> leftAtKill = nullptr)
 {
     auto calls = std::make_shared<int>(0);
     fs.setRule([=](FaultyFileSystem::Call call, const QByteArray &) {
@@ -874,10 +875,28 @@ void takePath(FaultyFileSystem &fs, Path path, int killAt)
             return EPERM; // and no hard links either
         const bool effect = call == C::Rename || call == C::Link || call == C::CreateExclusive ||
                             call == C::Replace || call == C::Remove;
-        if (!effect)
+        if (!effect || killAt < 0)
             return 0;
-        return killAt >= 0 && (*calls)++ >= killAt ? EIO : 0;
+        const int n = (*calls)++;
+        if (leftAtKill) {
+            // Killed just after this call did its work: the journal stays as
+            // it is now, and nothing after it happens.
+            if (n == killAt) {
+                QFile f(QString::fromUtf8(journal));
+                *leftAtKill = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }
+            return n > killAt ? EIO : 0;
+        }
+        return n >= killAt ? EIO : 0;
     });
+}
+
+// Puts the journal back as a kill left it.
+bool restoreJournal(const QByteArray &journal, const QByteArray &bytes)
+{
+    QFile f(QString::fromUtf8(journal));
+    return !bytes.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -887,6 +906,7 @@ void TestUndo::killPoints_data()
     QTest::addColumn<int>("path");
     QTest::addColumn<bool>("inUndo");
     QTest::addColumn<int>("killAt");
+    QTest::addColumn<bool>("afterCall");
     // Three files: one call each on the atomic path, two (link, unlink; or
     // placeholder, rename onto it) on the others; the undo takes as many.
     for (const auto &[path, name, calls] :
@@ -895,35 +915,43 @@ void TestUndo::killPoints_data()
         for (bool inUndo : {false, true}) {
             for (int n = 0; n <= calls; ++n)
                 QTest::addRow("%s, %s killed before call %d", name, inUndo ? "undo" : "job", n)
-                    << int(path) << inUndo << n;
+                    << int(path) << inUndo << n << false;
+            for (int n = 0; n < calls; ++n)
+                QTest::addRow("%s, %s killed just after call %d", name, inUndo ? "undo" : "job", n)
+                    << int(path) << inUndo << n << true;
         }
     }
 }
 
-// Killed before any call of the job or of its undo: every file is under one
-// of its names, exactly once, and the next undo finishes the story.
+// Killed before or just after any call of the job or of its undo, before the
+// program heard what the call did: every file is under one of its names,
+// exactly once, and the next undo finishes the story.
 void TestUndo::killPoints()
 {
     QFETCH(int, path);
     QFETCH(bool, inUndo);
     QFETCH(int, killAt);
+    QFETCH(bool, afterCall);
     TempFolder dir, state;
     QVERIFY(dir.create("a.txt", "a") && dir.create("b.txt", "b") && dir.create("c.txt", "c"));
     const QByteArrayList inventory = dir.inventory();
     const QByteArrayList original = dir.names();
     const QByteArrayList allowed{"a.txt", "b.txt", "c.txt", "P0.txt", "P1.txt", "P2.txt"};
     FaultyFileSystem fs;
-    takePath(fs, Path(path), inUndo ? -1 : killAt);
     RenameJournal journal(state.path());
+    auto leftAtKill = afterCall ? std::make_shared<QByteArray>() : nullptr;
+    takePath(fs, Path(path), inUndo ? -1 : killAt, journal.file(), leftAtKill);
     QVERIFY(!runJob(fs, dir.path(), &journal).journalError);
     if (inUndo) {
-        takePath(fs, Path(path), killAt);
+        takePath(fs, Path(path), killAt, journal.file(), leftAtKill);
         (void)RenameUndo(fs, journal).run();
     }
+    if (afterCall)
+        QVERIFY(restoreJournal(journal.file(), *leftAtKill));
     // Every file there, none changed; between a link and its unlink a file
     // has two names for a moment, and between a placeholder and the rename
-    // onto it an empty file of ours stands (noted in the journal), which the
-    // next undo both put right.
+    // onto it an empty file of ours stands (told of in the journal before it
+    // was made), which the next undo both put right.
     QByteArrayList seen = dir.inventory();
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     seen.removeAll(QCryptographicHash::hash({}, QCryptographicHash::Sha1).toHex());
@@ -932,7 +960,8 @@ void TestUndo::killPoints()
         QVERIFY2(allowed.contains(name), name.constData());
 
     takePath(fs, Path(path), -1);
-    (void)RenameUndo(fs, journal).run();
+    RenameJournal again(state.path()); // a new start of the program reads it
+    (void)RenameUndo(fs, again).run();
     QCOMPARE(dir.names(), original);
     QCOMPARE(dir.inventory(), inventory);
     QCOMPARE(dir.content("a.txt"), QByteArray("a"));

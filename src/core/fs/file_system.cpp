@@ -108,7 +108,7 @@ Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView fr
 
 Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView from,
                                    QByteArrayView to,
-                                   const std::function<void(const EntryStat &)> &placeholderMade)
+                                   const std::function<void(const EntryStat &)> &placeholder)
 {
     if (from == to) {
         // Nothing to do, provided the entry is there.
@@ -139,17 +139,30 @@ Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView fr
     if (!oneOf(linked.error().code, {EPERM, EOPNOTSUPP, ENOSYS}))
         return located(linked.error().code, folder, from, to);
 
-    auto placeholder = createExclusive(folder, to);
-    if (!placeholder)
-        return located(placeholder.error().code, folder, from, to);
-    if (placeholderMade)
-        placeholderMade(*placeholder);
+    // An empty file of our own claims the name, and the rename replaces it.
+    // It is told of before it is made: stopped while the file system makes
+    // it (on a slow FUSE mount that takes tens of milliseconds), the program
+    // leaves a file that a record of these calls still accounts for. A name
+    // already taken is never told of, so what is told of is ours.
+    if (statEntry(folder, to))
+        return located(EEXIST, folder, from, to);
+    if (placeholder)
+        placeholder(EntryStat{});
+    auto made = createExclusive(folder, to);
+    if (placeholder) {
+        EntryStat told = made ? *made : EntryStat{};
+        if (!made || !inodeKnown(told.inode))
+            told.inode = placeholderNone;
+        placeholder(told);
+    }
+    if (!made)
+        return located(made.error().code, folder, from, to);
     auto moved = replaceEntry(folder, from, to);
     if (moved)
         return {};
     auto now = statEntry(folder, to);
-    if (now && now->kind == DirEntry::Kind::File && now->size == 0 &&
-        now->device == placeholder->device && now->inode == placeholder->inode)
+    if (now && now->kind == DirEntry::Kind::File && now->size == 0 && now->device == made->device &&
+        now->inode == made->inode)
         (void)removeEntry(folder, to); // failing, an empty file of ours stays; nothing is lost
     return located(moved.error().code, folder, from, to);
 }

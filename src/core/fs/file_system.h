@@ -103,6 +103,11 @@ inline bool inodeKnown(std::uint64_t inode)
 }
 
 // What one entry is, looked at without following a link.
+// The inodes renameNoReplace() tells of a placeholder that is about to be
+// made, and of one that could not be: no file has either.
+inline constexpr std::uint64_t placeholderComing = 0;
+inline constexpr std::uint64_t placeholderNone = ~std::uint64_t(0);
+
 struct EntryStat {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -189,10 +194,13 @@ public:
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).
     Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to);
-    // The same, telling `placeholderMade` of the empty file it makes to claim
-    // `to` where it takes that way, as soon as it is made.
+    // The same, telling `placeholder` of the empty file it makes to claim `to`
+    // where it takes that way: first, before it is made, with an inode of
+    // placeholderComing; then with what was made, or an inode of
+    // placeholderNone when nothing was. So a record kept of these calls
+    // accounts for every such file, whenever the program is stopped.
     Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to,
-                           const std::function<void(const EntryStat &)> &placeholderMade);
+                           const std::function<void(const EntryStat &)> &placeholder);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

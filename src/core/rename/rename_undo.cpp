@@ -58,12 +58,24 @@ void RenameUndo::removePlaceholders(const FolderHandle &folder, const RenameJour
     // a plain file with one name and no byte in it.
     QByteArrayList names{e.newName, e.oldName};
     names << caseTempNames(e.newName) << caseTempNames(e.oldName);
+    std::vector<std::optional<EntryStat>> seen;
+    bool fileFound = false;
     for (const QByteArray &name : names) {
         auto st = fs_.statEntry(folder, name);
+        fileFound = fileFound || (st && st->inode == e.inode && inodeKnown(e.inode));
+        seen.push_back(st ? std::optional<EntryStat>(*st) : std::nullopt);
+    }
+    // Told of as coming and never as made: the program was stopped while the
+    // file system made it, so its number is not known. It is the one empty
+    // file among these names, provided the entry's own file stands under
+    // another of them (a name taken beforehand is never told of).
+    const bool unaccounted = !inodes.empty() && inodes.back() == placeholderComing && fileFound;
+    for (size_t k = 0; k < size_t(names.size()); ++k) {
+        const std::optional<EntryStat> &st = seen[k];
         if (st && st->kind == DirEntry::Kind::File && st->size == 0 && st->links == 1 &&
             st->inode != e.inode && inodeKnown(st->inode) &&
-            std::find(inodes.begin(), inodes.end(), st->inode) != inodes.end())
-            (void)fs_.removeEntry(folder, name); // failing, it stays, noted still
+            (unaccounted || std::find(inodes.begin(), inodes.end(), st->inode) != inodes.end()))
+            (void)fs_.removeEntry(folder, names[qsizetype(k)]); // failing, it stays, noted still
     }
 }
 
