@@ -5,7 +5,10 @@
 # temporary folder whose daemon is stopped (SIGSTOP), so that every stat or
 # statfs on it waits for as long as the daemon stays stopped, as on a hung
 # network share. The window must appear within the time it takes with the
-# daemon running, and the program must still end at once on SIGTERM.
+# daemon running, and the program must still end at once on SIGTERM. It must
+# do so too when the folder remembered in the settings lies inside that
+# mount: it then opens on its working folder, as for a remembered folder that
+# is not there.
 #
 # Needs Xvfb, xdotool, bindfs and a usable /dev/fuse; skipped (77) where any
 # is missing, as in a chroot.
@@ -34,10 +37,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/inside" "$work/view" "$work/folder" "$work/config/Tarsiko"
-# The settings name a temporary folder, never the drive's root.
-printf '[directory]\ncheck=1\nvalue=%s\n[type]\nvalue=*\n' "$work/folder" \
-    >"$work/config/Tarsiko/Tarsiko.conf"
+mkdir -p "$work/inside/sub" "$work/view" "$work/folder" "$work/working" "$work/config/Tarsiko"
+# The settings name a temporary folder, never the drive's root; the program
+# runs in a temporary folder too.
+remember() {
+    printf '[directory]\ncheck=1\nvalue=%s\n[type]\nvalue=*\n' "$1" \
+        >"$work/config/Tarsiko/Tarsiko.conf"
+}
+remember "$work/folder"
 
 bindfs -f "$work/inside" "$work/view" >"$work/bindfs.log" 2>&1 &
 fuse_pid=$!
@@ -46,6 +53,8 @@ if ! wait_for 10 mounted; then
     fuse_pid=
     skip "bindfs could not mount here: $(cat "$work/bindfs.log")"
 fi
+
+[ -d "$work/view/sub" ] || fail "the folder inside the bindfs view is not there"
 
 start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
@@ -57,8 +66,9 @@ took=
 start_and_time() {
     local limit=$1 start
     start=$(date +%s%N)
-    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
-        XDG_DATA_HOME=$work/data HOME=$work "$exe" >>"$work/app.log" 2>&1 &
+    (cd "$work/working" && QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config \
+        XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data HOME=$work \
+        exec "$exe" >>"$work/app.log" 2>&1) &
     app_pid=$!
     wait_for "$limit" find_window || return 1
     took=$((($(date +%s%N) - start) / 1000000))
@@ -106,5 +116,19 @@ start_and_time $(((limit_ms + 999) / 1000)) ||
 stalled=$took
 [ "$stalled" -le "$limit_ms" ] || fail "the window took $stalled ms with one mount stopped, $usual ms as usual"
 stop_app "with one mount stopped"
-echo "window after $usual ms as usual, after $stalled ms with one mount stopped; ended at once both times"
+
+# The remembered folder lies inside the stopped mount.
+remember "$work/view/sub"
+start_and_time $(((limit_ms + 999) / 1000)) ||
+    fail "no window within $limit_ms ms with the remembered folder on the stopped mount (the usual start: $usual ms)"
+inside=$took
+[ "$inside" -le "$limit_ms" ] ||
+    fail "the window took $inside ms with the remembered folder on the stopped mount, $usual ms as usual"
+stop_app "with the remembered folder on the stopped mount"
+# The window stood on the working folder, and remembered it at exit.
+grep -qxF "value=$work/working" "$work/config/Tarsiko/Tarsiko.conf" ||
+    fail "the window did not open on its working folder: $(cat "$work/config/Tarsiko/Tarsiko.conf")"
+
+echo "window after $usual ms as usual, after $stalled ms with one mount stopped," \
+    "after $inside ms with the remembered folder on it; ended at once each time"
 echo "1 passed, 0 failed"

@@ -7,6 +7,7 @@
 #include "core/app/window_place.h"
 #include "core/chrome/window_surface.h"
 #include "core/folder/current_folder.h"
+#include "core/fs/mount_watch.h"
 #include "core/measure/size_text.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_journal.h"
@@ -37,6 +38,9 @@
 #include <cmath>
 #include <type_traits>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tarsiko;
 
@@ -304,6 +308,21 @@ void deleteSection(SettingsStore &st, const SettingKey &k)
     (void)st.DeleteSection(QString::fromLatin1(k.section));
 }
 
+// Whether opening the folder comes back within the time a mount is given,
+// asked on a thread of its own: a folder on a mount that does not answer (a
+// stopped FUSE daemon) would otherwise hold start-up, and the window, for as
+// long as the mount stays silent. A failure to open is an answer too.
+bool folderAnswers(const QByteArray &path)
+{
+    const auto ask = [path] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return true;
+    };
+    return answerWithin<bool>(mountAnswerTime, ask).has_value();
+}
+
 // A check box's stored state applies only when it is one the box takes.
 void restoreCheckBox(QCheckBox *box, const QString &text, QChar sep)
 {
@@ -355,13 +374,14 @@ void Form1::loadSettings()
     // The folder's exact bytes, unless a folder handed over for this run
     // stands in for it. One that cannot be opened keeps the list where it
     // is; so does one with a NUL in it, which no path can hold and the
-    // system would read only up to it.
+    // system would read only up to it, and one on a mount that does not
+    // answer.
     if (!start_.folder) {
         const SettingKey &folder = kSettings.folder;
         const QByteArray path =
             st.readBytes(QString::fromLatin1(folder.section), QString::fromLatin1(folder.key),
                          QByteArray(folder.fallback));
-        if (!path.contains('\0'))
+        if (!path.contains('\0') && folderAnswers(path))
             (void)Dir1->setPathBytes(path);
     }
     restoreCheckBox(Check1, read(st, kSettings.remember), sep);
