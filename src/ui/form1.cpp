@@ -39,9 +39,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace tarsiko;
 
 namespace {
@@ -306,21 +303,6 @@ void write(SettingsStore &st, const SettingKey &k, const QString &value)
 void deleteSection(SettingsStore &st, const SettingKey &k)
 {
     (void)st.DeleteSection(QString::fromLatin1(k.section));
-}
-
-// Whether opening the folder comes back within the time a mount is given,
-// asked on a thread of its own: a folder on a mount that does not answer (a
-// stopped FUSE daemon) would otherwise hold start-up, and the window, for as
-// long as the mount stays silent. A failure to open is an answer too.
-bool folderAnswers(const QByteArray &path)
-{
-    const auto ask = [path] {
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-        return true;
-    };
-    return answerWithin<bool>(mountAnswerTime, ask).has_value();
 }
 
 // A check box's stored state applies only when it is one the box takes.

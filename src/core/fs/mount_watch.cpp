@@ -6,10 +6,23 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace tarsiko {
+
+bool folderAnswers(const QByteArray &path)
+{
+    const auto ask = [path] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return true;
+    };
+    return answerWithin<bool>(mountAnswerTime, ask).has_value();
+}
 
 MountDetails askMount(const QByteArray &point)
 {

@@ -61,6 +61,12 @@ struct MountDetails {
 // long as the mount takes to answer.
 MountDetails askMount(const QByteArray &point);
 
+// Whether opening the folder comes back within the time a mount is given,
+// asked on a thread of its own: a folder on a mount that does not answer (a
+// stopped FUSE daemon) would otherwise hold the caller for as long as the
+// mount stays silent. A failure to open is an answer too.
+bool folderAnswers(const QByteArray &path);
+
 // Where the drive list learns of the mounts: the mount table's text and each
 // mount's details. The system's by default; tests stage both.
 struct MountSource {
