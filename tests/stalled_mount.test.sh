@@ -129,6 +129,20 @@ stop_app "with the remembered folder on the stopped mount"
 grep -qxF "value=$work/working" "$work/config/Tarsiko/Tarsiko.conf" ||
     fail "the window did not open on its working folder: $(cat "$work/config/Tarsiko/Tarsiko.conf")"
 
+# A folder on the stopped mount handed over to open: the program ends at once
+# with its one line, as for a folder that cannot be opened.
+start=$(date +%s%N)
+status=0
+(cd "$work/working" && QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config \
+    XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data HOME=$work \
+    exec timeout -s KILL $(((limit_ms + 999) / 1000)) "$exe" "$work/view/sub" >"$work/handed.log" 2>&1) ||
+    status=$?
+handed=$((($(date +%s%N) - start) / 1000000))
+[ $status -eq 2 ] || fail "exit status $status for a folder on the stopped mount: $(cat "$work/handed.log")"
+grep -qF "не открывается / cannot be opened" "$work/handed.log" ||
+    fail "no line for the folder on the stopped mount: $(cat "$work/handed.log")"
+
 echo "window after $usual ms as usual, after $stalled ms with one mount stopped," \
-    "after $inside ms with the remembered folder on it; ended at once each time"
+    "after $inside ms with the remembered folder on it; ended at once each time;" \
+    "a folder on it handed over: refused after $handed ms"
 echo "1 passed, 0 failed"

@@ -4,6 +4,7 @@
 
 #include "core/app/number_text.h"
 #include "core/folder/folder_path.h"
+#include "core/fs/mount_watch.h"
 
 #include <QByteArrayList>
 
@@ -94,6 +95,9 @@ HandedFolder findHandedFolder(FileSystem &fs, QByteArrayView given, const QByteA
         path = workingFolder + '/' + path;
     const QByteArray folder = resolveFolderPath(workingFolder, path);
 
+    // One on a mount that does not answer is not waited for.
+    if (!folderAnswers(folder))
+        return {{}, FsError{ETIMEDOUT, folder}};
     auto opened = fs.openFolder(folder);
     if (opened)
         return {folder, std::nullopt};
