@@ -89,6 +89,7 @@ private Q_SLOTS:
     void tooltipsPlainAndTrue();
     void jobResultTold_data();
     void jobResultTold();
+    void undoLeftUndoneTold();
 };
 
 void TestUndoWindow::ctrlZ_data()
@@ -476,6 +477,37 @@ void TestUndoWindow::jobResultTold()
     }
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
     QVERIFY(win.w.Label3->text().endsWith(QStringLiteral("файл(-ов) *.txt")));
+}
+
+// An undo that could put nothing back says so beside the summary line, and
+// once the fault has gone the next one does, and says nothing more.
+void TestUndoWindow::undoLeftUndoneTold()
+{
+    TempFolder dir, state;
+    StateHome home(state.path());
+    QVERIFY(threeFiles(dir));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    win.w.show(); // the key needs the window shown
+    win.w.Command2->click();
+    const QByteArrayList renamed{"P0.txt", "P1.txt", "P2.txt"};
+    QCOMPARE(dir.names(), renamed);
+    win.fs.setRule([](FaultyFileSystem::Call call, const QByteArray &) {
+        return call == FaultyFileSystem::Call::Rename ? EROFS : 0;
+    });
+    ctrlZInFileList(win.w);
+    QCOMPARE(dir.names(), renamed);
+    for (const QString &part :
+         {QStringLiteral("Не удалось вернуть: 3 файл(-ов)"), QStringLiteral("P0.txt — ")}) {
+        QVERIFY2(win.w.Label3->toolTip().contains(part), qPrintable(win.w.Label3->toolTip()));
+        QVERIFY(win.w.Label3->accessibleDescription().contains(part));
+    }
+    QVERIFY(win.w.undoAction()->isEnabled());
+
+    win.fs.clear();
+    ctrlZInFileList(win.w);
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(win.w.Label3->toolTip(), QString());
+    QCOMPARE(win.w.Label3->accessibleDescription(), QString());
 }
 
 QTEST_MAIN(TestUndoWindow)

@@ -116,11 +116,21 @@ void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameR
     }
 }
 
+namespace {
+
+// Told beside the summary line, in its tooltip and to screen readers; its
+// visible text stays the summary. Plain text whatever the names hold.
+void tellBesideSummary(QLabel *line, const QString &text)
+{
+    line->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
+    line->setAccessibleDescription(text);
+}
+
+} // namespace
+
 void Form1::ShowJobResult(const RenameReport &report)
 {
-    const QString text = jobResultText(report);
-    Label3->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
-    Label3->setAccessibleDescription(text);
+    tellBesideSummary(Label3, jobResultText(report));
 }
 
 void Form1::UndoLastJob()
@@ -138,9 +148,9 @@ void Form1::UndoLastJob()
         ShowProgress(double(done), double(count - 1), caption);
     }));
     journals_->prune(*journal_);
-    // What the job did no longer describes the folder.
-    Label3->setToolTip(QString());
-    Label3->setAccessibleDescription(QString());
+    // What the job did no longer describes the folder; what the undo could
+    // not do does.
+    tellBesideSummary(Label3, undoResultText(*lastUndo_));
     pauseAfterRenames(fs_, folder_->path(), [](auto) {});
     if (shown) {
         (void)folder_->refresh(); // as after the job

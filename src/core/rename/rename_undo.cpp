@@ -192,18 +192,37 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
     return report;
 }
 
+namespace {
+
+// The files an undo left where they were, and why: as many as it kept.
+QString leftLines(const UndoReport &r)
+{
+    QString lines;
+    for (const KeptEntry &k : r.leftEntries)
+        lines += QStringLiteral("\n") + QString::fromUtf8(k.entry) + QStringLiteral(" — ") +
+                 keptReason(k);
+    if (r.left > qsizetype(r.leftEntries.size()))
+        lines += QStringLiteral("\nи ещё %1").arg(r.left - qsizetype(r.leftEntries.size()));
+    return lines;
+}
+
+} // namespace
+
 QString undoToolTip(const UndoOffer &offer, const UndoReport *last)
 {
     QString tip = undoToolTip(offer);
     if (!last || last->left == 0 || offer.status != UndoOffer::Status::Ready)
         return tip;
-    tip += QStringLiteral("\nНе удалось вернуть в прошлый раз: %1 файл(-ов)").arg(last->left);
-    for (const KeptEntry &k : last->leftEntries)
-        tip += QStringLiteral("\n") + QString::fromUtf8(k.entry) + QStringLiteral(" — ") +
-               keptReason(k);
-    if (last->left > qsizetype(last->leftEntries.size()))
-        tip += QStringLiteral("\nи ещё %1").arg(last->left - qsizetype(last->leftEntries.size()));
-    return tip;
+    return tip +
+           QStringLiteral("\nНе удалось вернуть в прошлый раз: %1 файл(-ов)").arg(last->left) +
+           leftLines(*last);
+}
+
+QString undoResultText(const UndoReport &report)
+{
+    if (report.left == 0)
+        return {};
+    return QStringLiteral("Не удалось вернуть: %1 файл(-ов)").arg(report.left) + leftLines(report);
 }
 
 QString undoToolTip(const UndoOffer &offer)

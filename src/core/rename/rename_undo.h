@@ -81,6 +81,9 @@ private:
 QString undoToolTip(const UndoOffer &offer);
 // The same, and what the last undo of that journal could not do.
 QString undoToolTip(const UndoOffer &offer, const UndoReport *last);
+// What an undo that just ran left undone, file by file, for the summary
+// line; empty when it left nothing.
+QString undoResultText(const UndoReport &report);
 // The menu item's own text: the folder is named when it is not the one on
 // show.
 QString undoItemText(const UndoOffer &offer, bool folderShown);
