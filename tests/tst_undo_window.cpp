@@ -496,8 +496,8 @@ void TestUndoWindow::undoLeftUndoneTold()
     });
     ctrlZInFileList(win.w);
     QCOMPARE(dir.names(), renamed);
-    for (const QString &part :
-         {QStringLiteral("Не удалось вернуть: 3 файл(-ов)"), QStringLiteral("P0.txt — ")}) {
+    for (const QString &part : {QStringLiteral("Не удалось вернуть: 3 файл(-ов)"),
+                                QStringLiteral("P0.txt — только для чтения")}) {
         QVERIFY2(win.w.Label3->toolTip().contains(part), qPrintable(win.w.Label3->toolTip()));
         QVERIFY(win.w.Label3->accessibleDescription().contains(part));
     }

@@ -32,8 +32,9 @@ QString keptReason(const KeptEntry &kept)
         return QStringLiteral("файла больше нет");
     case EACCES:
     case EPERM:
-    case EROFS:
         return QStringLiteral("нет доступа");
+    case EROFS:
+        return QStringLiteral("только для чтения");
     case ESTALE:
         return QStringLiteral("папка уже не та");
     default:
