@@ -21,7 +21,7 @@ bool folderAnswers(const QByteArray &path)
             ::close(fd);
         return true;
     };
-    return answerWithin<bool>(mountAnswerTime, ask).has_value();
+    return answerWithin<bool>(folderAnswerTime, ask).has_value();
 }
 
 MountDetails askMount(const QByteArray &point)

@@ -61,10 +61,17 @@ struct MountDetails {
 // long as the mount takes to answer.
 MountDetails askMount(const QByteArray &point);
 
-// Whether opening the folder comes back within the time a mount is given,
-// asked on a thread of its own: a folder on a mount that does not answer (a
-// stopped FUSE daemon) would otherwise hold the caller for as long as the
-// mount stays silent. A failure to open is an answer too.
+// How long opening one folder asked for by name (the remembered one, one
+// handed over) may take before it is taken as not there: longer than a mount
+// in the drive list is given, since the user waits for that very folder, and
+// a network share mounted on first use (autofs) or a slow link answers
+// within it.
+inline constexpr std::chrono::milliseconds folderAnswerTime{1000};
+
+// Whether opening the folder comes back within folderAnswerTime, asked on a
+// thread of its own: a folder on a mount that does not answer (a stopped
+// FUSE daemon) would otherwise hold the caller for as long as the mount
+// stays silent. A failure to open is an answer too.
 bool folderAnswers(const QByteArray &path);
 
 // Where the drive list learns of the mounts: the mount table's text and each
