@@ -588,24 +588,36 @@ std::optional<Header> readHeader(int fd)
     return h;
 }
 
-// True when the body's start, read alone, fits the length the header gives:
-// a folder, and as many entries as that length can hold, each at least 20
-// bytes and at most its three names at their longest. A file made to look
-// like a journal is turned down here, before its body is read.
-bool plausibleBody(int fd, std::uint64_t length)
+// The start of a body, read alone: the machine id, the folder, and how many
+// entries follow. A path is at most PATH_MAX.
+struct BodyStart {
+    QByteArray machine, folder;
+    std::uint64_t device = 0, inode = 0, count = 0;
+    std::uint64_t size = 0; // of these fields in the file
+
+    // True when the entries fit the body's length: each at least 20 bytes
+    // and at most its three names at their longest. A file made to look like
+    // a journal is turned down by this, before its body is read.
+    bool fits(std::uint64_t length) const
+    {
+        const std::uint64_t entries = length - size;
+        constexpr std::uint64_t least = 8 + 3 * 4, most = least + 3 * PATH_MAX;
+        return count <= entries / least && entries <= count * most;
+    }
+};
+
+std::optional<BodyStart> readBodyStart(int fd, std::uint64_t length)
 {
     QByteArray start(qsizetype(std::min<std::uint64_t>(length, 3 * PATH_MAX)), Qt::Uninitialized);
     if (!readAt(fd, start.data(), start.size(), bodyAt))
-        return false;
+        return std::nullopt;
     Reader r(start.constData(), start.size());
-    QByteArray machine, folder;
-    std::uint64_t device = 0, inode = 0, count = 0;
-    if (!r.getBytes(machine) || !r.getBytes(folder) || !r.get(device) || !r.get(inode) ||
-        !r.get(count) || !folder.startsWith('/'))
-        return false;
-    const std::uint64_t entries = length - std::uint64_t(start.size() - r.left());
-    constexpr std::uint64_t least = 8 + 3 * 4, most = least + 3 * PATH_MAX;
-    return count <= entries / least && entries <= count * most;
+    BodyStart b;
+    if (!r.getBytes(b.machine) || !r.getBytes(b.folder) || !r.get(b.device) || !r.get(b.inode) ||
+        !r.get(b.count) || !b.folder.startsWith('/'))
+        return std::nullopt;
+    b.size = std::uint64_t(start.size() - r.left());
+    return b;
 }
 
 } // namespace
@@ -626,18 +638,14 @@ std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
     const std::optional<Header> header = fd >= 0 ? readHeader(fd) : std::nullopt;
     if (!header)
         return std::nullopt;
-    // The machine id and the folder come first; a path is at most PATH_MAX.
-    QByteArray start(qsizetype(std::min<std::uint64_t>(header->length, 3 * PATH_MAX)),
-                     Qt::Uninitialized);
-    if (!readAt(fd, start.data(), start.size(), bodyAt))
+    const std::optional<BodyStart> start = readBodyStart(fd, header->length);
+    if (!start || start->machine != machineId_)
         return std::nullopt;
-    Reader r(start.constData(), start.size());
-    QByteArray machine;
     Record rec;
     rec.state = header->state;
-    if (!r.getBytes(machine) || machine != machineId_ || !r.getBytes(rec.folder) ||
-        !r.get(rec.device) || !r.get(rec.inode) || !rec.folder.startsWith('/'))
-        return std::nullopt;
+    rec.folder = start->folder;
+    rec.device = start->device;
+    rec.inode = start->inode;
     return rec;
 }
 
@@ -652,7 +660,10 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     const ReadingCloser closer{fd, fd_};
     out.refusal = Refusal::Damaged;
     const std::optional<Header> header = readHeader(fd);
-    if (!header || !plausibleBody(fd, header->length))
+    if (!header)
+        return out;
+    if (const std::optional<BodyStart> start = readBodyStart(fd, header->length);
+        !start || !start->fits(header->length))
         return out;
     const State state = header->state;
     const std::uint64_t length = header->length;
