@@ -428,6 +428,10 @@ void TestSettings::keptAsWritten()
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                            QFile::WriteUser | QFile::ReadOther;
     QVERIFY(QFile::setPermissions(file, permissions));
+    // As root, saving a file of another user's leaves it that user's.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 4321, 4322), 0);
     auto st = std::make_unique<SettingsStore>(file);
     for (const QString &step : steps) {
         const QStringList a = step.split('|');
@@ -447,6 +451,12 @@ void TestSettings::keptAsWritten()
     QCOMPARE(readFile(file), after);
     QCOMPARE(entries(dir.path()), QStringList{"Tarsiko.conf"});
     QCOMPARE(QFile::permissions(file), permissions);
+    if (root) {
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_uid, uid_t(4321));
+        QCOMPARE(after.st_gid, gid_t(4322));
+    }
 }
 
 void TestSettings::writtenByQSettings_data()

@@ -108,15 +108,15 @@ Result<FileContent> FaultyFileSystem::readSmallFile(const FolderHandle &folder, 
 }
 
 Status FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                      QByteArrayView bytes, int permissions)
+                                      QByteArrayView bytes, const EntryStat *like)
 {
     if (auto e = check(Call::WriteNewFile, folder.pathOf(name), folder.pathOf(name))) {
         // As a disk that fills up half-way leaves it: the file made, part
         // of its content in it.
-        (void)inner_.writeNewFile(folder, name, bytes.first(bytes.size() / 2), permissions);
+        (void)inner_.writeNewFile(folder, name, bytes.first(bytes.size() / 2), like);
         return *e;
     }
-    return inner_.writeNewFile(folder, name, bytes, permissions);
+    return inner_.writeNewFile(folder, name, bytes, like);
 }
 
 Status FaultyFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,

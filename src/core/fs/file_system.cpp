@@ -192,7 +192,7 @@ Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteA
 }
 
 Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
-                                int)
+                                const EntryStat *)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }

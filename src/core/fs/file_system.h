@@ -119,6 +119,8 @@ struct EntryStat {
     std::int64_t bornNs = 0;
     DirEntry::Kind kind = DirEntry::Kind::Unknown;
     std::uint32_t permissions = 0; // the mode's permission bits (07777)
+    std::uint32_t owner = 0;       // user and group ids
+    std::uint32_t group = 0;
 };
 
 // A small file's whole content and what it was when read.
@@ -175,12 +177,13 @@ public:
     // before anything is read.
     virtual Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                               std::int64_t limit);
-    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW), given
-    // `permissions` exactly (or 0666 less the umask when negative), written
-    // whole and flushed to the disk before this returns. A file left behind
-    // by a failure is the caller's to remove.
+    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW), written
+    // whole and flushed to the disk before this returns. Made to stand for
+    // the file `like` describes, it takes that file's permissions exactly and,
+    // where it may (as root), its owner and group; else 0666 less the umask.
+    // A file left behind by a failure is the caller's to remove.
     virtual Status writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                QByteArrayView bytes, int permissions);
+                                QByteArrayView bytes, const EntryStat *like);
     // Writes `bytes` over the regular file under a name, in place and never
     // through a link, and flushes it; fails with ESTALE, before writing, when
     // the name no longer holds the file `expected` (device and inode). The

@@ -86,6 +86,8 @@ EntryStat statOf(const struct stat &st)
     out.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out.kind = kindOfMode(st.st_mode);
     out.permissions = std::uint32_t(st.st_mode & 07777);
+    out.owner = std::uint32_t(st.st_uid);
+    out.group = std::uint32_t(st.st_gid);
     return out;
 }
 
@@ -204,6 +206,9 @@ Result<EntryStat> PosixFileSystem::statEntry(const FolderHandle &folder, QByteAr
         if (sx.stx_mask & STATX_BTIME)
             out.bornNs = std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
         out.kind = kindOfMode(mode_t(sx.stx_mode));
+        out.permissions = std::uint32_t(sx.stx_mode & 07777);
+        out.owner = sx.stx_uid;
+        out.group = sx.stx_gid;
         return out;
     }
     if (errno != ENOSYS)
@@ -310,16 +315,26 @@ Result<FileContent> PosixFileSystem::readSmallFile(const FolderHandle &folder, Q
 }
 
 Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                     QByteArrayView bytes, int permissions)
+                                     QByteArrayView bytes, const EntryStat *like)
 {
-    const int fd = ::openat(folder.fd(), CName(name).get(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            permissions < 0 ? 0666 : 0600);
+    const int fd =
+        ::openat(folder.fd(), CName(name).get(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
     if (fd < 0)
         return failure(folder, name);
     int err = 0;
-    if (permissions >= 0 && ::fchmod(fd, mode_t(permissions)) != 0)
-        err = errno;
+    if (like) {
+        // Root saving a user's file leaves it the user's, or the user could
+        // no longer change it. Refused elsewhere (a user may not give a file
+        // away, nor may root on some network shares): the file is still
+        // written. Owner first, as a change of owner clears set-id bits.
+        const uid_t owner = like->owner == ::geteuid() ? uid_t(-1) : uid_t(like->owner);
+        const gid_t group = like->group == ::getegid() ? gid_t(-1) : gid_t(like->group);
+        if (owner != uid_t(-1) || group != gid_t(-1))
+            (void)::fchown(fd, owner, group);
+        if (::fchmod(fd, mode_t(like->permissions)) != 0)
+            err = errno;
+    }
     if (err == 0 && !writeAllAt(fd, bytes, 0))
         err = errno;
     if (err == 0 && ::fsync(fd) != 0)

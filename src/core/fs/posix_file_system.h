@@ -23,7 +23,7 @@ public:
     Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                       std::int64_t limit) override;
     Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
-                        int permissions) override;
+                        const EntryStat *like) override;
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;

@@ -149,8 +149,7 @@ bool SettingsStore::write(const Place &place, const FolderHandle &folder, const 
     Status made;
     for (int attempt = 0; attempt < 4; ++attempt) {
         temporary = temporaryName(place.name);
-        made =
-            fs_.writeNewFile(folder, temporary, bytes, old.stat ? int(old.stat->permissions) : -1);
+        made = fs_.writeNewFile(folder, temporary, bytes, old.stat ? &*old.stat : nullptr);
         if (made || made.error().code != EEXIST)
             break;
     }
