@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "cli/terminal.h"
 #include "core/app/command_line.h"
 #include "core/app/handed_folder.h"
 #include "core/app/memory.h"
@@ -70,7 +71,7 @@ std::optional<int> answer(const tarsiko::CommandLine &commandLine)
     case Action::Run:
         break;
     case Action::Help:
-        print(stdout, tarsiko::usageText());
+        print(stdout, tarsiko::usageText() + QLatin1Char('\n') + tarsiko::terminalUsage());
         return 0;
     case Action::Version:
         print(stdout, tarsiko::versionText());
@@ -105,6 +106,10 @@ QByteArray argumentBytes(int argc, char *argv[], const QStringList &rest, qsizet
 
 int main(int argc, char *argv[])
 {
+    // A terminal command (the exact word first) runs without a window, a
+    // display or the window's settings; "./undo" is a folder to open.
+    if (argc > 1 && tarsiko::isTerminalCommand(argv[1]))
+        return tarsiko::runTerminal(argc, argv);
     tarsiko::returnLargeBlocksToSystem();
     // QApplication aborts when its platform has no display to connect to, so
     // that is decided first. Help and the version are still answered then;

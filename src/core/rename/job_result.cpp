@@ -28,6 +28,8 @@ QString keptReason(const KeptEntry &kept)
     case EILSEQ:
     case EINVAL:
         return QStringLiteral("недопустимое имя");
+    case EISDIR:
+        return QStringLiteral("это папка");
     case ENOENT:
         return QStringLiteral("файла больше нет");
     case EACCES:
@@ -39,6 +41,34 @@ QString keptReason(const KeptEntry &kept)
         return QStringLiteral("папка уже не та");
     default:
         return QStringLiteral("ошибка: ") + QString::fromLocal8Bit(std::strerror(kept.error->code));
+    }
+}
+
+QString keptReasonCode(const KeptEntry &kept)
+{
+    if (!kept.error)
+        return QStringLiteral("invalid");
+    switch (kept.error->code) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("taken");
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL:
+        return QStringLiteral("invalid");
+    case EISDIR:
+        return QStringLiteral("folder");
+    case ENOENT:
+        return QStringLiteral("gone");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("access");
+    case EROFS:
+        return QStringLiteral("readonly");
+    case ESTALE:
+        return QStringLiteral("stale");
+    default:
+        return QStringLiteral("error");
     }
 }
 

@@ -15,5 +15,8 @@ QString jobResultText(const RenameReport &report);
 
 // Why one file kept its name.
 QString keptReason(const KeptEntry &kept);
+// The same reason as a short code in English, for scripts: "taken",
+// "invalid", "folder", "gone", "access", "readonly", "stale" or "error".
+QString keptReasonCode(const KeptEntry &kept);
 
 } // namespace tarsiko

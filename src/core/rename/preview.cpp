@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/rename/preview.h"
 
+#include "core/rename/job_result.h"
+
+#include <cerrno>
+
 namespace tarsiko {
 
 RenamePreview previewOf(const NameRule &rule, QByteArrayView entry, qsizetype index,
@@ -34,6 +38,28 @@ QString previewText(const RenamePreview &preview)
         return QStringLiteral("имя занято: останется как есть");
     }
     return {};
+}
+
+QString previewKeptText(const RenamePreview &preview)
+{
+    switch (preview.kind) {
+    case RenamePreview::Kind::Renamed:
+        return {};
+    case RenamePreview::Kind::Unchanged:
+        return QStringLiteral("имя не изменится");
+    case RenamePreview::Kind::Refused:
+        return keptReason({0, {}, std::nullopt});
+    case RenamePreview::Kind::Taken:
+        return keptReason({0, {}, FsError{EEXIST, preview.newName}});
+    }
+    return {};
+}
+
+QString previewRowText(const QString &name, const RenamePreview &preview)
+{
+    if (preview.kind == RenamePreview::Kind::Renamed)
+        return name + QStringLiteral(" → ") + QString::fromUtf8(preview.newName);
+    return name + QStringLiteral(" — ") + previewKeptText(preview);
 }
 
 } // namespace tarsiko

@@ -31,4 +31,12 @@ RenamePreview previewOf(const NameRule &rule, QByteArrayView entry, qsizetype in
 // reason the name stays.
 QString previewText(const RenamePreview &preview);
 
+// What a file's row says while the whole plan is shown: «IMG_2041.jpg →
+// Sochi_4.jpg», or the name and why it stays («IMG_7.jpg — имя занято»), the
+// reasons in the words of the job's report.
+QString previewRowText(const QString &name, const RenamePreview &preview);
+// The words that stand after « — » for a file that keeps its name (and for
+// one whose name stays the same, «имя не изменится»).
+QString previewKeptText(const RenamePreview &preview);
+
 } // namespace tarsiko
