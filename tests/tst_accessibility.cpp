@@ -560,7 +560,12 @@ void TestAccessibility::fileMenuByKeyboard()
     // A reader that goes through the menu finds the reason on the item too.
     QAccessibleInterface *menuFace = accessible(menu);
     QVERIFY(menuFace);
-    QCOMPARE(menuFace->childCount(), 1);
+    QCOMPARE(menuFace->childCount(), 2);
+    // The preview item follows, always at hand.
+    QAccessibleInterface *preview = menuFace->child(1);
+    QVERIFY(preview);
+    QCOMPARE(preview->text(QAccessible::Name), QStringLiteral("Показать все новые имена"));
+    QVERIFY(!preview->state().disabled);
     QAccessibleInterface *item = menuFace->child(0);
     QVERIFY(item);
     QCOMPARE(item->role(), QAccessible::MenuItem);

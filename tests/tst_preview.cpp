@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // Each file's new name in the file list's tooltip: what the job would make of
-// it, from the boxes as they stand and the folder as it is now.
+// it, from the boxes as they stand and the folder as it is now; and the whole
+// plan in the list itself, row by row, turned on by Ctrl+P or the menu.
 #include "loaded_window.h"
 #include "temp_folder.h"
 #include "ui/lists/file_list.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTextDocument>
 
@@ -32,6 +37,24 @@ QModelIndex rowOf(const FileListBox &list, const QByteArray &name)
     return {};
 }
 
+QStringList rowTexts(const FileListBox &list, int role)
+{
+    QStringList out;
+    for (int i = 0; i < int(list.listCount()); ++i)
+        out << list.model()->index(i, 0).data(role).toString();
+    return out;
+}
+
+// Ctrl+P as the user presses it, in the file list of the active window.
+void ctrlP(Form1 &w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.File1->setFocus();
+    QTest::keyClick(w.File1, Qt::Key_P, Qt::ControlModifier);
+}
+
 } // namespace
 
 class TestPreview : public QObject {
@@ -41,6 +64,10 @@ private Q_SLOTS:
     void toolTipSaysWhatTheJobWouldDo();
     void followsTheBoxes();
     void looksIntoTheFolderOnlyWhenAsked();
+    void wholePlan_data();
+    void wholePlan();
+    void wholePlanFollowsTheBoxesAndGoesOff();
+    void wholePlanOnlyForRowsOnShow();
 };
 
 void TestPreview::toolTipSaysWhatTheJobWouldDo_data()
@@ -146,6 +173,115 @@ void TestPreview::looksIntoTheFolderOnlyWhenAsked()
     const QModelIndex at = win.w.File1->model()->index(7, 0);
     QVERIFY(at.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("→ P7.txt")));
     QCOMPARE(win.fs.callCount(FaultyFileSystem::Call::Stat), statsBefore + 1);
+}
+
+void TestPreview::wholePlan_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("numbered, one name taken")
+        << QByteArrayList{"IMG_7.jpg", "IMG_2041.jpg", "Sochi_0.jpg"} << "jpg"
+        << "Sochi_"
+        << QStringList{"IMG_7.jpg — имя занято", "IMG_2041.jpg → Sochi_1.jpg",
+                       "Sochi_0.jpg → Sochi_2.jpg"};
+    QTest::newRow("any extension, one already named")
+        << QByteArrayList{"a.png", "P1.txt"} << "*"
+        << "P" << QStringList{"a.png → P0.png", "P1.txt — имя не изменится"};
+    QTest::newRow("case template") << QByteArrayList{"фото.jpg"} << "*"
+                                   << "upper%0" << QStringList{"фото.jpg → ФОТО.JPG"};
+    QTest::newRow("refused template") << QByteArrayList{"a.txt"} << "txt"
+                                      << "x/y" << QStringList{"a.txt — недопустимое имя"};
+}
+
+void TestPreview::wholePlan()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, extension);
+    QFETCH(QString, templ);
+    QFETCH(QStringList, rows);
+
+    TempFolder dir;
+    for (const QByteArray &f : files)
+        QVERIFY(dir.create(f, f));
+    LoadedWindow win(dir.pathText(), extension, templ);
+    FileListBox &list = *win.w.File1;
+    QStringList names;
+    for (qsizetype i = 0; i < list.listCount(); ++i)
+        names << list.list(i);
+    // Off at the start: each row is its name, to the eye and to the ear.
+    QVERIFY(!win.w.previewAction()->isChecked());
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), names);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(view && view->childCount() == int(names.size()));
+    QCOMPARE(view->child(0)->text(QAccessible::Name), names.first());
+
+    ctrlP(win.w);
+    QVERIFY(win.w.previewAction()->isChecked());
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), rows);
+    // A screen reader hears each row as it reads, the arrow in words.
+    QStringList spoken = rows;
+    spoken.replaceInStrings(QStringLiteral(" → "), QStringLiteral(" станет "));
+    QCOMPARE(rowTexts(list, Qt::AccessibleTextRole), spoken);
+    QCOMPARE(view->child(0)->text(QAccessible::Name), spoken.first());
+    // The tooltip keeps telling one row.
+    QVERIFY(!list.model()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
+
+    ctrlP(win.w);
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), names);
+    QCOMPARE(dir.names().size(), files.size());
+    QCOMPARE(win.renames(), 0);
+}
+
+void TestPreview::wholePlanFollowsTheBoxesAndGoesOff()
+{
+    TempFolder dir;
+    QVERIFY(dir.create("a.txt") && dir.create("b.txt") && dir.createFolder("sub"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    FileListBox &list = *win.w.File1;
+    // The menu names the key.
+    QAction *item = win.w.previewAction();
+    QVERIFY(win.w.fileMenu()->actions().contains(item));
+    QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+
+    item->trigger();
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), (QStringList{"a.txt → P0.txt", "b.txt → P1.txt"}));
+    win.w.Text2->setText(QStringLiteral("Q"));
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), (QStringList{"a.txt → Q0.txt", "b.txt → Q1.txt"}));
+    win.w.Text1->setText(QStringLiteral("TXT"));
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), (QStringList{"a.txt → Q0.TXT", "b.txt → Q1.TXT"}));
+
+    // The job turns it off: the list shows the new names themselves.
+    win.w.Command2_Click();
+    QVERIFY(!item->isChecked());
+    QCOMPARE(rowTexts(list, Qt::DisplayRole), (QStringList{"Q0.TXT", "Q1.TXT"}));
+
+    // So does another folder.
+    item->trigger();
+    QVERIFY(item->isChecked());
+    (void)win.w.Dir1->setPath(dir.pathText() + QStringLiteral("/sub"));
+    QVERIFY(!item->isChecked());
+    QVERIFY(!list.previewing());
+}
+
+// Turning it on over a large folder looks up only the rows on screen.
+void TestPreview::wholePlanOnlyForRowsOnShow()
+{
+    TempFolder dir;
+    for (int i = 0; i < 20000; ++i)
+        QVERIFY(dir.create("f" + QByteArray::number(i) + ".txt"));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+    const int before = win.fs.callCount(FaultyFileSystem::Call::Stat);
+    win.w.previewAction()->trigger();
+    win.w.File1->viewport()->repaint();
+    QCOMPARE(win.w.File1->model()->index(19999, 0).data().toString(),
+             QStringLiteral("f19999.txt → P19999.txt"));
+    const int looks = win.fs.callCount(FaultyFileSystem::Call::Stat) - before;
+    QVERIFY2(looks > 0 && looks < 1000, QByteArray::number(looks));
 }
 
 QTEST_MAIN(TestPreview)

@@ -79,6 +79,13 @@ public:
     // list's tooltip shows it: worked out when asked for, from the boxes as
     // they stand and the folder as it is now.
     QString DescribeNewName(qsizetype row) const;
+    // The file list's menu and Ctrl+P: every row shows its name and what the
+    // job would make of it, or stops doing so. Off at the start; it goes
+    // off by itself when a job or an undo runs and when the folder changes.
+    void ShowPlanPreview(bool on);
+    // What a row says while the plan is shown: «IMG_2041.jpg → Sochi_4.jpg»
+    // or «IMG_7.jpg — имя занято».
+    QString DescribePlanRow(qsizetype row) const;
     // Enables the undo item, or not, and says in its tooltip what it would do.
     void ShowUndoOffer();
     void File1_ContextMenu(const QPoint &pos);
@@ -160,6 +167,8 @@ public:
     // The undo item (Ctrl+Z, and the file list's menu) and that menu.
     QAction *undoAction() const { return undoAction_; }
     QMenu *fileMenu() const { return fileMenu_; }
+    // The preview item (Ctrl+P, and the file list's menu).
+    QAction *previewAction() const { return previewAction_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -214,6 +223,7 @@ private:
     std::unique_ptr<tarsiko::RenameJournal> journal_; // the job this window may undo
     std::unique_ptr<tarsiko::UndoReport> lastUndo_;   // its last undo, if any
     QAction *undoAction_ = nullptr;
+    QAction *previewAction_ = nullptr;
     QAction *undoKey_ = nullptr;
     QMenu *fileMenu_ = nullptr;
     QWidget *frame_ = nullptr; // paints the blue frame above the controls

@@ -69,6 +69,7 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
+    previewAction_->setChecked(false); // the names it told are about to change
     KnownSortKeys newKeys;
     {
         std::unique_ptr<RenameJournal> journal = journals_->fresh();
@@ -142,6 +143,7 @@ void Form1::UndoLastJob()
     if (offer.status != UndoOffer::Status::Ready)
         return;
     const bool shown = JobFolderShown(offer);
+    previewAction_->setChecked(false);
     RenameUndo undo(fs_, *journal_);
     progress_->begin();
     lastUndo_ = std::make_unique<UndoReport>(undo.run([this](qsizetype done, qsizetype count) {
@@ -214,9 +216,22 @@ void Form1::createUndo()
     addAction(undoKey_);
     connect(undoKey_, &QAction::triggered, this, [this] { UndoShownJob(); });
 
+    // The whole plan on show, row by row; the menu names the key.
+    previewAction_ = new QAction(QStringLiteral("Показать все новые имена"), this);
+    previewAction_->setObjectName(QStringLiteral("PreviewPlan"));
+    previewAction_->setCheckable(true);
+    previewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    previewAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(previewAction_);
+    connect(previewAction_, &QAction::toggled, this, [this](bool on) { ShowPlanPreview(on); });
+    connect(Text2, &QLineEdit::textChanged, File1, &FileListBox::refreshPreview);
+    connect(folder_.get(), &CurrentFolder::pathChanged, previewAction_,
+            [this] { previewAction_->setChecked(false); });
+
     fileMenu_ = new QMenu(this);
     fileMenu_->setToolTipsVisible(true);
     fileMenu_->addAction(undoAction_);
+    fileMenu_->addAction(previewAction_);
     File1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(File1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { File1_ContextMenu(pos); });
@@ -230,6 +245,25 @@ QString Form1::DescribeNewName(qsizetype row) const
     return previewText(previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {
         return folder_->takenByOther(row, name);
     }));
+}
+
+void Form1::ShowPlanPreview(bool on)
+{
+    if (on)
+        File1->setPreview([this](qsizetype row) { return DescribePlanRow(row); });
+    else
+        File1->setPreview({});
+}
+
+QString Form1::DescribePlanRow(qsizetype row) const
+{
+    if (row < 0 || row >= folder_->count())
+        return {};
+    const NameRule rule(Text2->text(), Text1->text());
+    return previewRowText(folder_->text(row),
+                          previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {
+                              return folder_->takenByOther(row, name);
+                          }));
 }
 
 void Form1::Text2_KeyPress(int &keyAscii)

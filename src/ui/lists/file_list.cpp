@@ -23,12 +23,36 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= folder_.count())
         return {};
     if (role == Qt::DisplayRole)
-        return folder_.text(index.row());
+        return preview_ ? preview_(index.row()) : folder_.text(index.row());
+    if (role == Qt::AccessibleTextRole && preview_)
+        return preview_(index.row()).replace(QStringLiteral(" → "), QStringLiteral(" станет "));
     if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && note_) {
         const QString note = note_(index.row());
         return role == Qt::ToolTipRole ? plainToolTip(note) : spokenNote(note);
     }
     return {};
+}
+
+void FileListModel::setPreview(std::function<QString(qsizetype)> preview)
+{
+    if (!preview && !preview_)
+        return;
+    preview_ = std::move(preview);
+    rowsChanged();
+}
+
+void FileListModel::refreshPreview()
+{
+    if (preview_)
+        rowsChanged();
+}
+
+void FileListModel::rowsChanged()
+{
+    // The view asks again only for the rows it shows.
+    if (folder_.count() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(int(folder_.count()) - 1, 0),
+                           {Qt::DisplayRole, Qt::AccessibleTextRole});
 }
 
 QModelIndex FileListModel::index(int row, int column, const QModelIndex &parent) const
@@ -53,6 +77,21 @@ FileListBox::FileListBox(const CurrentFolder &folder, QWidget *parent)
 void FileListBox::setRowNote(std::function<QString(qsizetype)> note)
 {
     model_->setRowNote(std::move(note));
+}
+
+void FileListBox::setPreview(std::function<QString(qsizetype)> preview)
+{
+    model_->setPreview(std::move(preview));
+}
+
+bool FileListBox::previewing() const
+{
+    return model_->previewing();
+}
+
+void FileListBox::refreshPreview()
+{
+    model_->refreshPreview();
 }
 
 } // namespace tarsiko

@@ -26,9 +26,21 @@ public:
     // for; nothing when none is set.
     void setRowNote(std::function<QString(qsizetype row)> note) { note_ = std::move(note); }
 
+    // While a preview is set, each row shows what it says of that row (the
+    // name and what the job would make of it) in place of the bare name,
+    // made when the view asks, for the rows on screen; screen readers hear
+    // it too, an arrow said as «станет». An empty function ends it.
+    void setPreview(std::function<QString(qsizetype row)> preview);
+    bool previewing() const { return bool(preview_); }
+    // What the preview depends on has changed: the rows ask again.
+    void refreshPreview();
+
 private:
+    void rowsChanged();
+
     const CurrentFolder &folder_;
     std::function<QString(qsizetype)> note_;
+    std::function<QString(qsizetype)> preview_;
 };
 
 // The file list control: a view of the folder's files. What it shows is the
@@ -50,6 +62,10 @@ public:
     // The tooltip and accessible description of every row, asked for when
     // one is shown (see FileListModel::setRowNote).
     void setRowNote(std::function<QString(qsizetype row)> note);
+    // The whole plan on show, row by row (see FileListModel::setPreview).
+    void setPreview(std::function<QString(qsizetype row)> preview);
+    bool previewing() const;
+    void refreshPreview();
 
 private:
     const CurrentFolder &folder_;
