@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // tarsiko-bench [--files N] [--dir PATH] [--state PATH] [--reps K]
-//               [--platform offscreen|xcb] [--no-peers]
+//               [--platform offscreen|xcb] [--no-peers] [--terminal] [--program PATH]
 //
 // Makes its own folders of N files inside PATH (default: the system's
 // temporary folder), keeps the job's journals in a folder of its own inside
@@ -16,11 +16,13 @@
 // R being the figure over its limit (a paired figure is followed by a comment
 // line with the ratio of every round), then the peak resident memory and the
 // rows of the peer programs (over the rename limit) unless --no-peers.
+// The terminal job's rows close the report; --terminal gives those alone.
 
 #include "core/app/memory.h"
 #include "figures.h"
 #include "peers.h"
 #include "plain.h"
+#include "terminal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,13 +46,16 @@ struct Options {
     int reps = 9;
     std::string platform = "offscreen";
     bool peers = true;
+    bool terminalOnly = false;
+    std::string program = TARSIKO_PROGRAM;
 };
 
 [[noreturn]] void usage(const char *why)
 {
     std::fprintf(stderr,
                  "tarsiko-bench: %s\nusage: tarsiko-bench [--files N] [--dir PATH] [--state PATH] "
-                 "[--reps K] [--platform offscreen|xcb] [--no-peers]\n",
+                 "[--reps K] [--platform offscreen|xcb] [--no-peers] [--terminal] "
+                 "[--program PATH]\n",
                  why);
     std::exit(2);
 }
@@ -62,6 +67,10 @@ Options parse(int argc, char **argv)
         const std::string a = argv[i];
         if (a == "--no-peers") {
             o.peers = false;
+            continue;
+        }
+        if (a == "--terminal") {
+            o.terminalOnly = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -82,6 +91,8 @@ Options parse(int argc, char **argv)
             o.state = v;
         } else if (a == "--platform") {
             o.platform = v;
+        } else if (a == "--program") {
+            o.program = v;
         } else {
             usage(("unknown option " + a).c_str());
         }
@@ -165,6 +176,114 @@ void removeStartupConfig(const std::string &home)
     ::rmdir(home.c_str());
 }
 
+std::string freshFolder(const std::string &base, long n)
+{
+    static int number = 0;
+    const std::string name = "term" + std::to_string(number++);
+    const std::string folder = bench::makeFolder(base, name.c_str());
+    bench::makeFiles(folder, n, "f", ".dat");
+    bench::settle(folder);
+    return folder;
+}
+
+// The terminal job: in this process against its own calls (its renames
+// inside the open folder and its journal written and flushed), and as a
+// process of its own, start-up included, against the peers, each run on a
+// fresh folder, taking turns.
+void terminalFigures(const Options &opt, const std::string &base,
+                     const std::vector<bench::Peer> &peers)
+{
+    const long n = opt.files;
+    std::vector<double> limit, job, process;
+    std::vector<std::vector<double>> peerTimes(peers.size());
+    for (int k = 0; k < opt.reps; ++k) {
+        std::string folder = freshFolder(base, n);
+        limit.push_back(bench::limitTerminalJob(folder, n));
+        bench::removeFolder(folder);
+
+        folder = freshFolder(base, n);
+        job.push_back(bench::timeTerminalJob(QByteArray::fromStdString(folder), n));
+        bench::removeFolder(folder);
+        if (job.back() < 0)
+            failed("terminal_job");
+
+        folder = freshFolder(base, n);
+        process.push_back(bench::timeTerminalProcess(opt.program, folder, n));
+        bench::removeFolder(folder);
+        if (process.back() < 0)
+            failed("terminal_process");
+
+        for (size_t p = 0; p < peers.size(); ++p) {
+            if (peers[p].program.empty())
+                continue;
+            folder = freshFolder(base, n);
+            const double pt = bench::runPeer(peers[p], folder, base, n);
+            bench::removeFolder(folder);
+            if (pt >= 0)
+                peerTimes[p].push_back(pt);
+        }
+    }
+    const double lim = bench::median(limit);
+    row("limit_terminal_job", n, lim, lim);
+    // At most 1.05: the job beyond its own calls is its reading of the
+    // folder, the plan and the look at each file.
+    pairedRow("terminal_job", n, job, limit);
+    pairedRow("terminal_process", n, process, limit);
+    for (size_t p = 0; p < peers.size(); ++p) {
+        if (peerTimes[p].size() != size_t(opt.reps))
+            continue;
+        const std::string name = peers[p].name;
+        pairedRow(name.c_str(), n, peerTimes[p], limit);
+        // Below 1 the terminal job, start-up included, is ahead.
+        pairedRow(("terminal_process_vs_" + name).c_str(), n, process, peerTimes[p]);
+        std::vector<double> ahead;
+        for (size_t k = 0; k < process.size(); ++k)
+            ahead.push_back(process[k] - peerTimes[p][k]);
+        std::printf("terminal_process_minus_%s files=%ld ms=%.2f\n", name.c_str(), n,
+                    bench::median(ahead) * 1e3);
+    }
+    std::fflush(stdout);
+}
+
+// The state folder of the job's journals, under `where`, named in
+// XDG_STATE_HOME.
+std::string privateState(const std::string &where)
+{
+    std::string stateTemplate = where + "/tarsiko-bench-state-XXXXXX";
+    if (!::mkdtemp(stateTemplate.data())) {
+        std::perror(("tarsiko-bench: " + where).c_str());
+        std::exit(2);
+    }
+    ::setenv("XDG_STATE_HOME", stateTemplate.c_str(), 1);
+    return stateTemplate;
+}
+
+int terminalOnly(const Options &opt)
+{
+    const std::string config = privateConfig();
+    std::setlocale(LC_NUMERIC, "C");
+    const std::string where = opt.dir.empty() ? QDir::tempPath().toStdString() : opt.dir;
+    std::string baseTemplate = where + "/tarsiko-bench-XXXXXX";
+    if (!::mkdtemp(baseTemplate.data())) {
+        std::perror(("tarsiko-bench: " + where).c_str());
+        return 2;
+    }
+    const std::string base = baseTemplate;
+    const std::string state = privateState(opt.state);
+    std::printf("# dir=%s fs=%s files=%ld reps=%d cpus=%ld cpu=\"%s\"\n", where.c_str(),
+                bench::fileSystemType(base).c_str(), opt.files, opt.reps,
+                ::sysconf(_SC_NPROCESSORS_ONLN), bench::cpuModel().c_str());
+    std::printf("# state=%s state_fs=%s program=%s\n", state.c_str(),
+                bench::fileSystemType(state).c_str(), opt.program.c_str());
+    const std::vector<bench::Peer> peers =
+        opt.peers ? bench::findPeers() : std::vector<bench::Peer>{};
+    terminalFigures(opt, base, peers);
+    removeConfig(state);
+    ::rmdir(base.c_str());
+    removeConfig(config);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,6 +297,8 @@ int main(int argc, char **argv)
         return bench::jobChild(childArgc, argv, std::strtol(argv[2], nullptr, 10));
     }
     const Options opt = parse(argc, argv);
+    if (opt.terminalOnly)
+        return terminalOnly(opt);
     ::setenv("QT_QPA_PLATFORM", opt.platform.c_str(), 1);
     const std::string config = privateConfig();
     tarsiko::returnLargeBlocksToSystem(); // the job runs here too
@@ -421,6 +542,7 @@ int main(int argc, char **argv)
             pairedRow(("rename_job_vs_" + peers[p].name).c_str(), n, job, peerTimes[p]);
         }
     std::fflush(stdout);
+    terminalFigures(opt, base, peers);
 
     // Leave nothing behind.
     bench::removeFolder(shared);

@@ -28,6 +28,13 @@ if [ -n "$bad" ]; then
     echo "0 passed, 1 failed"
     exit 1
 fi
+bad=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("ui/|<QApplication|<QGuiApplication|<QWidget)' "$src/main.cpp" || true)
+if [ -n "$bad" ]; then
+    echo "main.cpp, which runs the terminal commands, includes the window:"
+    echo "$bad"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
 stray=$(cd "$src" && find . -maxdepth 1 -type f ! -name main.cpp ! -name CMakeLists.txt -printf '%f\n')
 if [ -n "$stray" ]; then
     echo "sources outside core/, ui/ and cli/: $stray"

@@ -138,25 +138,4 @@ TerminalCall parseTerminalCall(const QByteArrayList &arguments)
     return call;
 }
 
-QString terminalUsage()
-{
-    return QStringLiteral(
-        "Команды для терминала / terminal commands (no window, no display):\n"
-        "  tarsiko rename [--ext РАСШ] [--hidden] [--dry-run] [--json] [--quiet] ШАБЛОН ПАПКА\n"
-        "      переименовать файлы папки, как окно: ШАБЛОН0.РАСШ, ШАБЛОН1.РАСШ ...\n"
-        "      (upper%0, lower%0: те же имена в верхнем или нижнем регистре)\n"
-        "      rename the folder's files as the window does; --ext defaults to *\n"
-        "      --dry-run  только показать план / show the whole plan, rename nothing\n"
-        "      --json     план или итог в JSON / the plan or the result as JSON\n"
-        "      --hidden   и скрытые файлы / hidden files too\n"
-        "      --quiet    без хода работы и итоговой строки / no progress, no summary\n"
-        "  tarsiko undo ПАПКА      отменить последнее переименование в папке / undo\n"
-        "  tarsiko redo ПАПКА      повторить отменённое / redo what was undone\n"
-        "  tarsiko history ПАПКА   переименования папки, новые сверху / the folder's jobs\n"
-        "Коды выхода / exit status: 0 готово / done; 1 часть файлов осталась с прежними\n"
-        "именами или нечего отменять / some kept their names, nothing to undo;\n"
-        "2 неверный вызов или папка не открывается / wrong call, folder cannot be opened;\n"
-        "130 прервано (Ctrl+C) / interrupted.\n");
-}
-
 } // namespace tarsiko

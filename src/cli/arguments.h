@@ -33,7 +33,4 @@ bool isTerminalCommand(QByteArrayView first);
 // Reads the arguments after the program's name, the command first.
 TerminalCall parseTerminalCall(const QByteArrayList &arguments);
 
-// The terminal commands' part of the help.
-QString terminalUsage();
-
 } // namespace tarsiko

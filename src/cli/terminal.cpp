@@ -4,6 +4,7 @@
 
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "core/app/command_line.h"
 #include "core/folder/current_folder.h"
 #include "core/folder/folder_path.h"
 #include "core/fs/file_system.h"
@@ -281,12 +282,15 @@ int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call, CurrentFo
                               " written, this job cannot be undone: ") +
                strerrorText(report.journalError->code));
 
+    // The rows of every file are made only where they are printed.
     const NameRule rule(call.templateText, call.extension);
-    const std::vector<FileRow> rows = rowsOf(report, folder, rule);
-    listKept(io, folder, rows);
-    if (call.json)
-        printJson(io, call, folder, report, rows, undoable);
-    else if (!call.quiet)
+    if (call.json || keptCount(report) > 0) {
+        const std::vector<FileRow> rows = rowsOf(report, folder, rule);
+        listKept(io, folder, rows);
+        if (call.json)
+            printJson(io, call, folder, report, rows, undoable);
+    }
+    if (!call.json && !call.quiet)
         io.out.line(jobResultText(report).section(QLatin1Char('\n'), 0, 0).toUtf8());
     return keptCount(report) > 0 ? exitKept : exitDone;
 }
@@ -307,7 +311,7 @@ int run(FileSystem &fs, Streams &io, const QByteArrayList &arguments)
 {
     const TerminalCall call = parseTerminalCall(arguments);
     if (call.help) {
-        io.out.write(terminalUsage());
+        io.out.write(usageText());
         return exitDone;
     }
     if (!call.error.isEmpty()) {

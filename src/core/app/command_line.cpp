@@ -61,10 +61,12 @@ QString usageText()
 {
     return QStringLiteral(
         "Использование: tarsiko [ПАРАМЕТР] [ПАПКА]\n"
+        "       tarsiko rename|undo|redo|history ... ПАПКА\n"
         "Usage: tarsiko [OPTION] [FOLDER]\n"
+        "       tarsiko rename|undo|redo|history ... FOLDER\n"
         "\n"
-        "Переименовывает все файлы папки за один раз; всё остальное делается в окне.\n"
-        "Renames every file of a folder in one go; everything else is done in the window.\n"
+        "Переименовывает все файлы папки за один раз: в окне или командами ниже.\n"
+        "Renames every file of a folder in one go: in the window, or by the commands below.\n"
         "\n"
         "ПАПКА открывается в окне вместо запомненной; для файла открывается его папка.\n"
         "Путь берётся от текущей папки; принимаются и адреса file://.\n"
@@ -78,6 +80,23 @@ QString usageText()
         "\n"
         "Принимаются и параметры Qt, например -platform offscreen, -style Fusion, -reverse.\n"
         "Qt's own options work too, for example -platform offscreen, -style Fusion, -reverse.\n"
+        "\n"
+        "Команды для терминала / terminal commands (no window, no display):\n"
+        "  tarsiko rename [--ext РАСШ] [--hidden] [--dry-run] [--json] [--quiet] ШАБЛОН ПАПКА\n"
+        "      переименовать файлы папки, как окно: ШАБЛОН0.РАСШ, ШАБЛОН1.РАСШ ...\n"
+        "      (upper%0, lower%0: те же имена в верхнем или нижнем регистре)\n"
+        "      rename the folder's files as the window does; --ext defaults to *\n"
+        "      --dry-run  только показать план / show the whole plan, rename nothing\n"
+        "      --json     план или итог в JSON / the plan or the result as JSON\n"
+        "      --hidden   и скрытые файлы / hidden files too\n"
+        "      --quiet    без хода работы и итоговой строки / no progress, no summary\n"
+        "  tarsiko undo ПАПКА      отменить последнее переименование в папке / undo\n"
+        "  tarsiko redo ПАПКА      повторить отменённое / redo what was undone\n"
+        "  tarsiko history ПАПКА   переименования папки, новые сверху / the folder's jobs\n"
+        "Коды выхода / exit status: 0 готово / done; 1 часть файлов осталась с прежними\n"
+        "именами или нечего отменять / some kept their names, nothing to undo;\n"
+        "2 неверный вызов или папка не открывается / wrong call, folder cannot be opened;\n"
+        "130 прервано (Ctrl+C) / interrupted.\n"
         "Подробнее / more: man tarsiko\n");
 }
 
