@@ -23,6 +23,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
+
 using namespace tarsiko;
 
 namespace {
@@ -140,6 +143,7 @@ private Q_SLOTS:
     void closedPipe_data();
     void closedPipe();
     void windowUndoesTerminalJob();
+    void ctrlCStopsAfterTheRenameUnderWay();
 };
 
 void TestTerminal::exitStatus_data()
@@ -384,6 +388,47 @@ void TestTerminal::windowUndoesTerminalJob()
         QCOMPARE(shown(*lw.w.File1), (QStringList{"a.txt", "b.txt", "c.txt"}));
     }
     qputenv("XDG_STATE_HOME", oldState);
+}
+
+void TestTerminal::ctrlCStopsAfterTheRenameUnderWay()
+{
+    Home home;
+    TempFolder dir;
+    QVERIFY(home.isValid());
+    const int count = 100000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(dir.create("f" + QByteArray::number(i) + ".dat"));
+    const QByteArrayList before = dir.names();
+    QProcess p;
+    p.setProcessEnvironment(home.environment());
+    p.start(QStringLiteral(TARSIKO_PROGRAM), {"rename", "--quiet", "P", dir.pathText()});
+    QVERIFY(p.waitForStarted());
+    // Ctrl+C once the job has begun renaming.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromUtf8(dir.pathOf("P0.dat"))), 30000);
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 130);
+    QVERIFY(p.readAllStandardError().contains("interrupted"));
+    const QByteArrayList stopped = dir.names();
+    QCOMPARE(stopped.size(), count);
+    const auto renamed = std::count_if(stopped.begin(), stopped.end(),
+                                       [](const QByteArray &n) { return n.startsWith('P'); });
+    QVERIFY(renamed > 0 && renamed < count);
+
+    // The journal stands for a job cut short, and its undo puts every file
+    // back.
+    QCOMPARE(home.journals().size(), 1);
+    JobJournals journals(home.state() + "/Tarsiko");
+    std::unique_ptr<RenameJournal> journal = journals.takeNewest();
+    QVERIFY(journal);
+    RenameUndo undo(FileSystem::real(), *journal);
+    const UndoOffer offer = undo.offer();
+    QCOMPARE(offer.status, UndoOffer::Status::Ready);
+    QVERIFY(offer.interrupted);
+    const UndoReport report = undo.run();
+    QCOMPARE(report.restored, qsizetype(renamed));
+    QCOMPARE(dir.names(), before);
 }
 
 QTEST_MAIN(TestTerminal)
