@@ -6,6 +6,8 @@
 // subcommand against a folder of the same name, a closed pipe, and the
 // window's undo of a job run from the terminal.
 #include "cli/arguments.h"
+#include "cli/output.h"
+#include "cli/progress.h"
 #include "core/fs/file_system.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_journal.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <unistd.h>
 
 using namespace tarsiko;
 
@@ -134,6 +137,10 @@ QJsonArray filesOf(const QByteArray &json)
 class TestTerminal : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void shownName_data();
+    void shownName();
+    void progressLine_data();
+    void progressLine();
     void exitStatus_data();
     void exitStatus();
     void dryRunPrintsThePlan();
@@ -145,6 +152,54 @@ private Q_SLOTS:
     void windowUndoesTerminalJob();
     void ctrlCStopsAfterTheRenameUnderWay();
 };
+
+void TestTerminal::shownName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("IMG_7.jpg") << QByteArray("IMG_7.jpg");
+    QTest::newRow("Cyrillic stays") << QByteArray("Фото.jpg") << QByteArray("Фото.jpg");
+    QTest::newRow("a byte that is no UTF-8") << QByteArray("a\xff.txt") << QByteArray("a\\xff.txt");
+    QTest::newRow("a sequence cut short") << QByteArray("a\xd0.txt") << QByteArray("a\\xd0.txt");
+    QTest::newRow("newline and tab") << QByteArray("a\nb\tc") << QByteArray("a\\nb\\tc");
+    QTest::newRow("escape character") << QByteArray("a\x1b[31m") << QByteArray("a\\x1b[31m");
+    QTest::newRow("backslash doubled") << QByteArray("a\\xff") << QByteArray("a\\\\xff");
+}
+
+void TestTerminal::shownName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(tarsiko::shownName(name), shown);
+}
+
+void TestTerminal::progressLine_data()
+{
+    QTest::addColumn<long long>("done");
+    QTest::addColumn<long long>("total");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("under way") << 4200LL << 10000LL << 500
+                               << QStringLiteral("Переименование: 4 200 из 10 000, "
+                                                 "8 400 файлов/с, осталось 1 с");
+    QTest::newRow("nothing yet") << 0LL << 100LL << 600
+                                 << QStringLiteral("Переименование: 0 из 100");
+    QTest::newRow("slow") << 10LL << 1000LL << 1000
+                          << QStringLiteral("Переименование: 10 из 1 000, 10 файлов/с, "
+                                            "осталось 99 с");
+}
+
+void TestTerminal::progressLine()
+{
+    QFETCH(long long, done);
+    QFETCH(long long, total);
+    QFETCH(int, ms);
+    QFETCH(QString, text);
+    // Digits are grouped by no-break spaces, read here as spaces.
+    const QString line = ProgressLine::text(QStringLiteral("Переименование"), done, total,
+                                            std::chrono::milliseconds(ms));
+    QCOMPARE(QString(line).replace(QChar(0x00a0), QLatin1Char(' ')), text);
+}
 
 void TestTerminal::exitStatus_data()
 {
@@ -224,6 +279,8 @@ void TestTerminal::dryRunPrintsThePlan()
     QVERIFY(makeFiles(dir, {"a.jpg", "P0.jpg", "b\xff.png", "c.tar.gz", "line\nbreak.txt"}));
     const Ran ran = runProgram(home, {"rename", "--dry-run", "P", dir.pathText()});
     QCOMPARE(ran.status, 1);
+    // As root, a warning is the first line.
+    QCOMPARE(ran.err.startsWith("tarsiko: внимание: запущено от root"), ::geteuid() == 0);
     QCOMPARE(ran.out, QByteArray("a.jpg — имя занято\n"
                                  "b\\xff.png → P1.png\n"
                                  "c.tar.gz → P2.gz\n"
