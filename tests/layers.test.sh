@@ -7,38 +7,19 @@
 # already fails to build, since tarsiko_core does not link Qt Widgets.)
 set -euo pipefail
 src=$1
-bad=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/' "$src/core" || true)
-if [ -n "$bad" ]; then
-    echo "core includes ui:"
-    echo "$bad"
+# Fails the check when `found` (what a search printed) is not empty.
+refuse() {
+    local what=$1 found=$2
+    [ -z "$found" ] && return 0
+    echo "$what"
+    echo "$found"
     echo "0 passed, 1 failed"
     exit 1
-fi
-bad=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"cli/' "$src/core" || true)
-if [ -n "$bad" ]; then
-    echo "core includes cli:"
-    echo "$bad"
-    echo "0 passed, 1 failed"
-    exit 1
-fi
-bad=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("ui/|<Qt(Widgets|Gui)|<Q(Gui)?Application|<QWidget)' "$src/cli" || true)
-if [ -n "$bad" ]; then
-    echo "cli includes the window or the display:"
-    echo "$bad"
-    echo "0 passed, 1 failed"
-    exit 1
-fi
-bad=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("ui/|<QApplication|<QGuiApplication|<QWidget)' "$src/main.cpp" || true)
-if [ -n "$bad" ]; then
-    echo "main.cpp, which runs the terminal commands, includes the window:"
-    echo "$bad"
-    echo "0 passed, 1 failed"
-    exit 1
-fi
-stray=$(cd "$src" && find . -maxdepth 1 -type f ! -name main.cpp ! -name CMakeLists.txt -printf '%f\n')
-if [ -n "$stray" ]; then
-    echo "sources outside core/, ui/ and cli/: $stray"
-    echo "0 passed, 1 failed"
-    exit 1
-fi
+}
+refuse "core includes ui:" "$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/' "$src/core" || true)"
+refuse "core includes cli:" "$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"cli/' "$src/core" || true)"
+refuse "cli includes the window or the display:" "$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("ui/|<Qt(Widgets|Gui)|<Q(Gui)?Application|<QWidget)' "$src/cli" || true)"
+refuse "main.cpp, which runs the terminal commands, includes the window:" "$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("ui/|<QApplication|<QGuiApplication|<QWidget)' "$src/main.cpp" || true)"
+refuse "sources outside core/, ui/ and cli/:" \
+    "$(cd "$src" && find . -maxdepth 1 -type f ! -name main.cpp ! -name CMakeLists.txt -printf '%f\n')"
 echo "1 passed, 0 failed"

@@ -82,19 +82,24 @@ private:
     bool ok_ = false;
 };
 
+Ran runToEnd(QProcess &p, const QString &program, const QStringList &arguments)
+{
+    p.start(program, arguments);
+    Ran out;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return out;
+    out.status = p.exitCode();
+    out.out = p.readAllStandardOutput();
+    out.err = p.readAllStandardError();
+    return out;
+}
+
 Ran runProgram(const Home &home, const QStringList &arguments,
                const QProcessEnvironment *env = nullptr)
 {
     QProcess p;
     p.setProcessEnvironment(env ? *env : home.environment());
-    p.start(QStringLiteral(TARSIKO_PROGRAM), arguments);
-    Ran ran;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return ran;
-    ran.status = p.exitCode();
-    ran.out = p.readAllStandardOutput();
-    ran.err = p.readAllStandardError();
-    return ran;
+    return runToEnd(p, QStringLiteral(TARSIKO_PROGRAM), arguments);
 }
 
 // A shell line with the program's path as "$T" (for pipes).
@@ -104,14 +109,7 @@ Ran shell(const Home &home, const QString &line)
     env.insert(QStringLiteral("T"), QStringLiteral(TARSIKO_PROGRAM));
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
-    Ran ran;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return ran;
-    ran.status = p.exitCode();
-    ran.out = p.readAllStandardOutput();
-    ran.err = p.readAllStandardError();
-    return ran;
+    return runToEnd(p, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
 }
 
 bool makeFiles(TempFolder &dir, const QByteArrayList &names)
@@ -151,6 +149,8 @@ private Q_SLOTS:
     void closedPipe();
     void windowUndoesTerminalJob();
     void ctrlCStopsAfterTheRenameUnderWay();
+    void undoAndHistory();
+    void terminalUndoesWindowJob();
 };
 
 void TestTerminal::shownName_data()
@@ -486,6 +486,69 @@ void TestTerminal::ctrlCStopsAfterTheRenameUnderWay()
     const UndoReport report = undo.run();
     QCOMPARE(report.restored, qsizetype(renamed));
     QCOMPARE(dir.names(), before);
+}
+
+void TestTerminal::undoAndHistory()
+{
+    Home home;
+    TempFolder dir;
+    QVERIFY(home.isValid() && makeFiles(dir, {"a.txt", "b.txt"}));
+    const QString folder = dir.pathText();
+    const QByteArrayList original{"a.txt", "b.txt"};
+    QCOMPARE(runProgram(home, {"history", folder}).out,
+             QByteArray("Переименований в этой папке не было\n"));
+    QCOMPARE(runProgram(home, {"rename", "P", folder}).status, 0);
+    QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "P1.txt"}));
+
+    Ran history = runProgram(home, {"history", folder});
+    QCOMPARE(history.status, 0);
+    QVERIFY2(history.out.endsWith("  2 файл(-ов)  выполнено  ← tarsiko undo\n"), history.out);
+
+    Ran undo = runProgram(home, {"undo", folder});
+    QCOMPARE(undo.status, 0);
+    QCOMPARE(undo.out, QByteArray("Отменено: 2 файл(-ов)\n"));
+    QCOMPARE(dir.names(), original);
+
+    // One undo is all a job gets: the next has nothing to do.
+    undo = runProgram(home, {"undo", "--json", folder});
+    QCOMPARE(undo.status, 1);
+    const QJsonObject nothing = QJsonDocument::fromJson(undo.out).object();
+    QCOMPARE(nothing.value("status").toString(), QStringLiteral("nothing"));
+    QCOMPARE(nothing.value("text").toString(), QStringLiteral("Нечего отменять"));
+    QCOMPARE(runProgram(home, {"undo", folder}).errWithoutRootLine(),
+             QByteArray("tarsiko: Нечего отменять"));
+
+    history = runProgram(home, {"history", "--json", folder});
+    const QJsonArray jobs = QJsonDocument::fromJson(history.out).object().value("jobs").toArray();
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs[0].toObject().value("state").toString(), QStringLiteral("undone"));
+    QCOMPARE(jobs[0].toObject().value("files").toInt(), 2);
+    QCOMPARE(jobs[0].toObject().value("undo_takes").toBool(), false);
+    QCOMPARE(dir.names(), original);
+    QCOMPARE(home.settings(), QStringList{});
+}
+
+void TestTerminal::terminalUndoesWindowJob()
+{
+    Home home;
+    TempFolder dir;
+    QVERIFY(home.isValid() && makeFiles(dir, {"a.txt", "b.txt", "c.txt"}));
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", home.state());
+    {
+        LoadedWindow lw(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Sochi_"));
+        lw.w.Command2_Click();
+        QCOMPARE(dir.names(), (QByteArrayList{"Sochi_0.txt", "Sochi_1.txt", "Sochi_2.txt"}));
+        // While the window runs, its last job is its own to undo.
+        const Ran held = runProgram(home, {"undo", dir.pathText()});
+        QCOMPARE(held.status, 1);
+        QCOMPARE(dir.names(), (QByteArrayList{"Sochi_0.txt", "Sochi_1.txt", "Sochi_2.txt"}));
+    }
+    qputenv("XDG_STATE_HOME", oldState);
+    const Ran ran = runProgram(home, {"undo", dir.pathText()});
+    QCOMPARE(ran.status, 0);
+    QCOMPARE(ran.out, QByteArray("Отменено: 3 файл(-ов)\n"));
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt"}));
 }
 
 QTEST_MAIN(TestTerminal)

@@ -14,17 +14,21 @@
 #include "core/rename/plan_forecast.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_plan.h"
+#include "core/rename/rename_undo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace tarsiko {
@@ -307,6 +311,234 @@ int rename(FileSystem &fs, Streams &io, const TerminalCall &call)
     return renameFiles(fs, io, call, *opened.files);
 }
 
+// The folder a command names, open, for its device and inode.
+std::optional<FolderHandle> openNamed(FileSystem &fs, Streams &io, const TerminalCall &call)
+{
+    const QByteArray working = QFile::encodeName(QDir::currentPath());
+    auto folder = fs.openFolder(resolveFolderPath(working, call.folder));
+    if (!folder) {
+        io.say(folderErrorText(call.folder, folder.error()));
+        return std::nullopt;
+    }
+    return std::move(*folder);
+}
+
+// One job of a folder: its journal's name and what its summary says.
+struct FolderJob {
+    QByteArray name;
+    RenameJournal::Record summary;
+};
+
+// The jobs of the folder (by device and inode), newest first, from the
+// journals the window keeps in <state>/jobs: the names are ids in the order
+// the jobs began.
+std::vector<FolderJob> jobsOf(FileSystem &fs, const QByteArray &jobs, const FolderHandle &folder)
+{
+    std::vector<FolderJob> found;
+    auto dir = fs.openFolder(jobs);
+    if (!dir)
+        return found;
+    auto listing = fs.listFolder(*dir);
+    if (!listing)
+        return found;
+    QByteArrayList names;
+    for (qsizetype i = 0; i < listing->size(); ++i) {
+        if (listing->name(i).endsWith(".journal"))
+            names << listing->name(i).toByteArray();
+    }
+    std::sort(names.begin(), names.end(), std::greater<>());
+    for (const QByteArray &name : names) {
+        const RenameJournal journal(jobs, std::nullopt, name);
+        const RenameJournal::Loaded loaded = journal.loadSummary();
+        if (loaded.record && loaded.record->device == folder.device() &&
+            loaded.record->inode == folder.inode())
+            found.push_back({name, *loaded.record});
+    }
+    return found;
+}
+
+QByteArray jobsFolder()
+{
+    return RenameJournal::defaultFolder() + "/jobs";
+}
+
+void printUndoJson(Streams &io, const QByteArray &folder, const QString &status,
+                   const QString &text, const UndoReport *report)
+{
+    QJsonObject top;
+    top.insert(QStringLiteral("command"), QStringLiteral("undo"));
+    putName(top, QStringLiteral("folder"), folder);
+    top.insert(QStringLiteral("status"), status);
+    top.insert(QStringLiteral("text"), text);
+    top.insert(QStringLiteral("restored"), qint64(report ? report->restored : 0));
+    top.insert(QStringLiteral("left"), qint64(report ? report->left : 0));
+    QJsonArray left;
+    if (report) {
+        for (const KeptEntry &k : report->leftEntries) {
+            QJsonObject o;
+            putName(o, QStringLiteral("name"), k.entry);
+            o.insert(QStringLiteral("reason"), keptReasonCode(k));
+            o.insert(QStringLiteral("text"), keptReason(k));
+            left.append(o);
+        }
+    }
+    top.insert(QStringLiteral("left_files"), left);
+    io.out.write(QByteArrayView(QJsonDocument(top).toJson(QJsonDocument::Indented)));
+}
+
+// Undoes the newest job of the folder that was not undone, as the window's
+// Ctrl+Z does: every file still under its new name goes back when its old
+// name is free.
+int undoLastJob(FileSystem &fs, Streams &io, const TerminalCall &call)
+{
+    const std::optional<FolderHandle> folder = openNamed(fs, io, call);
+    if (!folder)
+        return exitWrongCall;
+    const QByteArray jobs = jobsFolder();
+    const std::vector<FolderJob> found = jobsOf(fs, jobs, *folder);
+    const auto newest = std::find_if(found.begin(), found.end(), [](const FolderJob &j) {
+        return j.summary.state != RenameJournal::State::Undone;
+    });
+    auto nothing = [&](const QString &why) {
+        if (call.json)
+            printUndoJson(io, folder->path(), QStringLiteral("nothing"), why, nullptr);
+        else
+            io.say(why);
+        return exitKept;
+    };
+    if (newest == found.end())
+        return nothing(QStringLiteral("Нечего отменять"));
+    RenameJournal journal(jobs, std::nullopt, newest->name);
+    // A running window holds the journal of its last job: that job is the
+    // window's to undo.
+    if (!journal.hold())
+        return nothing(QStringLiteral("Эту работу держит открытое окно: отмените её там (Ctrl+Z)"));
+    RenameUndo undo(fs, journal);
+    const UndoOffer offer = undo.offer();
+    if (offer.status != UndoOffer::Status::Ready)
+        return nothing(undoToolTip(offer));
+    catchStops();
+    ProgressLine progress(!call.quiet && ::isatty(STDERR_FILENO) == 1,
+                          QStringLiteral("Отмена переименования"), offer.files);
+    const UndoReport report = undo.run([&](qsizetype done, qsizetype count) {
+        progress.step(done);
+        if (stopAsked && done < count) {
+            progress.end();
+            io.say(QStringLiteral("прервано после %1 из %2 файлов; tarsiko undo ПАПКА"
+                                  " закончит / interrupted")
+                       .arg(done)
+                       .arg(count));
+            io.err.flush();
+            std::_Exit(exitStopped);
+        }
+    });
+    progress.end();
+    JobJournals(RenameJournal::defaultFolder()).prune(journal);
+    const QString text = QStringLiteral("Отменено: %1 файл(-ов)").arg(report.restored);
+    const QString left = undoResultText(report);
+    if (call.json)
+        printUndoJson(io, folder->path(), QStringLiteral("done"), text, &report);
+    else if (!call.quiet)
+        io.out.line(text.toUtf8());
+    if (!left.isEmpty())
+        io.err.line(left.toUtf8());
+    return report.left > 0 ? exitKept : exitDone;
+}
+
+// The journals of this build keep no undone job to do again.
+int redoLastUndo(Streams &io, const TerminalCall &call)
+{
+    (void)call;
+    io.say(QStringLiteral("Нечего повторять: отменённые работы не хранятся"
+                          " / nothing to redo: undone jobs are not kept"));
+    return exitKept;
+}
+
+QString stateCode(RenameJournal::State state)
+{
+    switch (state) {
+    case RenameJournal::State::Running:
+        return QStringLiteral("interrupted");
+    case RenameJournal::State::Finished:
+        return QStringLiteral("done");
+    case RenameJournal::State::Undone:
+        return QStringLiteral("undone");
+    }
+    return QStringLiteral("done");
+}
+
+QString stateText(RenameJournal::State state)
+{
+    switch (state) {
+    case RenameJournal::State::Running:
+        return QStringLiteral("прервано");
+    case RenameJournal::State::Finished:
+        return QStringLiteral("выполнено");
+    case RenameJournal::State::Undone:
+        return QStringLiteral("отменено");
+    }
+    return {};
+}
+
+// The folder's jobs, newest first: when each began, how many files, and
+// whether it was undone; the one an undo would take is marked.
+int showHistory(FileSystem &fs, Streams &io, const TerminalCall &call)
+{
+    const std::optional<FolderHandle> folder = openNamed(fs, io, call);
+    if (!folder)
+        return exitWrongCall;
+    const std::vector<FolderJob> found = jobsOf(fs, jobsFolder(), *folder);
+    qsizetype undoAt = -1;
+    for (size_t i = 0; i < found.size() && undoAt < 0; ++i) {
+        if (found[i].summary.state != RenameJournal::State::Undone)
+            undoAt = qsizetype(i);
+    }
+    auto startOf = [](const RenameJournal::Record &r) {
+        return QDateTime::fromMSecsSinceEpoch(r.startedNs / 1000000, Qt::UTC);
+    };
+    auto filesOf = [](const RenameJournal::Record &r) {
+        return r.renamed >= 0 ? r.renamed : r.count;
+    };
+    if (call.json) {
+        QJsonArray list;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const RenameJournal::Record &r = found[i].summary;
+            QJsonObject o;
+            o.insert(QStringLiteral("started"),
+                     r.startedNs ? QJsonValue(startOf(r).toString(Qt::ISODateWithMs))
+                                 : QJsonValue(QJsonValue::Null));
+            o.insert(QStringLiteral("files"), qint64(filesOf(r)));
+            o.insert(QStringLiteral("state"), stateCode(r.state));
+            o.insert(QStringLiteral("text"), stateText(r.state));
+            o.insert(QStringLiteral("undo_takes"), qsizetype(i) == undoAt);
+            o.insert(QStringLiteral("redo_takes"), false);
+            putName(o, QStringLiteral("recorded_folder"), r.folder);
+            list.append(o);
+        }
+        QJsonObject top;
+        top.insert(QStringLiteral("command"), QStringLiteral("history"));
+        putName(top, QStringLiteral("folder"), folder->path());
+        top.insert(QStringLiteral("jobs"), list);
+        io.out.write(QByteArrayView(QJsonDocument(top).toJson(QJsonDocument::Indented)));
+        return exitDone;
+    }
+    if (found.empty()) {
+        io.out.line(QStringLiteral("Переименований в этой папке не было").toUtf8());
+        return exitDone;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        const RenameJournal::Record &r = found[i].summary;
+        QString line =
+            r.startedNs ? startOf(r).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        : QStringLiteral("(время неизвестно)");
+        line += QStringLiteral("  %1 файл(-ов)  %2").arg(filesOf(r)).arg(stateText(r.state));
+        if (qsizetype(i) == undoAt)
+            line += QStringLiteral("  ← tarsiko undo");
+        io.out.line(line.toUtf8());
+    }
+    return exitDone;
+}
+
 int run(FileSystem &fs, Streams &io, const QByteArrayList &arguments)
 {
     const TerminalCall call = parseTerminalCall(arguments);
@@ -323,11 +555,12 @@ int run(FileSystem &fs, Streams &io, const QByteArrayList &arguments)
     case TerminalCall::Command::Rename:
         return rename(fs, io, call);
     case TerminalCall::Command::Undo:
+        return undoLastJob(fs, io, call);
     case TerminalCall::Command::Redo:
+        return redoLastUndo(io, call);
     case TerminalCall::Command::History:
-        break;
+        return showHistory(fs, io, call);
     }
-    io.say(QStringLiteral("команда ещё не готова / not available yet"));
     return exitWrongCall;
 }
 
