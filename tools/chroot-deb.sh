@@ -46,7 +46,7 @@ chmod 755 "$work"
 commit=$(git -C "$root" rev-parse HEAD)
 say "source package $version at $(git -C "$root" log -1 --format='%h %s' "$commit")"
 mkdir "$work/source"
-git -C "$root" archive --format=tar --prefix="tarsiko-$version/" "$commit" | tar -C "$work/source" -xf -
+git -C "$root" -c tar.umask=0022 archive --format=tar --prefix="tarsiko-$version/" "$commit" | tar -C "$work/source" -xf -
 (cd "$work/source" && dpkg-source --build "tarsiko-$version" >/dev/null)
 lap "source package"
 
