@@ -6,7 +6,8 @@
 # (committed work only), then "dpkg-buildpackage -us -uc" on that source
 # package, as an unprivileged user, in a fresh Debian 12 chroot that holds
 # nothing beyond debootstrap's minimal system, build-essential and the
-# Build-Depends; then lintian --pedantic on what it built. The chroot is made
+# Build-Depends; then installs the .deb there and starts its program with
+# --version, and runs lintian --pedantic on what it built. The chroot is made
 # from the first Debian mirror apt is configured with (and through apt's proxy,
 # if it has one), and removed at the end.
 #   tools/chroot-deb.sh [OUT_DIR]
@@ -94,6 +95,13 @@ rm -f "$out"/tarsiko_* "$out"/tarsiko-dbgsym_* "$out/build.log"
 cp "$work/build.log" "$out/"
 [ "$status" = 0 ] || { tail -n 40 "$work/build.log"; say "the build failed (see $out/build.log)"; exit 1; }
 cp "$chroot_dir$build"/tarsiko_* "$chroot_dir$build"/tarsiko-dbgsym_* "$out/"
+# The package installs there with what it depends on, and its program starts.
+say "installing the package in the chroot"
+installed=$(in_chroot bash -ec "apt-get install -y -q --no-install-recommends $build/tarsiko_${version}_$arch.deb >&2
+    XDG_RUNTIME_DIR=/tmp QT_QPA_PLATFORM=offscreen tarsiko --version" 2>>"$out/build.log") || true
+[ "$installed" = "tarsiko $version" ] ||
+    { say "the installed package's tarsiko --version said '$installed' (see $out/build.log)"; exit 1; }
+lap "install"
 # The source package built in the chroot is the one made here.
 cmp -s "$work/source/tarsiko_$version.dsc" "$out/tarsiko_$version.dsc" ||
     say "note: the chroot's source package differs from the one made from the commit"
