@@ -314,7 +314,8 @@ lintian)
     [ $status -eq 0 ] || fail "lintian tagged the upload"
     ! grep -q 'hardening-' <<<"$out" || fail "lintian found the program not hardened"
     contents=$(dpkg-deb -c "$one" | awk '{print $6}')
-    for file in ./usr/bin/tarsiko ./usr/share/applications/$id.desktop \
+    for file in ./usr/bin/tarsiko ./usr/libexec/tarsiko/tarsiko-window \
+        ./usr/share/bash-completion/completions/tarsiko ./usr/share/applications/$id.desktop \
         ./usr/share/kio/servicemenus/$id.desktop ./usr/share/nemo/actions/tarsiko.nemo_action \
         ./usr/share/man/man1/tarsiko.1.gz ./usr/share/man/ru/man1/tarsiko.1.gz \
         ./usr/share/metainfo/$id.metainfo.xml; do
