@@ -8,6 +8,8 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/terminal.h"
+#include "core/fs/faulty_file_system.h"
 #include "core/fs/file_system.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_journal.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -141,6 +144,8 @@ private Q_SLOTS:
     void progressLine();
     void exitStatus_data();
     void exitStatus();
+    void refusedByTheFolder_data();
+    void refusedByTheFolder();
     void dryRunPrintsThePlan();
     void json_data();
     void json();
@@ -269,6 +274,38 @@ void TestTerminal::exitStatus()
         QVERIFY2(ran.errWithoutRootLine().contains("a.txt — имя занято"), ran.err);
     // The window's settings are neither read nor written.
     QCOMPARE(home.settings(), QStringList{});
+}
+
+void TestTerminal::refusedByTheFolder_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("status");
+    using Call = FaultyFileSystem::Call;
+    QTest::newRow("folder that cannot be opened") << int(Call::OpenFolder) << EACCES << 2;
+    QTest::newRow("folder that cannot be listed") << int(Call::ListFolder) << EACCES << 2;
+    QTest::newRow("folder without write rights") << int(Call::Rename) << EACCES << 1;
+    QTest::newRow("read-only mount") << int(Call::Rename) << EROFS << 1;
+}
+
+// Faults that hold for root too, staged through the file system seam: the
+// command in this process.
+void TestTerminal::refusedByTheFolder()
+{
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(int, status);
+    Home home;
+    TempFolder dir;
+    QVERIFY(home.isValid() && makeFiles(dir, {"a.txt", "b.txt"}));
+    FaultyFileSystem fs;
+    fs.failWhenPathContains(FaultyFileSystem::Call(call), dir.path(), error);
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", home.state());
+    const int got = runTerminal(fs, {"rename", "P", dir.path()});
+    qputenv("XDG_STATE_HOME", oldState);
+    QCOMPARE(got, status);
+    QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt"}));
 }
 
 void TestTerminal::dryRunPrintsThePlan()
