@@ -54,6 +54,7 @@ private Q_SLOTS:
     void names_data();
     void names();
     void everyControlIsNamed();
+    void pictureButtonsAreDescribedWithoutTips();
     void liveLinesAnnounceTheirText_data();
     void liveLinesAnnounceTheirText();
     void textBoxesAreLabelledByTheirCaptions();
@@ -158,6 +159,22 @@ void TestAccessibility::everyControlIsNamed()
         QWidget *w = control(name);
         QVERIFY2(w, qPrintable(name));
         QVERIFY2(!nameOf(w).trimmed().isEmpty(), qPrintable(name + " has no accessible name"));
+    }
+}
+
+// What the pictures show is said to a screen reader, not shown as a tip.
+void TestAccessibility::pictureButtonsAreDescribedWithoutTips()
+{
+    const std::pair<QWidget *, QString> buttons[] = {
+        {form->Command1, QStringLiteral("Рабочий стол")},
+        {form->Command5, QStringLiteral("Мои документы")}};
+    for (const auto &[button, says] : buttons) {
+        QCOMPARE(button->toolTip(), QString());
+        QCOMPARE(accessible(button)->text(QAccessible::Name), says);
+        QCOMPARE(accessible(button)->text(QAccessible::Description), says);
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(button, &help);
+        QVERIFY(!QToolTip::isVisible());
     }
 }
 

@@ -638,9 +638,12 @@ void setAccessibleNames(Form1 &w)
     useInterface<MainFrameAccessible>(&w, mainFrameKind);
     useInterface<NotificationAccessible>(new NotificationLine(&w), notificationKind);
 
-    // The picture buttons show no text of their own.
+    // The picture buttons show no text and no tip of their own: their names
+    // and descriptions say what their pictures show.
     w.Command1->setAccessibleName(QStringLiteral("Рабочий стол"));
+    w.Command1->setAccessibleDescription(QStringLiteral("Рабочий стол"));
     w.Command5->setAccessibleName(QStringLiteral("Мои документы"));
+    w.Command5->setAccessibleDescription(QStringLiteral("Мои документы"));
 
     w.Drive1->setAccessibleName(QStringLiteral("Диски"));
     useInterface<NamedComboAccessible>(w.Drive1, namedComboKind);
