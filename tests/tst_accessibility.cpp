@@ -72,6 +72,7 @@ private Q_SLOTS:
     void fileMenuByKeyboard();
     void previewByKeyboard();
     void aboutPicturesHaveOneName();
+    void aboutAddressIsALink();
 
 private:
     QWidget *control(const QString &name) const
@@ -622,6 +623,37 @@ void TestAccessibility::aboutPicturesHaveOneName()
     QVERIFY(!accessible(box->picIcon)->text(QAccessible::Name).isEmpty());
     box->cmdOK_Click();
     QTRY_VERIFY(!frmAbout::instance());
+    frmAbout::setSlideDuration(-1);
+}
+
+// The e-mail address is heard as a link, and pressing it opens the mail
+// program as a click does.
+void TestAccessibility::aboutAddressIsALink()
+{
+    frmAbout::setSlideDuration(0);
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(box);
+    QAccessibleInterface *link = accessible(box->Label2);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), box->Label2->text());
+    QVERIFY(link->state().linked);
+    QVERIFY(link->state().focusable);
+    QAccessibleActionInterface *actions = link->actionInterface();
+    QVERIFY(actions);
+    for (const QString &action :
+         {QAccessibleActionInterface::pressAction(), QStringLiteral("jump")}) {
+        QVERIFY2(actions->actionNames().contains(action), qPrintable(action));
+        actions->doAction(action);
+    }
+    QCOMPARE(opened, QStringList(2, QStringLiteral("mailto:") + box->Label2->text()));
+    QVERIFY(box->isVisible());
+    box->cmdOK_Click();
+    QTRY_VERIFY(!frmAbout::instance());
+    frmAbout::setMailOpener({});
     frmAbout::setSlideDuration(-1);
 }
 
