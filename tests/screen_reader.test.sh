@@ -12,7 +12,10 @@
 # result of a job (Enter), an undo (Ctrl+Z in the file list) and a measurement
 # (Space on «Измерять размер файлов») with the summary line; no «0 percent»
 # alone after the job.
-# Skipped (77) where Orca, the display or the session bus cannot start.
+# Skipped (77) only where Orca or a tool it needs is not installed. Where they
+# are, a display, a bus or an Orca that does not start is a failure. Orca
+# runs once per user on a machine: the runs of this test in every checkout
+# take turns, and one waits for another Orca of this user to end.
 set -euo pipefail
 source "$(dirname "$0")/support/script.sh"
 exe=$1
@@ -27,11 +30,15 @@ for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launc
 done
 [ -n "$launcher" ] || skip "the accessibility bus launcher (at-spi2-core) is not installed"
 
-# The checks run inside a session bus of their own.
+# The checks run inside a session bus of their own, one run at a time.
 if [ "${TARSIKO_IN_SESSION:-}" != 1 ]; then
-    dbus-run-session -- true >/dev/null 2>&1 || skip "no session bus can be started here"
+    dbus-run-session -- true >/dev/null 2>&1 || fail "no session bus can be started here"
+    command -v flock >/dev/null || skip "flock is not installed (util-linux)"
+    lock=${TMPDIR:-/tmp}/tarsiko-screen-reader-$(id -u).lock
     status=0
-    TARSIKO_IN_SESSION=1 dbus-run-session -- bash "$0" "$exe" || status=$?
+    TARSIKO_IN_SESSION=1 flock -E 75 -w 900 "$lock" dbus-run-session -- bash "$0" "$exe" ||
+        status=$?
+    [ $status != 75 ] || fail "another run of this test held $lock for 15 minutes"
     exit $status
 fi
 
@@ -149,7 +156,7 @@ CONF
 # The names in byte order, whatever the locale the script runs in.
 names() { (cd "$folder" && LC_ALL=C ls | tr '\n' ' '); }
 
-start_xvfb "$work" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -158,11 +165,19 @@ pids+=($!)
 bus_ready() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
 }
-wait_for 30 bus_ready || skip "the accessibility bus did not start: $(cat "$work/bus.log")"
+wait_for 60 bus_ready || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+# Another Orca of this user (a screen reader someone uses, a run elsewhere)
+# would make this one refuse to start: its end is waited for.
+no_other_orca() { ! pgrep -u "$(id -u)" -x orca >/dev/null; }
+wait_for 600 no_other_orca || fail "another Orca of this user still runs: $(pgrep -a -u "$(id -u)" -x orca | head -3)"
 orca -u "$work/orca-prefs" >"$work/orca.out" 2>&1 &
-pids+=($!)
-orca_ready() { [ -s "$spoken" ]; }
-wait_for 60 orca_ready || skip "Orca did not start: $(tail -5 "$work/orca.out")"
+orca_pid=$!
+pids+=("$orca_pid")
+# Its first words, however loaded the machine is; an Orca that has ended
+# will not speak.
+orca_ready() { [ -s "$spoken" ] || ! kill -0 "$orca_pid" 2>/dev/null; }
+wait_for 240 orca_ready && [ -s "$spoken" ] ||
+    fail "Orca did not start: $(tail -5 "$work/orca.out" | tr '\n' ' ')"
 
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$work/app.log" 2>&1 &
 pids+=($!)
