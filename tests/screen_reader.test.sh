@@ -11,7 +11,8 @@
 # list's drive, the undo item's reason at Shift+F10 (and on the item), and the
 # result of a job (Enter), an undo (Ctrl+Z in the file list) and a measurement
 # (Space on «Измерять размер файлов») with the summary line; no «0 percent»
-# alone after the job.
+# alone after the job; the drive chosen by End, Up and Down in the drive list,
+# and nothing of the folder list then (two tmpfs mounts are the drives).
 # Skipped (77) only where Orca or a tool it needs is not installed. Where they
 # are, a display, a bus or an Orca that does not start is a failure. Orca
 # runs once per user on a machine: the runs of this test in every checkout
@@ -68,8 +69,10 @@ cleanup() {
         for _ in $(seq 50); do speech_runs || break; sleep 0.1; done
         if speech_runs; then kill -KILL "$speech" 2>/dev/null || true; fi
     fi
+    for d in $mounted; do umount "$d" 2>/dev/null || umount -l "$d" 2>/dev/null || true; done
     rm -rf "$work"
 }
+mounted=
 trap cleanup EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
     XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
@@ -155,6 +158,15 @@ value=txt
 CONF
 # The names in byte order, whatever the locale the script runs in.
 names() { (cd "$folder" && LC_ALL=C ls | tr '\n' ' '); }
+
+# Two drives of this run's own for the drive list, small tmpfs mounts, where
+# mounting is allowed.
+for d in drive1 drive2; do
+    mkdir -p "$work/$d"
+    if mount -t tmpfs -o size=1m,mode=755 tarsiko-test "$work/$d" 2>/dev/null; then
+        mounted+=" $work/$d"
+    fi
+done
 
 start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 pids+=("$xvfb_pid")
@@ -243,6 +255,27 @@ if move_to 'Измерять размер файлов' shift+Tab; then
         report "measurement's result" ok || report "measurement's result" no
 else
     report "measuring switch reached by Shift+Tab" no
+fi
+
+# Last, with nothing more to rename: End in the drive list chooses the last
+# drive (here one of this run's own), Up the one before and Down the last
+# again; each is heard as the drive it is, and nothing of the folder list
+# that follows it.
+if [ -z "$mounted" ]; then
+    echo "note: no tmpfs could be mounted here for a second drive; the drive change is not heard"
+elif move_to 'Диски' Tab; then
+    for key in End Up Down; do
+        before=$(heard_bytes)
+        xdotool key --clearmodifiers "$key"
+        new_drive() { heard_text | tail -c +"$((before + 1))" | grep -E '(^|[.!?] *|notification |уведомление )/' >/dev/null; }
+        if wait_for 20 new_drive && ! said_since "$before" 'Папки'; then
+            report "drive list's new drive at $key" ok
+        else
+            report "drive list's new drive at $key, nothing of the folder list" no
+        fi
+    done
+else
+    report "drive list reached by Tab" no
 fi
 
 echo "$passed passed, $failed failed"

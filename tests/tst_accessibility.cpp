@@ -59,6 +59,7 @@ private Q_SLOTS:
     void liveLinesAnnounceTheirText();
     void textBoxesAreLabelledByTheirCaptions();
     void driveListGivesTheDriveAsItsValue();
+    void driveChangeIsTold();
     void rolesOfTheWindowAndItsLines();
     void textBoxesAreReadWhole_data();
     void textBoxesAreReadWhole();
@@ -350,6 +351,47 @@ protected:
 };
 
 } // namespace
+
+// Down and Up in the drive list choose another drive, and that drive is
+// told; a drive the program chooses while the focus is elsewhere is not.
+void TestAccessibility::driveChangeIsTold()
+{
+    TempFolder t;
+    QVERIFY(t.createFolder("first") && t.createFolder("second") && t.createFolder("second/sub"));
+    const QString first = t.pathText() + QStringLiteral("/first");
+    const QString second = t.pathText() + QStringLiteral("/second");
+    form->Drive1->setVolumes({{first, {}}, {second, QStringLiteral("метка")}});
+    form->Drive1->setDrive(first);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto *line = form->findChild<QLabel *>(QStringLiteral("Announcement"));
+    QVERIFY(line);
+    QAccessibleInterface *told = accessible(line);
+    ShowCounter shown(line);
+
+    form->Drive1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->Drive1->hasFocus());
+    const std::pair<Qt::Key, QString> steps[] = {{Qt::Key_Down, second}, {Qt::Key_Up, first}};
+    int count = 0;
+    for (const auto &[key, drive] : steps) {
+        QTest::keyClick(form->Drive1, key);
+        QCOMPARE(form->Drive1->drive(), drive);
+        QCOMPARE(form->Dir1->path(), drive); // the folder list followed
+        ++count;
+        QTRY_COMPARE(shown.count, count);
+        QCOMPARE(told->text(QAccessible::Name), form->Drive1->currentText());
+        QVERIFY(told->text(QAccessible::Name).startsWith(drive));
+        QVERIFY(form->Drive1->hasFocus());
+    }
+
+    // With the focus on another control nothing is told.
+    form->Text1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->Text1->hasFocus());
+    form->Drive1->setDrive(second);
+    QCOMPARE(form->Dir1->path(), second);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.count, count);
+}
 
 void TestAccessibility::resultIsAnnounced_data()
 {

@@ -647,6 +647,17 @@ void setAccessibleNames(Form1 &w)
 
     w.Drive1->setAccessibleName(QStringLiteral("Диски"));
     useInterface<NamedComboAccessible>(w.Drive1, namedComboKind);
+    // A drive chosen with Up or Down in the closed list is told as the drive
+    // it is, once the folder list has followed: the box's own change of value
+    // reaches no screen reader through this bridge, and the list that follows
+    // tells nothing while the focus is not on it.
+    QObject::connect(
+        w.Drive1, &DriveListBox::driveChanged, &w,
+        [&w] {
+            if (w.Drive1->hasFocus() && !w.Drive1->view()->isVisible())
+                w.announce(w.Drive1->currentText());
+        },
+        Qt::QueuedConnection);
     w.Dir1->setAccessibleName(QStringLiteral("Папки"));
     // The list shows only the last step of each folder; its description is
     // the current folder's full path, so a change of folder is heard whole.
