@@ -221,6 +221,24 @@ fi
 # Tab, Tab, Tab to the template box; Enter renames, and the result is heard.
 result='Состояние: Готово. Сводка: '
 if move_to 'Папки' Tab && move_to 'Расширение' Tab && move_to 'Переименовать в' Tab; then
+    # Typing undone there is heard as a change of the text: a letter typed at
+    # the end of the template, and Ctrl+Z takes it away again; Orca says
+    # «undo». The Control key is held first, until Orca has echoed it: said
+    # right after that echo, the speech server may drop the next words.
+    held_until() { # held_until TEXT XDOTOOL-ARGS...: keys sent as they are
+        local text=$1 before
+        shift
+        before=$(heard_bytes)
+        xdotool "$@"
+        wait_for 20 said_since "$before" "$text"
+    }
+    if press_until 'unselected' End && press_until 'q' q &&
+        held_until 'control' keydown Control_L && held_until 'undo' key z; then
+        report "typing undone in the template box" ok
+    else
+        report "typing undone in the template box" no
+    fi
+    xdotool keyup Control_L
     if press_until "${result}2 файл(-ов) *.txt" Return &&
         [ "$(names)" = "FileNameX0.txt FileNameX1.txt c.dat " ]; then
         report "job's result" ok
