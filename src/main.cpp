@@ -2,18 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The program: picks the front end. A terminal command (its exact word
 // first: "rename", "undo", "redo", "history") runs here over the core alone,
-// with no window, no display and none of the window's settings; help and
-// the version are answered here too. Anything else is the window's: this
+// with no window, no display and none of the window's settings. Anything
+// else (help and the version included) is the window's: this
 // process becomes the window's program, with the same arguments, so that a
 // terminal command never loads the window's libraries ("./undo" is a folder
 // for the window).
 #include "cli/terminal.h"
-#include "core/app/command_line.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -49,18 +45,6 @@ int main(int argc, char *argv[])
     if (argc > 1 && tarsiko::isTerminalCommand(argv[1]))
         return tarsiko::runTerminal(argc, argv);
 
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const tarsiko::CommandLine commandLine = tarsiko::parseCommandLine(arguments);
-    if (commandLine.action == tarsiko::CommandLine::Action::Help) {
-        std::fputs(tarsiko::usageText().toUtf8().constData(), stdout);
-        return 0;
-    }
-    if (commandLine.action == tarsiko::CommandLine::Action::Version) {
-        std::fputs(tarsiko::versionText().toUtf8().constData(), stdout);
-        return 0;
-    }
     const QByteArray window = windowProgram();
     ::execv(window.constData(), argv);
     std::fprintf(stderr, "tarsiko: %s: %s\n", window.constData(), std::strerror(errno));
