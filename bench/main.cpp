@@ -241,6 +241,10 @@ void terminalFigures(const Options &opt, const std::string &base,
             ahead.push_back(process[k] - peerTimes[p][k]);
         std::printf("terminal_process_minus_%s files=%ld ms=%.2f\n", name.c_str(), n,
                     bench::median(ahead) * 1e3);
+        std::printf("#   terminal_process_minus_%s rounds, ms:", name.c_str());
+        for (const double d : ahead)
+            std::printf(" %.2f", d * 1e3);
+        std::printf("\n");
     }
     std::fflush(stdout);
 }
