@@ -315,7 +315,7 @@ void TestHistory::lockKeepsOthersOut()
         const FolderHistory::Outcome busy = mine.undo(key);
         QCOMPARE(busy.kind, Kind::Busy);
         QCOMPARE(outcomeStatusText(Action::Undo, busy),
-                 QStringLiteral("Папка занята: идёт другое переименование"));
+                 QStringLiteral("Папка занята другим переименованием"));
         QCOMPARE(snapshotOf(dir.path()), renamed);
         QCOMPARE(mine.lock(key).error().code, EWOULDBLOCK);
         // Nor does a job start there.

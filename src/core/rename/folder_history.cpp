@@ -71,9 +71,9 @@ Result<FolderKey> folderKeyOf(FileSystem &fs, const QByteArray &path)
 }
 
 FolderHistory::FolderHistory(FileSystem &fs, QByteArray stateFolder,
-                             std::optional<QByteArray> machineId)
-    : fs_(fs), state_(std::move(stateFolder)), jobs_(state_ + "/jobs"),
-      machineId_(std::move(machineId))
+                             std::optional<QByteArray> machineId, FileSystem *stateFs)
+    : fs_(fs), stateFs_(stateFs ? *stateFs : fs), state_(std::move(stateFolder)),
+      jobs_(state_ + "/jobs"), machineId_(std::move(machineId))
 {
 }
 
@@ -82,17 +82,17 @@ std::vector<FolderHistory::Kept> FolderHistory::all() const
     // The journals of the first releases join the others first.
     JobJournals(state_, machineId_).adoptLegacy();
     std::vector<Kept> out;
-    auto folder = fs_.openFolder(jobs_);
+    auto folder = stateFs_.openFolder(jobs_);
     if (!folder)
         return out;
-    auto listing = fs_.listFolder(*folder);
+    auto listing = stateFs_.listFolder(*folder);
     if (!listing)
         return out;
     for (qsizetype i = 0; i < listing->size(); ++i) {
         const QByteArrayView name = listing->name(i);
         if (!name.endsWith(suffix) || name.size() <= suffix.size() || name[0] == '.')
             continue;
-        auto st = fs_.statEntry(*folder, name);
+        auto st = stateFs_.statEntry(*folder, name);
         if (!st || st->kind != DirEntry::Kind::File)
             continue;
         Kept k;
@@ -168,6 +168,7 @@ UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
                                            : RenameUndo::Direction::Back);
     undo.setFolderPath(folder.path);
     undo.setRetry(action == Action::Retry);
+    undo.setJournalFileSystem(stateFs_);
     return undo.offer();
 }
 
@@ -179,14 +180,14 @@ QByteArray FolderHistory::lockName(const FolderKey &folder) const
 
 Result<OpenFile> FolderHistory::lock(const FolderKey &folder)
 {
-    if (Status made = fs_.makeFolders(jobs_); !made)
+    if (Status made = stateFs_.makeFolders(jobs_); !made)
         return made.error();
-    auto jobs = fs_.openFolder(jobs_);
+    auto jobs = stateFs_.openFolder(jobs_);
     if (!jobs)
         return jobs.error();
     // Lock files stay: one removed while another opens it could be locked
     // by two at once.
-    return fs_.openFile(*jobs, lockName(folder), {true, true});
+    return stateFs_.openFile(*jobs, lockName(folder), {true, true});
 }
 
 std::unique_ptr<RenameJournal> FolderHistory::fresh() const
@@ -196,8 +197,8 @@ std::unique_ptr<RenameJournal> FolderHistory::fresh() const
 
 bool FolderHistory::remove(const QByteArray &name) const
 {
-    auto jobs = fs_.openFolder(jobs_);
-    return jobs && fs_.removeEntry(*jobs, name);
+    auto jobs = stateFs_.openFolder(jobs_);
+    return jobs && stateFs_.removeEntry(*jobs, name);
 }
 
 FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action,
@@ -227,6 +228,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
                                            : RenameUndo::Direction::Back);
     undo.setFolderPath(folder.path);
     undo.setRetry(action == Action::Retry);
+    undo.setJournalFileSystem(stateFs_);
     // A file of this job that a later job renamed, and whose undo could not
     // bring it back, stands under that job's name: found by its inode.
     std::optional<QHash<std::uint64_t, QByteArrayList>> later;
@@ -331,20 +333,16 @@ QString outcomeStatusText(FolderHistory::Action action, const FolderHistory::Out
     const UndoReport &r = outcome.report;
     switch (outcome.kind) {
     case Kind::Busy:
-        return QStringLiteral("Папка занята: идёт другое переименование");
+        return QStringLiteral("Папка занята другим переименованием");
     case Kind::Nothing:
         return action == Action::Redo    ? QStringLiteral("Нечего повторять")
                : action == Action::Retry ? QStringLiteral("Нечего возвращать")
                                          : QStringLiteral("Нечего отменять");
-    case Kind::Refused: {
-        const QString head = action == Action::Redo ? QStringLiteral("Повторить нельзя: ")
-                                                    : QStringLiteral("Отменить нельзя: ");
-        const QString item = undoItemText(r.offer, true);
-        const qsizetype colon = item.indexOf(QLatin1String(": "));
-        return r.offer.status == UndoOffer::Status::Nothing
-                   ? QStringLiteral("Журнал недоступен")
-                   : head + (colon >= 0 ? item.mid(colon + 2) : item);
-    }
+    case Kind::Refused:
+        // The reason alone, in the words of the menu item: the line is short.
+        if (r.offer.status == UndoOffer::Status::Nothing)
+            return QStringLiteral("Нельзя: нет доступа к журналам");
+        return QStringLiteral("Нельзя: ") + refusalText(r.offer.status);
     case Kind::Done:
         break;
     }

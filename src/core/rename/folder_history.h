@@ -90,8 +90,11 @@ public:
         HistoryStep step; // the job it took, when it took one
     };
 
+    // `fs` for the folders renamed; `stateFs`, if given, for the journals
+    // and locks in the state folder (else `fs`).
     explicit FolderHistory(FileSystem &fs, QByteArray stateFolder = RenameJournal::defaultFolder(),
-                           std::optional<QByteArray> machineId = std::nullopt);
+                           std::optional<QByteArray> machineId = std::nullopt,
+                           FileSystem *stateFs = nullptr);
     FolderHistory(const FolderHistory &) = delete;
     FolderHistory &operator=(const FolderHistory &) = delete;
 
@@ -147,6 +150,7 @@ private:
     bool remove(const QByteArray &name) const;
 
     FileSystem &fs_;
+    FileSystem &stateFs_;
     QByteArray state_, jobs_;
     std::optional<QByteArray> machineId_;
     Bounds bounds_;
@@ -154,8 +158,8 @@ private:
 
 // What the action came to, for the status line and a screen reader, short
 // enough for that line: «Отменено: 30 файл(-ов)», «Отменено 28 из 30»,
-// «Нечего отменять», «Повторено: 30 файл(-ов)», «Папка занята: идёт другое
-// переименование».
+// «Нечего отменять», «Повторено: 30 файл(-ов)», «Папка занята другим
+// переименованием», «Нельзя: запись повреждена».
 QString outcomeStatusText(FolderHistory::Action action, const FolderHistory::Outcome &outcome);
 // The files it left alone, with their reasons, for the summary line's
 // description; empty when it left none.

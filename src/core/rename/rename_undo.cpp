@@ -161,7 +161,8 @@ void RenameUndo::markAfterFlush(const FolderHandle &folder, RenameJournal::State
         report.markError = synced.error();
         return;
     }
-    if (Status marked = journal_.markThrough(fs_, state, report.left); !marked)
+    if (Status marked = journal_.markThrough(journalFs_ ? *journalFs_ : fs_, state, report.left);
+        !marked)
         report.markError = marked.error();
 }
 
@@ -431,10 +432,7 @@ QString undoResultText(const UndoReport &report)
     return text;
 }
 
-namespace {
-
-// Why an action cannot be taken, in a few words.
-QString refusalWords(UndoOffer::Status status)
+QString refusalText(UndoOffer::Status status)
 {
     switch (status) {
     case UndoOffer::Status::Damaged:
@@ -453,6 +451,8 @@ QString refusalWords(UndoOffer::Status status)
     }
     return {};
 }
+
+namespace {
 
 // A folder's own '&' doubled, for a menu item (which takes '&' for its key).
 QString menuFolder(const QByteArray &folder)
@@ -474,7 +474,7 @@ QString undoItemText(const UndoOffer &offer, bool folderShown)
     if (offer.status == UndoOffer::Status::Nothing)
         return QStringLiteral("Нечего отменять");
     if (offer.status != UndoOffer::Status::Ready)
-        return QStringLiteral("Отменить нельзя: ") + refusalWords(offer.status);
+        return QStringLiteral("Отменить нельзя: ") + refusalText(offer.status);
     QString text =
         offer.interrupted
             ? QStringLiteral("Отменить: прерванное переименование, до %1 файл(-ов)")
@@ -490,7 +490,7 @@ QString redoItemText(const UndoOffer &offer)
     if (offer.status == UndoOffer::Status::Nothing)
         return QStringLiteral("Нечего повторять");
     if (offer.status != UndoOffer::Status::Ready)
-        return QStringLiteral("Повторить нельзя: ") + refusalWords(offer.status);
+        return QStringLiteral("Повторить нельзя: ") + refusalText(offer.status);
     return QStringLiteral("Повторить: переименование %1 файл(-ов)").arg(renamedOf(offer));
 }
 
@@ -509,6 +509,10 @@ QString unjournalledItemText(const FsError &error)
         break;
     case EROFS:
         why = QStringLiteral("только для чтения");
+        break;
+    case ENOTDIR:
+    case ENOENT:
+        why = QStringLiteral("нет папки");
         break;
     case EACCES:
     case EPERM:

@@ -81,6 +81,8 @@ public:
     // The path the folder has now, when it was moved since (it must still
     // be the recorded folder: device, inode and, where known, birth time).
     void setFolderPath(QByteArray path) { folderPath_ = std::move(path); }
+    // The marks written through this one (else the folder's).
+    void setJournalFileSystem(FileSystem &fs) { journalFs_ = &fs; }
     // A job undone in part may be undone again for what it left (Back only).
     void setRetry(bool retry) { retry_ = retry; }
     // Where a file of this job may stand under a later job's name: the
@@ -109,6 +111,7 @@ private:
     RenameJournal &journal_;
     Direction direction_;
     bool retry_ = false;
+    FileSystem *journalFs_ = nullptr;
     std::optional<QByteArray> folderPath_;
 };
 
@@ -128,6 +131,8 @@ QStringList leftAloneLines(const UndoReport &report);
 // the one on show; «Отменить нельзя: запись повреждена»; «Нечего отменять».
 QString undoItemText(const UndoOffer &offer, bool folderShown);
 // «Повторить: переименование 30 файл(-ов)», «Нечего повторять».
+// Why an undo or redo cannot be had, in a few words: «запись повреждена».
+QString refusalText(UndoOffer::Status status);
 QString redoItemText(const UndoOffer &offer);
 // «Вернуть оставшиеся (2)».
 QString retryItemText(const UndoOffer &offer);
