@@ -162,6 +162,8 @@ private Q_SLOTS:
     void killedMidChain_data();
     void killedMidChain();
     void manyJobsStayBounded();
+    void chainStopsAtABadJournal_data();
+    void chainStopsAtABadJournal();
     void secondNameOfACaseChange_data();
     void secondNameOfACaseChange();
 };
@@ -553,6 +555,53 @@ void TestHistory::manyJobsStayBounded()
     QCOMPARE(dir.names(), QByteArrayList{"J1_0.txt"});
     QVERIFY(history.undo(key).report.complete());
     QCOMPARE(dir.names(), QByteArrayList{"J0_0.txt"});
+}
+
+void TestHistory::chainStopsAtABadJournal_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("damaged") << "damaged" << int(UndoOffer::Status::Damaged)
+                             << "Нельзя: запись повреждена";
+    QTest::newRow("from another machine") << "other machine" << int(UndoOffer::Status::OtherMachine)
+                                          << "Нельзя: запись с другого компьютера";
+}
+
+// A journal in the middle of a chain that cannot be read: the walk back
+// stops there and says why; nothing older is undone past it.
+void TestHistory::chainStopsAtABadJournal()
+{
+    QFETCH(QString, bad);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    TempFolder dir, state;
+    QVERIFY(dir.create("a.txt", "a") && dir.create("b.txt", "b"));
+    FolderHistory history(FileSystem::real(), state.path(), QByteArray("this machine"));
+    FolderHistory elsewhere(FileSystem::real(), state.path(), QByteArray("another machine"));
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled, 2);
+    FolderHistory &middle = bad == QLatin1String("other machine") ? elsewhere : history;
+    QCOMPARE(jobIn(middle, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled, 2);
+    const FolderSnapshot afterB = snapshotOf(dir.path());
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("C")).journalled, 2);
+    const FolderKey key = keyOf(dir.path());
+    const std::vector<HistoryStep> chain = history.chain(key);
+    QCOMPARE(chain.size(), size_t(3));
+    if (bad == QLatin1String("damaged")) {
+        QFile f(QString::fromUtf8(history.jobsFolder() + '/' + chain[1].journal));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - 70)); // a byte of the last entry
+        QCOMPARE(f.write("#"), qint64(1));
+    }
+    QVERIFY(history.undo(key).report.complete());
+    QCOMPARE(snapshotOf(dir.path()), afterB);
+    QCOMPARE(int(history.offer(key, Action::Undo).status), status);
+    QCOMPARE(undoItemText(history.offer(key, Action::Undo), true),
+             QStringLiteral("Отменить нельзя: ") + said.mid(8));
+    const FolderHistory::Outcome refused = history.undo(key);
+    QCOMPARE(refused.kind, Kind::Refused);
+    QCOMPARE(outcomeStatusText(Action::Undo, refused), said);
+    QCOMPARE(snapshotOf(dir.path()), afterB);
 }
 
 void TestHistory::secondNameOfACaseChange_data()

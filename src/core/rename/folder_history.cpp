@@ -148,7 +148,7 @@ std::optional<std::pair<HistoryStep, FolderKey>>
 FolderHistory::newestElsewhere(const FolderKey &except) const
 {
     for (const Kept &k : all()) {
-        if (k.record && !except.matches(*k.record) &&
+        if (k.record && !k.record->foreign && !except.matches(*k.record) &&
             k.record->state != RenameJournal::State::Undone &&
             k.record->state != RenameJournal::State::UndoneInPart)
             return std::make_pair(stepOf(k.name, *k.record, k.startedNs), keyOfRecord(*k.record));
@@ -274,7 +274,7 @@ void FolderHistory::prune(const FolderKey *locked)
     // The newest job of each folder stays, whatever the bounds.
     std::vector<char> newestOfFolder(kept.size(), 0);
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (!kept[i].record)
+        if (!kept[i].record || kept[i].record->foreign)
             continue;
         bool seen = false;
         for (size_t j = 0; j < i && !seen; ++j)
@@ -291,7 +291,7 @@ void FolderHistory::prune(const FolderKey *locked)
     QHash<QByteArray, bool> mayTouch;
     std::vector<OpenFile> locks;
     const auto mayGo = [&](const Kept &k) {
-        if (!k.record)
+        if (!k.record || k.record->foreign)
             return true; // offers nothing to anyone
         const FolderKey key = keyOfRecord(*k.record);
         if (locked && locked->matches(*k.record))
