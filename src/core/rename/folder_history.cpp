@@ -156,6 +156,18 @@ FolderHistory::newestElsewhere(const FolderKey &except) const
     return std::nullopt;
 }
 
+RenameUndo FolderHistory::undoFor(RenameJournal &journal, const FolderKey &folder,
+                                  Action action) const
+{
+    RenameUndo undo(fs_, journal,
+                    action == Action::Redo ? RenameUndo::Direction::Forward
+                                           : RenameUndo::Direction::Back);
+    undo.setFolderPath(folder.path);
+    undo.setRetry(action == Action::Retry);
+    undo.setJournalFileSystem(stateFs_);
+    return undo;
+}
+
 UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
 {
     const std::vector<HistoryStep> steps = chain(folder);
@@ -163,13 +175,7 @@ UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
     if (at < 0)
         return {};
     RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal);
-    RenameUndo undo(fs_, journal,
-                    action == Action::Redo ? RenameUndo::Direction::Forward
-                                           : RenameUndo::Direction::Back);
-    undo.setFolderPath(folder.path);
-    undo.setRetry(action == Action::Retry);
-    undo.setJournalFileSystem(stateFs_);
-    return undo.offer();
+    return undoFor(journal, folder, action).offer();
 }
 
 QByteArray FolderHistory::lockName(const FolderKey &folder) const
@@ -223,12 +229,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
         return out;
     out.step = steps[size_t(at)];
     RenameJournal journal(jobs_, machineId_, out.step.journal);
-    RenameUndo undo(fs_, journal,
-                    action == Action::Redo ? RenameUndo::Direction::Forward
-                                           : RenameUndo::Direction::Back);
-    undo.setFolderPath(folder.path);
-    undo.setRetry(action == Action::Retry);
-    undo.setJournalFileSystem(stateFs_);
+    RenameUndo undo = undoFor(journal, folder, action);
     // A file of this job that a later job renamed, and whose undo could not
     // bring it back, stands under that job's name: found by its inode.
     std::optional<QHash<std::uint64_t, QByteArrayList>> later;

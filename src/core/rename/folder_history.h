@@ -146,6 +146,8 @@ private:
         std::optional<RenameJournal::Record> record; // its start, when it has one
     };
     std::vector<Kept> all() const; // newest first
+    // The undo (or redo) of one journal of `folder`.
+    RenameUndo undoFor(RenameJournal &journal, const FolderKey &folder, Action action) const;
     QByteArray lockName(const FolderKey &folder) const;
     bool remove(const QByteArray &name) const;
 
