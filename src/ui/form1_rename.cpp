@@ -101,7 +101,6 @@ void Form1::Command2_Click()
         pauseAfterRenames(fs_, folder_->path(), [&](auto until) {
             job.finish(report);
             KeepJobJournal(std::move(journal), report);
-            ShowUndoOffer();
             (void)newKeys.make(report.newNames, until);
         });
         ShowJobResult(report);
@@ -110,6 +109,7 @@ void Form1::Command2_Click()
     // summary says so.
     (void)folder_->refresh(&newKeys);
     ShowFileSummary();
+    ShowUndoOffer();
     announce(resultAnnouncement(*this));
 }
 
@@ -247,8 +247,10 @@ void Form1::ShowUndoOffer()
 {
     const std::optional<FolderKey> key = ShownFolderKey();
     const FolderKey here = key ? *key : FolderKey{};
+    // One reading of the history for all the items.
+    const FolderHistory::Offers offers = history_->offers(here);
     // Undo: the newest job of the folder on show not undone, or why not.
-    const UndoOffer undo = key ? history_->offer(here, FolderHistory::Action::Undo) : UndoOffer{};
+    const UndoOffer &undo = offers.undo;
     if (key && UnjournalledHere(here)) {
         const QString text = unjournalledItemText(unjournalled_->second);
         undoAction_->setEnabled(false);
@@ -262,7 +264,7 @@ void Form1::ShowUndoOffer()
     undoAction_->setShortcut(QKeySequence::Undo); // shown beside the text
 
     // Redo: the job undone last.
-    const UndoOffer redo = key ? history_->offer(here, FolderHistory::Action::Redo) : UndoOffer{};
+    const UndoOffer &redo = offers.redo;
     redoAction_->setVisible(redo.status != UndoOffer::Status::Nothing);
     redoAction_->setEnabled(redo.status == UndoOffer::Status::Ready);
     redoAction_->setText(redoItemText(redo));
@@ -275,9 +277,9 @@ void Form1::ShowUndoOffer()
     retryAction_->setToolTip(retryItemText(retry));
 
     // The newest job of another folder, as before.
-    const auto elsewhere = history_->newestElsewhere(here);
+    const auto &elsewhere = offers.elsewhere;
     if (elsewhere) {
-        const UndoOffer other = history_->offer(elsewhere->second, FolderHistory::Action::Undo);
+        const UndoOffer &other = offers.elsewhereUndo;
         otherUndoAction_->setVisible(other.status != UndoOffer::Status::Nothing);
         otherUndoAction_->setEnabled(other.status == UndoOffer::Status::Ready);
         QString text = undoItemText(other, false);

@@ -110,8 +110,14 @@ std::vector<FolderHistory::Kept> FolderHistory::all() const
 
 std::vector<HistoryStep> FolderHistory::chain(const FolderKey &folder) const
 {
+    return chainOf(all(), folder);
+}
+
+std::vector<HistoryStep> FolderHistory::chainOf(const std::vector<Kept> &kept,
+                                                const FolderKey &folder) const
+{
     std::vector<HistoryStep> out;
-    for (const Kept &k : all()) {
+    for (const Kept &k : kept) {
         if (k.record && folder.matches(*k.record))
             out.push_back(stepOf(k.name, *k.record, k.startedNs));
     }
@@ -147,7 +153,13 @@ int FolderHistory::stepFor(const std::vector<HistoryStep> &chain, Action action)
 std::optional<std::pair<HistoryStep, FolderKey>>
 FolderHistory::newestElsewhere(const FolderKey &except) const
 {
-    for (const Kept &k : all()) {
+    return newestElsewhereOf(all(), except);
+}
+
+std::optional<std::pair<HistoryStep, FolderKey>>
+FolderHistory::newestElsewhereOf(const std::vector<Kept> &kept, const FolderKey &except) const
+{
+    for (const Kept &k : kept) {
         if (k.record && !k.record->foreign && !except.matches(*k.record) &&
             k.record->state != RenameJournal::State::Undone &&
             k.record->state != RenameJournal::State::UndoneInPart)
@@ -170,7 +182,27 @@ RenameUndo FolderHistory::undoFor(RenameJournal &journal, const FolderKey &folde
 
 UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
 {
-    const std::vector<HistoryStep> steps = chain(folder);
+    return offerOf(chain(folder), folder, action);
+}
+
+FolderHistory::Offers FolderHistory::offers(const FolderKey &folder) const
+{
+    const std::vector<Kept> kept = all();
+    const std::vector<HistoryStep> steps = chainOf(kept, folder);
+    Offers out;
+    out.undo = offerOf(steps, folder, Action::Undo);
+    out.redo = offerOf(steps, folder, Action::Redo);
+    out.retry = offerOf(steps, folder, Action::Retry);
+    out.elsewhere = newestElsewhereOf(kept, folder);
+    if (out.elsewhere)
+        out.elsewhereUndo =
+            offerOf(chainOf(kept, out.elsewhere->second), out.elsewhere->second, Action::Undo);
+    return out;
+}
+
+UndoOffer FolderHistory::offerOf(const std::vector<HistoryStep> &steps, const FolderKey &folder,
+                                 Action action) const
+{
     const int at = stepFor(steps, action);
     if (at < 0)
         return {};

@@ -113,6 +113,14 @@ public:
 
     // What the action would do now, read without renaming anything.
     UndoOffer offer(const FolderKey &folder, Action action) const;
+    // All that a menu offers for a folder, from one reading of the jobs
+    // folder: undo, redo, retry, and the newest job of another folder.
+    struct Offers {
+        UndoOffer undo, redo, retry;
+        std::optional<std::pair<HistoryStep, FolderKey>> elsewhere;
+        UndoOffer elsewhereUndo;
+    };
+    Offers offers(const FolderKey &folder) const;
     // Takes the folder's lock and runs the action on its chain.
     Outcome run(const FolderKey &folder, Action action, const Progress &progress = {});
     Outcome undo(const FolderKey &folder, const Progress &progress = {})
@@ -146,6 +154,11 @@ private:
         std::optional<RenameJournal::Record> record; // its start, when it has one
     };
     std::vector<Kept> all() const; // newest first
+    std::vector<HistoryStep> chainOf(const std::vector<Kept> &kept, const FolderKey &folder) const;
+    std::optional<std::pair<HistoryStep, FolderKey>>
+    newestElsewhereOf(const std::vector<Kept> &kept, const FolderKey &except) const;
+    UndoOffer offerOf(const std::vector<HistoryStep> &steps, const FolderKey &folder,
+                      Action action) const;
     // The undo (or redo) of one journal of `folder`.
     RenameUndo undoFor(RenameJournal &journal, const FolderKey &folder, Action action) const;
     QByteArray lockName(const FolderKey &folder) const;
