@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +160,9 @@ private Q_SLOTS:
     void olderJobFindsFilesUnderANewerName();
     void fileSavedOverDuringTheJob();
     void markOnlyAfterTheFolderIsFlushed();
+    void markFailsHalfWayThroughAChain_data();
+    void markFailsHalfWayThroughAChain();
+    void twoUndosAtOnce();
     void killedMidChain_data();
     void killedMidChain();
     void manyJobsStayBounded();
@@ -464,6 +468,84 @@ void TestHistory::markOnlyAfterTheFolderIsFlushed()
     QCOMPARE(history.redo(key).report.restored, qsizetype(3));
     QCOMPARE(calls, (QStringList{"flush folder", "mark", "flush mark"}));
     QCOMPARE(history.chain(key).front().state, RenameJournal::State::Finished);
+}
+
+void TestHistory::markFailsHalfWayThroughAChain_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("the state folder read-only: the mark refused")
+        << int(FaultyFileSystem::Call::WriteAt) << EROFS;
+    QTest::newRow("the state folder full: the mark refused")
+        << int(FaultyFileSystem::Call::WriteAt) << ENOSPC;
+    QTest::newRow("the mark not flushed") << int(FaultyFileSystem::Call::FlushFile) << EIO;
+    QTest::newRow("the journal not opened") << int(FaultyFileSystem::Call::OpenFile) << EACCES;
+}
+
+// Two jobs; the state folder fails as the newer one's undo is marked: the
+// files are back, the history does not say so, and once the state folder
+// works again the walk goes on, every job undone once, to the originals.
+void TestHistory::markFailsHalfWayThroughAChain()
+{
+    QFETCH(int, call);
+    QFETCH(int, error);
+    TempFolder dir, state;
+    QVERIFY(cameraFiles(dir, 3));
+    const FolderSnapshot original = snapshotOf(dir.path());
+    FaultyFileSystem stateFs;
+    FolderHistory history(FileSystem::real(), state.path(), std::nullopt, &stateFs);
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled, 3);
+    const FolderSnapshot afterA = snapshotOf(dir.path());
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled, 3);
+    const FolderKey key = keyOf(dir.path());
+    stateFs.setRule([&](FaultyFileSystem::Call c, const QByteArray &path) {
+        return c == FaultyFileSystem::Call(call) && path.endsWith(".journal") ? error : 0;
+    });
+    const FolderHistory::Outcome failed = history.undo(key);
+    QCOMPARE(failed.report.restored, qsizetype(3));
+    QVERIFY(failed.report.markError);
+    QCOMPARE(snapshotOf(dir.path()), afterA);
+    // Where the mark was never written the job still stands; a mark written
+    // but not flushed may stand or not, and says no more than is there.
+    if (call != int(FaultyFileSystem::Call::FlushFile))
+        QCOMPARE(history.chain(key).front().state, RenameJournal::State::Finished);
+    stateFs.clear();
+    int undos = 0;
+    for (FolderHistory::Outcome o = history.undo(key); o.kind == Kind::Done;
+         o = history.undo(key), ++undos)
+        QVERIFY(o.report.alone() == 0 && !o.report.markError);
+    QCOMPARE(snapshotOf(dir.path()), original);
+    QVERIFY(undos >= 1 && undos <= 2); // B again where unmarked, then A
+}
+
+// Two undos of one folder at the same moment (two windows, or a window and
+// the terminal): one runs, the other finds the folder busy or runs after it;
+// never both at once, and every file stands under one name.
+void TestHistory::twoUndosAtOnce()
+{
+    TempFolder dir, state;
+    QVERIFY(cameraFiles(dir, 200));
+    const FolderSnapshot original = snapshotOf(dir.path());
+    FolderHistory setup(FileSystem::real(), state.path());
+    QVERIFY(jobIn(setup, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled > 0);
+    const FolderSnapshot afterA = snapshotOf(dir.path());
+    QVERIFY(jobIn(setup, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled > 0);
+    const FolderKey key = keyOf(dir.path());
+    for (int round = 0; round < 3; ++round) {
+        FolderHistory one(FileSystem::real(), state.path()), two(FileSystem::real(), state.path());
+        Kind a = Kind::Nothing, b = Kind::Nothing;
+        std::thread first([&] { a = one.undo(key).kind; });
+        std::thread second([&] { b = two.undo(key).kind; });
+        first.join();
+        second.join();
+        const int ran = int(a == Kind::Done) + int(b == Kind::Done);
+        QVERIFY2(ran >= 1 && (ran == 2 || a == Kind::Busy || b == Kind::Busy),
+                 qPrintable(QStringLiteral("%1 %2").arg(int(a)).arg(int(b))));
+        const FolderSnapshot now = snapshotOf(dir.path());
+        QVERIFY(now == (ran == 2 ? original : afterA));
+        while (setup.redo(key).kind == Kind::Done) {
+        }
+    }
 }
 
 void TestHistory::killedMidChain_data()
