@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void twoWindows_data();
     void twoWindows();
     void folderBusy();
+    void listedAgainOnlyWhenChanged();
     void jobOfAnotherFolder();
     void tooltipsPlainAndTrue_data();
     void tooltipsPlainAndTrue();
@@ -522,6 +524,40 @@ void TestUndoWindow::folderBusy()
     lock = FsError{};
     ctrlZInFileList(win.w);
     QCOMPARE(dir.names(), original);
+}
+
+// Brought to the front, a window reads its folder again only when its chain
+// or (where no watch vouches for the listing) its change time differs from
+// what it listed; a change on disk is listed without it.
+void TestUndoWindow::listedAgainOnlyWhenChanged()
+{
+    TempFolder dir, state;
+    StateHome home(state.path());
+    QVERIFY(threeFiles(dir));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    win.w.Command2->click();
+    const auto activate = [&] {
+        QEvent e(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&win.w, &e);
+    };
+    const auto listings = [&] { return win.fs.callCount(FaultyFileSystem::Call::ListFolder); };
+    int before = listings();
+    activate();
+    QCOMPARE(listings(), before); // nothing changed: nothing read
+
+    // Another (a window, the terminal) undoes the job.
+    FolderHistory other(FileSystem::real());
+    QVERIFY(other.undo(*folderKeyOf(FileSystem::real(), dir.path())).report.complete());
+    activate();
+    QCOMPARE(listings(), before + 1);
+    QCOMPARE(shown(*win.w.File1), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    before = listings();
+    activate();
+    QCOMPARE(listings(), before);
+
+    // A file made there: the folder's watch brings it into the list.
+    QVERIFY(dir.create("d.txt", "d"));
+    QTRY_COMPARE(shown(*win.w.File1), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
 }
 
 // The newest job of another folder is offered beside the folder on show,
