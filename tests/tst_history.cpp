@@ -474,12 +474,17 @@ void TestHistory::markFailsHalfWayThroughAChain_data()
 {
     QTest::addColumn<int>("call");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("file"); // how the failing file's name ends
     QTest::newRow("the state folder read-only: the mark refused")
-        << int(FaultyFileSystem::Call::WriteAt) << EROFS;
+        << int(FaultyFileSystem::Call::WriteAt) << EROFS << QByteArray(".journal");
     QTest::newRow("the state folder full: the mark refused")
-        << int(FaultyFileSystem::Call::WriteAt) << ENOSPC;
-    QTest::newRow("the mark not flushed") << int(FaultyFileSystem::Call::FlushFile) << EIO;
-    QTest::newRow("the journal not opened") << int(FaultyFileSystem::Call::OpenFile) << EACCES;
+        << int(FaultyFileSystem::Call::WriteAt) << ENOSPC << QByteArray(".journal");
+    QTest::newRow("the mark not flushed")
+        << int(FaultyFileSystem::Call::FlushFile) << EIO << QByteArray(".journal");
+    QTest::newRow("the journal not opened")
+        << int(FaultyFileSystem::Call::OpenFile) << EACCES << QByteArray(".journal");
+    QTest::newRow("no lock to be had: the files come back all the same")
+        << int(FaultyFileSystem::Call::OpenFile) << EROFS << QByteArray(".lock");
 }
 
 // Two jobs; the state folder fails as the newer one's undo is marked: the
@@ -489,26 +494,29 @@ void TestHistory::markFailsHalfWayThroughAChain()
 {
     QFETCH(int, call);
     QFETCH(int, error);
+    QFETCH(QByteArray, file);
     TempFolder dir, state;
     QVERIFY(cameraFiles(dir, 3));
     const FolderSnapshot original = snapshotOf(dir.path());
     FaultyFileSystem stateFs;
+    const bool marked = file == ".lock";
     FolderHistory history(FileSystem::real(), state.path(), std::nullopt, &stateFs);
     QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled, 3);
     const FolderSnapshot afterA = snapshotOf(dir.path());
     QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled, 3);
     const FolderKey key = keyOf(dir.path());
     stateFs.setRule([&](FaultyFileSystem::Call c, const QByteArray &path) {
-        return c == FaultyFileSystem::Call(call) && path.endsWith(".journal") ? error : 0;
+        return c == FaultyFileSystem::Call(call) && path.endsWith(file) ? error : 0;
     });
     const FolderHistory::Outcome failed = history.undo(key);
     QCOMPARE(failed.report.restored, qsizetype(3));
-    QVERIFY(failed.report.markError);
+    QCOMPARE(bool(failed.report.markError), !marked);
     QCOMPARE(snapshotOf(dir.path()), afterA);
     // Where the mark was never written the job still stands; a mark written
     // but not flushed may stand or not, and says no more than is there.
     if (call != int(FaultyFileSystem::Call::FlushFile))
-        QCOMPARE(history.chain(key).front().state, RenameJournal::State::Finished);
+        QCOMPARE(history.chain(key).front().state,
+                 marked ? RenameJournal::State::Undone : RenameJournal::State::Finished);
     stateFs.clear();
     int undos = 0;
     for (FolderHistory::Outcome o = history.undo(key); o.kind == Kind::Done;

@@ -244,17 +244,13 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
 {
     Outcome out;
     auto held = lock(folder);
-    if (!held) {
-        if (held.error().code == EWOULDBLOCK) {
-            out.kind = Outcome::Kind::Busy;
-            return out;
-        }
-        // No lock to be had (the state folder read-only): nothing is done
-        // that two could do at once.
-        out.kind = Outcome::Kind::Refused;
-        out.report.offer.status = UndoOffer::Status::Nothing;
+    if (!held && held.error().code == EWOULDBLOCK) {
+        out.kind = Outcome::Kind::Busy;
         return out;
     }
+    // No lock to be had at all (the state folder read-only or full): the
+    // files come back all the same, as a job renames them, with every step
+    // refusing to replace a name.
     const std::vector<HistoryStep> steps = chain(folder);
     const int at = stepFor(steps, action);
     if (at < 0)
@@ -373,8 +369,6 @@ QString outcomeStatusText(FolderHistory::Action action, const FolderHistory::Out
                                          : QStringLiteral("Нечего отменять");
     case Kind::Refused:
         // The reason alone, in the words of the menu item: the line is short.
-        if (r.offer.status == UndoOffer::Status::Nothing)
-            return QStringLiteral("Нельзя: нет доступа к журналам");
         return QStringLiteral("Нельзя: ") + refusalText(r.offer.status);
     case Kind::Done:
         break;

@@ -121,7 +121,8 @@ public:
         UndoOffer elsewhereUndo;
     };
     Offers offers(const FolderKey &folder) const;
-    // Takes the folder's lock and runs the action on its chain.
+    // Takes the folder's lock and runs the action on its chain (without the
+    // lock where none can be had, the state folder read-only or full).
     Outcome run(const FolderKey &folder, Action action, const Progress &progress = {});
     Outcome undo(const FolderKey &folder, const Progress &progress = {})
     {

@@ -437,8 +437,9 @@ QString refusalText(UndoOffer::Status status)
         return QStringLiteral("по этому пути другая папка");
     case UndoOffer::Status::AlreadyUndone:
         return QStringLiteral("уже отменено");
-    case UndoOffer::Status::Ready:
     case UndoOffer::Status::Nothing:
+        return QStringLiteral("записи нет");
+    case UndoOffer::Status::Ready:
         break;
     }
     return {};
