@@ -11,6 +11,7 @@
 #include "cli/terminal.h"
 #include "core/fs/faulty_file_system.h"
 #include "core/fs/file_system.h"
+#include "core/rename/folder_history.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
@@ -154,8 +155,10 @@ private Q_SLOTS:
     void closedPipe();
     void windowUndoesTerminalJob();
     void ctrlCStopsAfterTheRenameUnderWay();
-    void undoAndHistory();
+    void undoRedoAndHistory();
     void terminalUndoesWindowJob();
+    void secondJobWaitsForTheFirst_data();
+    void secondJobWaitsForTheFirst();
 };
 
 void TestTerminal::shownName_data()
@@ -525,43 +528,48 @@ void TestTerminal::ctrlCStopsAfterTheRenameUnderWay()
     QCOMPARE(dir.names(), before);
 }
 
-void TestTerminal::undoAndHistory()
+void TestTerminal::undoRedoAndHistory()
 {
     Home home;
     TempFolder dir;
     QVERIFY(home.isValid() && makeFiles(dir, {"a.txt", "b.txt"}));
     const QString folder = dir.pathText();
-    const QByteArrayList original{"a.txt", "b.txt"};
-    QCOMPARE(runProgram(home, {"history", folder}).out,
-             QByteArray("Переименований в этой папке не было\n"));
+    const QByteArrayList original{"a.txt", "b.txt"}, p{"P0.txt", "P1.txt"}, q{"Q0.txt", "Q1.txt"};
     QCOMPARE(runProgram(home, {"rename", "P", folder}).status, 0);
-    QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "P1.txt"}));
+    QCOMPARE(runProgram(home, {"rename", "Q", folder}).status, 0);
+    QCOMPARE(dir.names(), q);
 
     Ran history = runProgram(home, {"history", folder});
     QCOMPARE(history.status, 0);
-    QVERIFY2(history.out.endsWith("  2 файл(-ов)  выполнено  ← tarsiko undo\n"), history.out);
+    QByteArrayList lines = history.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains("2 файл(-ов)  выполнено  ← tarsiko undo"), lines[0]);
+    QVERIFY(!lines[1].contains("←"));
 
-    Ran undo = runProgram(home, {"undo", folder});
-    QCOMPARE(undo.status, 0);
-    QCOMPARE(undo.out, QByteArray("Отменено: 2 файл(-ов)\n"));
-    QCOMPARE(dir.names(), original);
-
-    // One undo is all a job gets: the next has nothing to do.
-    undo = runProgram(home, {"undo", "--json", folder});
-    QCOMPARE(undo.status, 1);
-    const QJsonObject nothing = QJsonDocument::fromJson(undo.out).object();
-    QCOMPARE(nothing.value("status").toString(), QStringLiteral("nothing"));
-    QCOMPARE(nothing.value("text").toString(), QStringLiteral("Нечего отменять"));
-    QCOMPARE(runProgram(home, {"undo", folder}).errWithoutRootLine(),
-             QByteArray("tarsiko: Нечего отменять"));
+    struct Step {
+        const char *command;
+        int status;
+        QByteArrayList after;
+    };
+    const Step steps[] = {{"undo", 0, p},        {"redo", 0, q},        {"undo", 0, p},
+                          {"undo", 0, original}, {"undo", 1, original}, {"redo", 0, p}};
+    for (const Step &s : steps) {
+        const Ran ran = runProgram(home, {QString::fromLatin1(s.command), folder});
+        QCOMPARE(ran.status, s.status);
+        QCOMPARE(dir.names(), s.after);
+        if (s.status == 1)
+            QVERIFY2(ran.errWithoutRootLine().contains("Нечего отменять"), ran.err);
+    }
 
     history = runProgram(home, {"history", "--json", folder});
+    QCOMPARE(history.status, 0);
     const QJsonArray jobs = QJsonDocument::fromJson(history.out).object().value("jobs").toArray();
-    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.size(), 2);
     QCOMPARE(jobs[0].toObject().value("state").toString(), QStringLiteral("undone"));
-    QCOMPARE(jobs[0].toObject().value("files").toInt(), 2);
-    QCOMPARE(jobs[0].toObject().value("undo_takes").toBool(), false);
-    QCOMPARE(dir.names(), original);
+    QCOMPARE(jobs[0].toObject().value("redo_takes").toBool(), true);
+    QCOMPARE(jobs[1].toObject().value("state").toString(), QStringLiteral("done"));
+    QCOMPARE(jobs[1].toObject().value("undo_takes").toBool(), true);
+    QCOMPARE(jobs[1].toObject().value("files").toInt(), 2);
     QCOMPARE(home.settings(), QStringList{});
 }
 
@@ -576,16 +584,54 @@ void TestTerminal::terminalUndoesWindowJob()
         LoadedWindow lw(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Sochi_"));
         lw.w.Command2_Click();
         QCOMPARE(dir.names(), (QByteArrayList{"Sochi_0.txt", "Sochi_1.txt", "Sochi_2.txt"}));
-        // While the window runs, its last job is its own to undo.
-        const Ran held = runProgram(home, {"undo", dir.pathText()});
-        QCOMPARE(held.status, 1);
-        QCOMPARE(dir.names(), (QByteArrayList{"Sochi_0.txt", "Sochi_1.txt", "Sochi_2.txt"}));
     }
     qputenv("XDG_STATE_HOME", oldState);
     const Ran ran = runProgram(home, {"undo", dir.pathText()});
     QCOMPARE(ran.status, 0);
     QCOMPARE(ran.out, QByteArray("Отменено: 3 файл(-ов)\n"));
     QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt"}));
+}
+
+void TestTerminal::secondJobWaitsForTheFirst_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::newRow("rename") << QStringList{"rename", "Q"} << QByteArrayList{"Q0.txt", "Q1.txt"};
+    QTest::newRow("undo") << QStringList{"undo"} << QByteArrayList{"a.txt", "b.txt"};
+}
+
+// Another job of the folder holds its lock (a window's, or a terminal's):
+// the command waits, touches nothing meanwhile, and runs once it is free.
+void TestTerminal::secondJobWaitsForTheFirst()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArrayList, after);
+    Home home;
+    TempFolder dir;
+    QVERIFY(home.isValid() && makeFiles(dir, {"a.txt", "b.txt"}));
+    QCOMPARE(runProgram(home, {"rename", "P", dir.pathText()}).status, 0);
+
+    FolderHistory history(FileSystem::real(), home.state() + "/Tarsiko");
+    auto key = folderKeyOf(FileSystem::real(), dir.path());
+    QVERIFY(key);
+    std::optional<OpenFile> held;
+    {
+        auto lock = history.lock(*key);
+        QVERIFY(lock);
+        held = std::move(*lock);
+    }
+    QProcess p;
+    p.setProcessEnvironment(home.environment());
+    p.start(QStringLiteral(TARSIKO_PROGRAM), command << dir.pathText());
+    QVERIFY(p.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("waiting"), 30000);
+    QCOMPARE(p.state(), QProcess::Running);
+    QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "P1.txt"}));
+    held.reset();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(dir.names(), after);
 }
 
 QTEST_MAIN(TestTerminal)

@@ -24,7 +24,7 @@ QString grouped(long long n)
 } // namespace
 
 ProgressLine::ProgressLine(bool on, QString caption, long long total)
-    : on_(on && total > 0), caption_(std::move(caption)), total_(total), start_(Clock::now())
+    : on_(on), caption_(std::move(caption)), total_(total), start_(Clock::now())
 {
 }
 

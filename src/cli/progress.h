@@ -16,12 +16,20 @@ namespace tarsiko {
 class ProgressLine {
 public:
     using Clock = std::chrono::steady_clock;
+    // A total of 0: told by step(done, total).
     ProgressLine(bool on, QString caption, long long total);
     ~ProgressLine() { end(); }
     // `done` entries of the total have been dealt with.
     void step(long long done)
     {
         if (on_ && (done & 63) == 0)
+            show(done, Clock::now());
+    }
+    // The same, for a job whose total is known only as it runs.
+    void step(long long done, long long total)
+    {
+        total_ = total;
+        if (on_ && total > 0 && (done & 63) == 0)
             show(done, Clock::now());
     }
     void end();

@@ -8,13 +8,12 @@
 #include "core/folder/current_folder.h"
 #include "core/folder/folder_path.h"
 #include "core/fs/file_system.h"
-#include "core/rename/job_journals.h"
+#include "core/rename/folder_history.h"
 #include "core/rename/job_result.h"
 #include "core/rename/naming.h"
 #include "core/rename/plan_forecast.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_plan.h"
-#include "core/rename/rename_undo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,12 +22,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace tarsiko {
@@ -93,11 +91,16 @@ struct OpenedFolder {
     std::optional<FsError> error;
 };
 
+// The folder argument as a path from the root.
+QByteArray folderPath(const TerminalCall &call)
+{
+    return resolveFolderPath(QFile::encodeName(QDir::currentPath()), call.folder);
+}
+
 OpenedFolder readFolder(FileSystem &fs, const TerminalCall &call)
 {
     OpenedFolder opened;
-    const QByteArray working = QFile::encodeName(QDir::currentPath());
-    const QByteArray path = resolveFolderPath(working, call.folder);
+    const QByteArray path = folderPath(call);
     // Opened first on its own, so that a file named for a folder is told so.
     if (auto folder = fs.openFolder(path); !folder) {
         opened.error = folder.error();
@@ -245,11 +248,84 @@ int dryRun(FileSystem &fs, Streams &io, const TerminalCall &call, const CurrentF
     return keptCount(report) > 0 ? exitKept : exitDone;
 }
 
-int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call, CurrentFolder &folder)
+// Said once while a command waits for another job of its folder.
+void tellWaiting(Streams &io, bool &told)
 {
+    if (told)
+        return;
+    io.say(QStringLiteral("папку занимает другое переименование, жду"
+                          " / waiting for another job on this folder"));
+    io.err.flush();
+    told = true;
+}
+
+// The folder's lock, waited for while another job, undo or redo of the
+// folder (in a window or a terminal) holds it; none held (an empty one) where
+// no lock can be had; nothing after Ctrl+C while waiting.
+std::optional<OpenFile> waitForLock(Streams &io, FolderHistory &history, const FolderKey &key)
+{
+    bool told = false;
+    for (;;) {
+        Result<OpenFile> lock = history.lock(key);
+        if (lock)
+            return std::move(*lock);
+        if (lock.error().code != EWOULDBLOCK && lock.error().code != EAGAIN) {
+            // No lock can be had (the state folder read-only or full): the
+            // job runs without it, as the window's does.
+            io.say(QStringLiteral("папку не запереть: ") + strerrorText(lock.error().code) +
+                   QStringLiteral(" / the folder's lock cannot be taken"));
+            return OpenFile();
+        }
+        tellWaiting(io, told);
+        if (stopAsked)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The folder's key, or the status the command ends with.
+std::optional<FolderKey> keyOf(FileSystem &fs, Streams &io, const TerminalCall &call)
+{
+    Result<FolderKey> key = folderKeyOf(fs, folderPath(call));
+    if (!key) {
+        io.say(folderErrorText(call.folder, key.error()));
+        return std::nullopt;
+    }
+    return std::move(*key);
+}
+
+// Ends the program after the rename under way, the journal left as it is
+// on the disk: what undo takes as a job cut short.
+[[noreturn]] void stopNow(Streams &io, ProgressLine &progress, qsizetype done, qsizetype count)
+{
+    progress.end();
+    io.say(QStringLiteral("прервано после %1 из %2 файлов; вернуть имена: tarsiko undo ПАПКА"
+                          " / interrupted")
+               .arg(done)
+               .arg(count));
+    io.err.flush();
+    std::_Exit(exitStopped);
+}
+
+int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call)
+{
+    const std::optional<FolderKey> key = keyOf(fs, io, call);
+    if (!key)
+        return exitWrongCall;
+    FolderHistory history(fs);
     catchStops();
-    JobJournals journals;
-    std::unique_ptr<RenameJournal> journal = journals.fresh();
+    // The folder is read once its lock is held: a job that ran meanwhile
+    // has renamed what is read.
+    const std::optional<OpenFile> lock = waitForLock(io, history, *key);
+    if (!lock)
+        return exitStopped;
+    OpenedFolder opened = readFolder(fs, call);
+    if (opened.error) {
+        io.say(folderErrorText(call.folder, *opened.error));
+        return exitWrongCall;
+    }
+    CurrentFolder &folder = *opened.files;
+    std::unique_ptr<RenameJournal> journal = history.fresh();
     const QString templateText = call.templateText;
     RenameJob job(fs,
                   {folder.path(), call.extension, [&templateText] { return templateText; }, &folder,
@@ -258,21 +334,11 @@ int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call, CurrentFo
     ProgressLine progress(!call.quiet && ::isatty(STDERR_FILENO) == 1,
                           QStringLiteral("Переименование"), folder.count());
     const qsizetype count = folder.count();
-    RenameReport report =
-        job.run({{}, [&](qsizetype i) {
-                     progress.step(i + 1);
-                     if (stopAsked && i + 1 < count) {
-                         // The journal on the disk stands for a job
-                         // cut short: undo takes it as it is.
-                         progress.end();
-                         io.say(QStringLiteral("прервано после %1 из %2 файлов; вернуть"
-                                               " имена: tarsiko undo ПАПКА / interrupted")
-                                    .arg(i + 1)
-                                    .arg(count));
-                         io.err.flush();
-                         std::_Exit(exitStopped);
-                     }
-                 }});
+    RenameReport report = job.run({{}, [&](qsizetype i) {
+                                       progress.step(i + 1);
+                                       if (stopAsked && i + 1 < count)
+                                           stopNow(io, progress, i + 1, count);
+                                   }});
     progress.end();
     if (report.folderError) {
         io.say(folderErrorText(call.folder, *report.folderError));
@@ -280,7 +346,7 @@ int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call, CurrentFo
     }
     const bool undoable = report.journalled > 0 && !report.journalError;
     if (undoable)
-        journals.prune(*journal);
+        history.jobWritten(*key, *journal);
     if (report.journalError)
         io.say(QStringLiteral("журнал не записан, отменить нельзя / the journal could not be"
                               " written, this job cannot be undone: ") +
@@ -301,242 +367,168 @@ int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call, CurrentFo
 
 int rename(FileSystem &fs, Streams &io, const TerminalCall &call)
 {
+    if (!call.dryRun)
+        return renameFiles(fs, io, call);
     OpenedFolder opened = readFolder(fs, call);
     if (opened.error) {
         io.say(folderErrorText(call.folder, *opened.error));
         return exitWrongCall;
     }
-    if (call.dryRun)
-        return dryRun(fs, io, call, *opened.files);
-    return renameFiles(fs, io, call, *opened.files);
+    return dryRun(fs, io, call, *opened.files);
 }
 
-// The folder a command names, open, for its device and inode.
-std::optional<FolderHandle> openNamed(FileSystem &fs, Streams &io, const TerminalCall &call)
+QString stateCode(const HistoryStep &step)
 {
-    const QByteArray working = QFile::encodeName(QDir::currentPath());
-    auto folder = fs.openFolder(resolveFolderPath(working, call.folder));
-    if (!folder) {
-        io.say(folderErrorText(call.folder, folder.error()));
-        return std::nullopt;
-    }
-    return std::move(*folder);
-}
-
-// One job of a folder: its journal's name and what its summary says.
-struct FolderJob {
-    QByteArray name;
-    RenameJournal::Record summary;
-};
-
-// The jobs of the folder (by device and inode), newest first, from the
-// journals the window keeps in <state>/jobs: the names are ids in the order
-// the jobs began.
-std::vector<FolderJob> jobsOf(FileSystem &fs, const QByteArray &jobs, const FolderHandle &folder)
-{
-    std::vector<FolderJob> found;
-    auto dir = fs.openFolder(jobs);
-    if (!dir)
-        return found;
-    auto listing = fs.listFolder(*dir);
-    if (!listing)
-        return found;
-    QByteArrayList names;
-    for (qsizetype i = 0; i < listing->size(); ++i) {
-        if (listing->name(i).endsWith(".journal"))
-            names << listing->name(i).toByteArray();
-    }
-    std::sort(names.begin(), names.end(), std::greater<>());
-    for (const QByteArray &name : names) {
-        const RenameJournal journal(jobs, std::nullopt, name);
-        const RenameJournal::Loaded loaded = journal.loadSummary();
-        if (loaded.record && loaded.record->device == folder.device() &&
-            loaded.record->inode == folder.inode())
-            found.push_back({name, *loaded.record});
-    }
-    return found;
-}
-
-QByteArray jobsFolder()
-{
-    return RenameJournal::defaultFolder() + "/jobs";
-}
-
-void printUndoJson(Streams &io, const QByteArray &folder, const QString &status,
-                   const QString &text, const UndoReport *report)
-{
-    QJsonObject top;
-    top.insert(QStringLiteral("command"), QStringLiteral("undo"));
-    putName(top, QStringLiteral("folder"), folder);
-    top.insert(QStringLiteral("status"), status);
-    top.insert(QStringLiteral("text"), text);
-    top.insert(QStringLiteral("restored"), qint64(report ? report->restored : 0));
-    top.insert(QStringLiteral("left"), qint64(report ? report->left : 0));
-    QJsonArray left;
-    if (report) {
-        for (const KeptEntry &k : report->leftEntries) {
-            QJsonObject o;
-            putName(o, QStringLiteral("name"), k.entry);
-            o.insert(QStringLiteral("reason"), keptReasonCode(k));
-            o.insert(QStringLiteral("text"), keptReason(k));
-            left.append(o);
-        }
-    }
-    top.insert(QStringLiteral("left_files"), left);
-    io.out.write(QByteArrayView(QJsonDocument(top).toJson(QJsonDocument::Indented)));
-}
-
-// Undoes the newest job of the folder that was not undone, as the window's
-// Ctrl+Z does: every file still under its new name goes back when its old
-// name is free.
-int undoLastJob(FileSystem &fs, Streams &io, const TerminalCall &call)
-{
-    const std::optional<FolderHandle> folder = openNamed(fs, io, call);
-    if (!folder)
-        return exitWrongCall;
-    const QByteArray jobs = jobsFolder();
-    const std::vector<FolderJob> found = jobsOf(fs, jobs, *folder);
-    const auto newest = std::find_if(found.begin(), found.end(), [](const FolderJob &j) {
-        return j.summary.state != RenameJournal::State::Undone;
-    });
-    auto nothing = [&](const QString &why) {
-        if (call.json)
-            printUndoJson(io, folder->path(), QStringLiteral("nothing"), why, nullptr);
-        else
-            io.say(why);
-        return exitKept;
-    };
-    if (newest == found.end())
-        return nothing(QStringLiteral("Нечего отменять"));
-    RenameJournal journal(jobs, std::nullopt, newest->name);
-    // A running window holds the journal of its last job: that job is the
-    // window's to undo.
-    if (!journal.hold())
-        return nothing(QStringLiteral("Эту работу держит открытое окно: отмените её там (Ctrl+Z)"));
-    RenameUndo undo(fs, journal);
-    const UndoOffer offer = undo.offer();
-    if (offer.status != UndoOffer::Status::Ready)
-        return nothing(undoToolTip(offer));
-    catchStops();
-    ProgressLine progress(!call.quiet && ::isatty(STDERR_FILENO) == 1,
-                          QStringLiteral("Отмена переименования"), offer.files);
-    const UndoReport report = undo.run([&](qsizetype done, qsizetype count) {
-        progress.step(done);
-        if (stopAsked && done < count) {
-            progress.end();
-            io.say(QStringLiteral("прервано после %1 из %2 файлов; tarsiko undo ПАПКА"
-                                  " закончит / interrupted")
-                       .arg(done)
-                       .arg(count));
-            io.err.flush();
-            std::_Exit(exitStopped);
-        }
-    });
-    progress.end();
-    JobJournals(RenameJournal::defaultFolder()).prune(journal);
-    const QString text = QStringLiteral("Отменено: %1 файл(-ов)").arg(report.restored);
-    const QString left = undoResultText(report);
-    if (call.json)
-        printUndoJson(io, folder->path(), QStringLiteral("done"), text, &report);
-    else if (!call.quiet)
-        io.out.line(text.toUtf8());
-    if (!left.isEmpty())
-        io.err.line(left.toUtf8());
-    return report.left > 0 ? exitKept : exitDone;
-}
-
-// The journals of this build keep no undone job to do again.
-int redoLastUndo(Streams &io, const TerminalCall &call)
-{
-    (void)call;
-    io.say(QStringLiteral("Нечего повторять: отменённые работы не хранятся"
-                          " / nothing to redo: undone jobs are not kept"));
-    return exitKept;
-}
-
-QString stateCode(RenameJournal::State state)
-{
-    switch (state) {
+    switch (step.state) {
     case RenameJournal::State::Running:
         return QStringLiteral("interrupted");
     case RenameJournal::State::Finished:
         return QStringLiteral("done");
     case RenameJournal::State::Undone:
         return QStringLiteral("undone");
+    case RenameJournal::State::UndoneInPart:
+        return QStringLiteral("undone_in_part");
     }
     return QStringLiteral("done");
 }
 
-QString stateText(RenameJournal::State state)
+QString stateText(const HistoryStep &step)
 {
-    switch (state) {
+    switch (step.state) {
     case RenameJournal::State::Running:
         return QStringLiteral("прервано");
     case RenameJournal::State::Finished:
         return QStringLiteral("выполнено");
     case RenameJournal::State::Undone:
         return QStringLiteral("отменено");
+    case RenameJournal::State::UndoneInPart:
+        return QStringLiteral("отменено не до конца: осталось %1").arg(step.left);
     }
     return {};
 }
 
-// The folder's jobs, newest first: when each began, how many files, and
-// whether it was undone; the one an undo would take is marked.
+QDateTime startOf(const HistoryStep &step)
+{
+    return QDateTime::fromMSecsSinceEpoch(step.startedNs / 1000000, Qt::UTC);
+}
+
 int showHistory(FileSystem &fs, Streams &io, const TerminalCall &call)
 {
-    const std::optional<FolderHandle> folder = openNamed(fs, io, call);
-    if (!folder)
+    const std::optional<FolderKey> key = keyOf(fs, io, call);
+    if (!key)
         return exitWrongCall;
-    const std::vector<FolderJob> found = jobsOf(fs, jobsFolder(), *folder);
-    qsizetype undoAt = -1;
-    for (size_t i = 0; i < found.size() && undoAt < 0; ++i) {
-        if (found[i].summary.state != RenameJournal::State::Undone)
-            undoAt = qsizetype(i);
-    }
-    auto startOf = [](const RenameJournal::Record &r) {
-        return QDateTime::fromMSecsSinceEpoch(r.startedNs / 1000000, Qt::UTC);
-    };
-    auto filesOf = [](const RenameJournal::Record &r) {
-        return r.renamed >= 0 ? r.renamed : r.count;
-    };
+    const FolderHistory history(fs);
+    const std::vector<HistoryStep> chain = history.chain(*key);
+    const int undoAt = FolderHistory::stepFor(chain, FolderHistory::Action::Undo);
+    const int redoAt = FolderHistory::stepFor(chain, FolderHistory::Action::Redo);
     if (call.json) {
-        QJsonArray list;
-        for (size_t i = 0; i < found.size(); ++i) {
-            const RenameJournal::Record &r = found[i].summary;
+        QJsonArray jobs;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const HistoryStep &s = chain[i];
             QJsonObject o;
             o.insert(QStringLiteral("started"),
-                     r.startedNs ? QJsonValue(startOf(r).toString(Qt::ISODateWithMs))
+                     s.startedNs ? QJsonValue(startOf(s).toString(Qt::ISODateWithMs))
                                  : QJsonValue(QJsonValue::Null));
-            o.insert(QStringLiteral("files"), qint64(filesOf(r)));
-            o.insert(QStringLiteral("state"), stateCode(r.state));
-            o.insert(QStringLiteral("text"), stateText(r.state));
-            o.insert(QStringLiteral("undo_takes"), qsizetype(i) == undoAt);
-            o.insert(QStringLiteral("redo_takes"), false);
-            putName(o, QStringLiteral("recorded_folder"), r.folder);
-            list.append(o);
+            o.insert(QStringLiteral("files"), qint64(s.files));
+            o.insert(QStringLiteral("state"), stateCode(s));
+            o.insert(QStringLiteral("text"), stateText(s));
+            if (s.left > 0)
+                o.insert(QStringLiteral("left"), qint64(s.left));
+            o.insert(QStringLiteral("undo_takes"), int(i) == undoAt);
+            o.insert(QStringLiteral("redo_takes"), int(i) == redoAt);
+            putName(o, QStringLiteral("recorded_folder"), s.folder);
+            jobs.append(o);
         }
         QJsonObject top;
         top.insert(QStringLiteral("command"), QStringLiteral("history"));
-        putName(top, QStringLiteral("folder"), folder->path());
-        top.insert(QStringLiteral("jobs"), list);
+        putName(top, QStringLiteral("folder"), key->path);
+        top.insert(QStringLiteral("jobs"), jobs);
         io.out.write(QByteArrayView(QJsonDocument(top).toJson(QJsonDocument::Indented)));
         return exitDone;
     }
-    if (found.empty()) {
+    if (chain.empty()) {
         io.out.line(QStringLiteral("Переименований в этой папке не было").toUtf8());
         return exitDone;
     }
-    for (size_t i = 0; i < found.size(); ++i) {
-        const RenameJournal::Record &r = found[i].summary;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const HistoryStep &s = chain[i];
         QString line =
-            r.startedNs ? startOf(r).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            s.startedNs ? startOf(s).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                         : QStringLiteral("(время неизвестно)");
-        line += QStringLiteral("  %1 файл(-ов)  %2").arg(filesOf(r)).arg(stateText(r.state));
-        if (qsizetype(i) == undoAt)
+        line += QStringLiteral("  %1 файл(-ов)  %2").arg(s.files).arg(stateText(s));
+        if (int(i) == undoAt)
             line += QStringLiteral("  ← tarsiko undo");
+        if (int(i) == redoAt)
+            line += QStringLiteral("  ← tarsiko redo");
         io.out.line(line.toUtf8());
     }
     return exitDone;
+}
+
+int walk(FileSystem &fs, Streams &io, const TerminalCall &call, FolderHistory::Action action)
+{
+    const std::optional<FolderKey> key = keyOf(fs, io, call);
+    if (!key)
+        return exitWrongCall;
+    FolderHistory history(fs);
+    catchStops();
+    ProgressLine progress(!call.quiet && ::isatty(STDERR_FILENO) == 1,
+                          action == FolderHistory::Action::Redo
+                              ? QStringLiteral("Повтор переименования")
+                              : QStringLiteral("Отмена переименования"),
+                          0);
+    FolderHistory::Outcome outcome;
+    bool told = false;
+    for (;;) {
+        outcome = history.run(*key, action, [&](qsizetype done, qsizetype count) {
+            progress.step(done, count);
+            if (stopAsked && done < count)
+                stopNow(io, progress, done, count);
+        });
+        if (outcome.kind != FolderHistory::Outcome::Kind::Busy)
+            break;
+        // Another job, undo or redo of the folder runs: this one follows it.
+        tellWaiting(io, told);
+        if (stopAsked)
+            return exitStopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    progress.end();
+    const QString status = outcomeStatusText(action, outcome);
+    const QString detail = outcomeDetailText(action, outcome);
+    const bool done = outcome.kind == FolderHistory::Outcome::Kind::Done;
+    const bool whole = done && outcome.report.alone() == 0;
+    if (call.json) {
+        QJsonObject top;
+        top.insert(QStringLiteral("command"), action == FolderHistory::Action::Redo
+                                                  ? QStringLiteral("redo")
+                                                  : QStringLiteral("undo"));
+        putName(top, QStringLiteral("folder"), key->path);
+        top.insert(QStringLiteral("status"), done ? QStringLiteral("done")
+                                             : outcome.kind == FolderHistory::Outcome::Kind::Nothing
+                                                 ? QStringLiteral("nothing")
+                                                 : QStringLiteral("refused"));
+        top.insert(QStringLiteral("text"), status);
+        top.insert(QStringLiteral("restored"), qint64(outcome.report.restored));
+        top.insert(QStringLiteral("left"), qint64(outcome.report.alone()));
+        QJsonArray left;
+        for (const KeptEntry &k : outcome.report.leftEntries) {
+            QJsonObject o;
+            putName(o, QStringLiteral("name"), k.entry);
+            o.insert(QStringLiteral("reason"), keptReasonCode(k));
+            o.insert(QStringLiteral("text"), keptReason(k));
+            left.append(o);
+        }
+        top.insert(QStringLiteral("left_files"), left);
+        io.out.write(QByteArrayView(QJsonDocument(top).toJson(QJsonDocument::Indented)));
+    } else if (done && !call.quiet) {
+        io.out.line(status.toUtf8());
+    } else if (!done) {
+        io.say(status);
+    }
+    if (!detail.isEmpty())
+        io.err.line(detail.toUtf8());
+    return whole ? exitDone : exitKept;
 }
 
 int run(FileSystem &fs, Streams &io, const QByteArrayList &arguments)
@@ -555,9 +547,9 @@ int run(FileSystem &fs, Streams &io, const QByteArrayList &arguments)
     case TerminalCall::Command::Rename:
         return rename(fs, io, call);
     case TerminalCall::Command::Undo:
-        return undoLastJob(fs, io, call);
+        return walk(fs, io, call, FolderHistory::Action::Undo);
     case TerminalCall::Command::Redo:
-        return redoLastUndo(io, call);
+        return walk(fs, io, call, FolderHistory::Action::Redo);
     case TerminalCall::Command::History:
         return showHistory(fs, io, call);
     }
