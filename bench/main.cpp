@@ -179,7 +179,7 @@ void removeStartupConfig(const std::string &home)
 std::string freshFolder(const std::string &base, long n)
 {
     static int number = 0;
-    const std::string name = "term" + std::to_string(number++);
+    const std::string name = "run" + std::to_string(number++);
     const std::string folder = bench::makeFolder(base, name.c_str());
     bench::makeFiles(folder, n, "f", ".dat");
     bench::settle(folder);
@@ -249,17 +249,23 @@ void terminalFigures(const Options &opt, const std::string &base,
     std::fflush(stdout);
 }
 
+// A new folder of the benchmark's own, from a mkdtemp template.
+std::string privateFolder(std::string name)
+{
+    if (!::mkdtemp(name.data())) {
+        std::perror(("tarsiko-bench: " + name).c_str());
+        std::exit(2);
+    }
+    return name;
+}
+
 // The state folder of the job's journals, under `where`, named in
 // XDG_STATE_HOME.
 std::string privateState(const std::string &where)
 {
-    std::string stateTemplate = where + "/tarsiko-bench-state-XXXXXX";
-    if (!::mkdtemp(stateTemplate.data())) {
-        std::perror(("tarsiko-bench: " + where).c_str());
-        std::exit(2);
-    }
-    ::setenv("XDG_STATE_HOME", stateTemplate.c_str(), 1);
-    return stateTemplate;
+    const std::string state = privateFolder(where + "/tarsiko-bench-state-XXXXXX");
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    return state;
 }
 
 int terminalOnly(const Options &opt)
@@ -267,12 +273,7 @@ int terminalOnly(const Options &opt)
     const std::string config = privateConfig();
     std::setlocale(LC_NUMERIC, "C");
     const std::string where = opt.dir.empty() ? QDir::tempPath().toStdString() : opt.dir;
-    std::string baseTemplate = where + "/tarsiko-bench-XXXXXX";
-    if (!::mkdtemp(baseTemplate.data())) {
-        std::perror(("tarsiko-bench: " + where).c_str());
-        return 2;
-    }
-    const std::string base = baseTemplate;
+    const std::string base = privateFolder(where + "/tarsiko-bench-XXXXXX");
     const std::string state = privateState(opt.state);
     std::printf("# dir=%s fs=%s files=%ld reps=%d cpus=%ld cpu=\"%s\"\n", where.c_str(),
                 bench::fileSystemType(base).c_str(), opt.files, opt.reps,
@@ -312,12 +313,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C"); // the report is for scripts
 
     const std::string where = opt.dir.empty() ? QDir::tempPath().toStdString() : opt.dir;
-    std::string baseTemplate = where + "/tarsiko-bench-XXXXXX";
-    if (!::mkdtemp(baseTemplate.data())) {
-        std::perror(("tarsiko-bench: " + where).c_str());
-        return 2;
-    }
-    const std::string base = baseTemplate;
+    const std::string base = privateFolder(where + "/tarsiko-bench-XXXXXX");
     const long n = opt.files;
     const int reps = opt.reps;
     if (reps < 5)
@@ -331,13 +327,7 @@ int main(int argc, char **argv)
     // The job's journal goes where a user's goes, under a home on the disk
     // rather than beside the folders it renames, but into a folder of its
     // own, nowhere near the user's own journals.
-    std::string stateTemplate = opt.state + "/tarsiko-bench-state-XXXXXX";
-    if (!::mkdtemp(stateTemplate.data())) {
-        std::perror(("tarsiko-bench: " + opt.state).c_str());
-        return 2;
-    }
-    const std::string state = stateTemplate;
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string state = privateState(opt.state);
     std::printf("# state=%s state_fs=%s\n", state.c_str(), bench::fileSystemType(state).c_str());
     std::fflush(stdout);
 
@@ -438,14 +428,7 @@ int main(int argc, char **argv)
                          p.name.c_str(), p.package.c_str());
     std::vector<double> limitRename, limitRenameFd, roundLimitList, roundList, job;
     std::vector<std::vector<double>> peerTimes(peers.size());
-    int folderNumber = 0;
-    const auto freshFolder = [&] {
-        const std::string name = "run" + std::to_string(folderNumber++);
-        const std::string folder = bench::makeFolder(base, name.c_str());
-        bench::makeFiles(folder, n, "f", ".dat");
-        bench::settle(folder);
-        return folder;
-    };
+    const auto freshFolder = [&] { return ::freshFolder(base, n); };
     for (int k = 0; k < reps; ++k) {
         std::string folder = freshFolder();
         limitRename.push_back(bench::limitRename(folder, n, "f", "Photo", ".dat"));

@@ -16,72 +16,61 @@ constexpr qsizetype namesShown = 5;
 
 } // namespace
 
-QString keptReason(const KeptEntry &kept)
+namespace {
+
+// Why a file kept its name, in the window's words and as a code for scripts.
+struct Reason {
+    const char *code;
+    const char *text; // nullptr: the system's own message
+};
+
+Reason reasonOf(const KeptEntry &kept)
 {
     if (!kept.error)
-        return QStringLiteral("недопустимое имя");
+        return {"invalid", "недопустимое имя"};
     switch (kept.error->code) {
     case kept::replacedDuringJob:
-        return QStringLiteral("файл заменён во время переименования");
+        return {"replaced", "файл заменён во время переименования"};
     case kept::replacedAfterJob:
-        return QStringLiteral("файл заменён после переименования");
+        return {"replaced_after", "файл заменён после переименования"};
     case kept::movedAway:
-        return QStringLiteral("файл перемещён или удалён");
+        return {"moved", "файл перемещён или удалён"};
     case EEXIST:
     case ENOTEMPTY:
-        return QStringLiteral("имя занято");
+        return {"taken", "имя занято"};
     case ENAMETOOLONG:
     case EILSEQ:
     case EINVAL:
-        return QStringLiteral("недопустимое имя");
+        return {"invalid", "недопустимое имя"};
     case EISDIR:
-        return QStringLiteral("это папка");
+        return {"folder", "это папка"};
     case ENOENT:
-        return QStringLiteral("файла больше нет");
+        return {"gone", "файла больше нет"};
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет доступа");
+        return {"access", "нет доступа"};
     case EROFS:
-        return QStringLiteral("только для чтения");
+        return {"readonly", "только для чтения"};
     case ESTALE:
-        return QStringLiteral("папка уже не та");
+        return {"stale", "папка уже не та"};
     default:
-        return QStringLiteral("ошибка: ") + QString::fromLocal8Bit(std::strerror(kept.error->code));
+        return {"error", nullptr};
     }
+}
+
+} // namespace
+
+QString keptReason(const KeptEntry &kept)
+{
+    const Reason r = reasonOf(kept);
+    if (!r.text)
+        return QStringLiteral("ошибка: ") + QString::fromLocal8Bit(std::strerror(kept.error->code));
+    return QString::fromUtf8(r.text);
 }
 
 QString keptReasonCode(const KeptEntry &kept)
 {
-    if (!kept.error)
-        return QStringLiteral("invalid");
-    switch (kept.error->code) {
-    case kept::replacedDuringJob:
-        return QStringLiteral("replaced");
-    case kept::replacedAfterJob:
-        return QStringLiteral("replaced_after");
-    case kept::movedAway:
-        return QStringLiteral("moved");
-    case EEXIST:
-    case ENOTEMPTY:
-        return QStringLiteral("taken");
-    case ENAMETOOLONG:
-    case EILSEQ:
-    case EINVAL:
-        return QStringLiteral("invalid");
-    case EISDIR:
-        return QStringLiteral("folder");
-    case ENOENT:
-        return QStringLiteral("gone");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("access");
-    case EROFS:
-        return QStringLiteral("readonly");
-    case ESTALE:
-        return QStringLiteral("stale");
-    default:
-        return QStringLiteral("error");
-    }
+    return QString::fromLatin1(reasonOf(kept).code);
 }
 
 namespace {
