@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/fs/folder_watch.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
+#include <atomic>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
@@ -146,12 +148,24 @@ public:
     {
     }
     ~InotifyWatch() override { watches_->remove(wd_); }
-    bool quiet() const override { return watches_->unchanged(wd_, changes_, overflows_); }
+    // A change seen once is kept: the counts only grow, so the watch is
+    // never quiet again, and is not asked again (a job asks after every
+    // rename, and its own renames are changes).
+    bool quiet() const override
+    {
+        if (changed_)
+            return false;
+        const bool quietNow = watches_->unchanged(wd_, changes_, overflows_);
+        if (!quietNow)
+            changed_ = true;
+        return quietNow;
+    }
 
 private:
     std::shared_ptr<Watches> watches_;
     int wd_;
     std::uint64_t changes_, overflows_;
+    mutable std::atomic<bool> changed_ = false;
 };
 
 } // namespace
