@@ -12,46 +12,15 @@
 set -uo pipefail
 source "$(dirname "$0")/screen_outline.sh"
 source "$(dirname "$0")/support/about_strip.sh"
+source "$(dirname "$0")/support/weston.sh"
 
 about=${TARSIKO_ABOUT_WINDOW:-}
 [ -x "$about" ] || fail "no about_window to open the box with (TARSIKO_ABOUT_WINDOW=$about)"
 command -v weston >/dev/null || skip "weston is missing (Debian: weston)"
 command -v weston-screenshooter >/dev/null || skip "weston-screenshooter is missing (Debian: weston)"
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# A magenta background, so that anything painted round the box shows.
-cat >"$work/weston.ini" <<INI
-[core]
-idle-time=0
-[shell]
-background-color=0xffff00ff
-panel-position=none
-locking=false
-animation=none
-startup-animation=none
-INI
-# --debug lets weston-screenshooter take the picture.
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
-    --socket=tarsiko-about --debug -c "$work/weston.ini" --log="$work/weston.log" \
-    >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/tarsiko-about" ] && break
-    sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/tarsiko-about" ] ||
+start_weston tarsiko-about ||
     fail "weston did not start: $(tail -n 3 "$work/weston.log" 2>/dev/null | tr '\n' ' ')"
-export WAYLAND_DISPLAY=tarsiko-about
-
-screenshot() {
-    local dir=$work/shots
-    rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && timeout 10 weston-screenshooter >/dev/null 2>&1) || return 1
-    local shot
-    shot=$(ls "$dir"/*.png 2>/dev/null | head -n 1)
-    [ -n "$shot" ] && mv "$shot" "$1"
-}
 
 env HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=wayland \
     "$about" >"$work/program.log" 2>&1 &
