@@ -55,7 +55,7 @@ placed() {
 }
 
 # The hints of a window that wants no frame: a fixed size, Motif decorations
-# none, a dialog for the window that opened it; and the window manager put
+# none, a dialog of the program (WM_TRANSIENT_FOR set); and the window manager put
 # none round it (no frame extents, or all 0), nor offers to maximise it.
 check_no_frame() {
     local name=$1 about=$2
