@@ -12,6 +12,7 @@ exe=$1
 xwayland=
 [ "${2:-}" = --xwayland ] && xwayland=1
 source "$(dirname "$0")/screen_outline.sh"
+source "$(dirname "$0")/support/weston.sh"
 
 command -v weston >/dev/null || skip "weston is missing (Debian: weston)"
 command -v weston-screenshooter >/dev/null || skip "weston-screenshooter is missing (Debian: weston)"
@@ -19,42 +20,10 @@ if [ -n "$xwayland" ]; then
     command -v Xwayland >/dev/null || skip "Xwayland is missing (Debian: xwayland)"
 fi
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# A magenta background, so that anything painted outside the outline shows.
-cat >"$work/weston.ini" <<INI
-[core]
-idle-time=0
-[shell]
-background-color=0xffff00ff
-panel-position=none
-locking=false
-animation=none
-startup-animation=none
-INI
 extra=()
 [ -n "$xwayland" ] && extra+=(--xwayland)
-# --debug lets weston-screenshooter take the picture.
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
-    --socket=tarsiko-test --debug -c "$work/weston.ini" --log="$work/weston.log" \
-    "${extra[@]}" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/tarsiko-test" ] && break
-    sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/tarsiko-test" ] ||
+start_weston tarsiko-test "${extra[@]}" ||
     skip "weston could not start: $(tail -n 3 "$work/weston.log" 2>/dev/null | tr '\n' ' ')"
-export WAYLAND_DISPLAY=tarsiko-test
-
-screenshot() {
-    local dir=$work/shots
-    rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && timeout 10 weston-screenshooter >/dev/null 2>&1) || return 1
-    local shot
-    shot=$(ls "$dir"/*.png 2>/dev/null | head -n 1)
-    [ -n "$shot" ] && mv "$shot" "$1"
-}
 
 before=$(stored_position)
 if [ -n "$xwayland" ]; then

@@ -3,7 +3,9 @@
 #include "core/about/slide_rules.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/frm_about.h"
+#include "ui/about/title_strip.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void secondOpenKeepsInstance();
     void closePaths_data();
     void closePaths();
+    void titleStripShowsCaptionAndOneCloseBox();
+    void titleStripMovesTheBox();
     void reopenCreatesNewInstance();
     void closeWhileSlidingIn();
     void textsReadInEveryScheme_data();
@@ -292,14 +296,21 @@ void TestAbout::designLook()
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("About MyApp"));
-    QCOMPARE(box->size(), QSize(497, 367));
-    QCOMPARE(box->minimumSize(), box->maximumSize());
     QVERIFY(!box->parent());
     QVERIFY(!box->isModal());
     QVERIFY(box->testAttribute(Qt::WA_QuitOnClose));
+    // No frame from the window system: the box's own title strip over the
+    // client area of 497 x 367, the whole of one fixed size.
     const Qt::WindowFlags flags = box->windowFlags();
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    const int strip = TitleStrip::kHeight;
+    QCOMPARE(box->titleStrip->geometry(), QRect(0, 0, 497, strip));
+    QCOMPARE(box->cmdOK->parentWidget()->geometry(), QRect(0, strip, 497, 367));
+    QCOMPARE(box->size(), QSize(497, 367 + strip));
+    QCOMPARE(box->minimumSize(), box->maximumSize());
+    QCOMPARE(box->frameGeometry(), box->geometry());
 
     const struct {
         const char *name;
@@ -450,7 +461,9 @@ void TestAbout::closePaths_data()
     QTest::newRow("Enter") << QStringLiteral("enter") << false;
     QTest::newRow("Return") << QStringLiteral("return") << false;
     QTest::newRow("Escape") << QStringLiteral("escape") << false;
-    QTest::newRow("close box") << QStringLiteral("close") << false;
+    QTest::newRow("the window system's close") << QStringLiteral("close") << false;
+    QTest::newRow("the strip's close box") << QStringLiteral("close box") << false;
+    QTest::newRow("the close box, the focus on the address") << QStringLiteral("close box") << true;
     QTest::newRow("Enter on the address") << QStringLiteral("enter") << true;
     QTest::newRow("Return on the address") << QStringLiteral("return") << true;
     QTest::newRow("Escape on the address") << QStringLiteral("escape") << true;
@@ -486,6 +499,8 @@ void TestAbout::closePaths()
         QTest::keyClick(focus, Qt::Key_Return);
     else if (how == QLatin1String("escape"))
         QTest::keyClick(focus, Qt::Key_Escape);
+    else if (how == QLatin1String("close box"))
+        QTest::mouseClick(box->titleStrip->closeBox(), Qt::LeftButton);
     else
         box->close();
 
@@ -501,6 +516,130 @@ void TestAbout::closePaths()
     QCOMPARE(log.slides[1].way, SlideWay::Out);
     QCOMPARE(log.slides[1].firstT, 0.0);
     QCOMPARE(log.slides[1].lastT, 1.0);
+}
+
+namespace {
+
+// The strip as drawn, with the pointer away from its close box.
+QImage stripImage(const frmAbout *box)
+{
+    return box->titleStrip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The columns of `area` in which anything but the strip's face is drawn.
+QList<int> inkedColumns(const QImage &image, const QRect &area)
+{
+    QList<int> columns;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixel(x, y) != TitleStrip::face().rgb()) {
+                columns.append(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+void TestAbout::titleStripShowsCaptionAndOneCloseBox()
+{
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    TitleStrip *strip = box->titleStrip;
+    CloseBox *closeBox = strip->closeBox();
+    const QImage shot = stripImage(box);
+
+    // The caption at the left, as wide as the title's letters.
+    const QList<int> caption = inkedColumns(shot, strip->captionRect());
+    QVERIFY(!caption.isEmpty());
+    QFont bold = strip->font();
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    const int advance = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+    QVERIFY2(std::abs(caption.last() - caption.first() + 1 - advance) <= 3,
+             qPrintable(QStringLiteral("%1 to %2 for %3")
+                            .arg(caption.first())
+                            .arg(caption.last())
+                            .arg(advance)));
+    QVERIFY(caption.first() < 12);
+
+    // Between the caption and the close box, where other buttons would
+    // stand, only the strip's face; in the close box one cross.
+    const QRect gap(caption.last() + 1, 0, closeBox->x() - caption.last() - 1, strip->height());
+    QCOMPARE(inkedColumns(shot, gap), QList<int>());
+    QCOMPARE(closeBox->geometry().right(), strip->width() - 1);
+    const QList<int> cross = inkedColumns(shot, closeBox->geometry());
+    QVERIFY(cross.size() >= 8 && cross.size() <= 14);
+    QCOMPARE(cross.last() - cross.first() + 1, cross.size()); // one glyph, not two
+    QVERIFY(std::abs((cross.first() + cross.last()) / 2 - closeBox->geometry().center().x()) <= 1);
+
+    // A screen reader hears the strip as the title bar and the close box as
+    // a button by its name; the keyboard passes it by, as before.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(strip);
+    QCOMPARE(bar->role(), QAccessible::TitleBar);
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("About MyApp"));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(closeBox);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Закрыть"));
+    QCOMPARE(closeBox->focusPolicy(), Qt::NoFocus);
+    QList<QWidget *> tabStops;
+    for (QWidget *w = box->cmdOK->nextInFocusChain(); w != box->cmdOK; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            tabStops.append(w);
+    }
+    QCOMPARE(tabStops, QList<QWidget *>{box->Label2});
+}
+
+void TestAbout::titleStripMovesTheBox()
+{
+    frmAbout::showInstance();
+    QPointer<frmAbout> box = frmAbout::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    TitleStrip *strip = box->titleStrip;
+    const QPoint start = box->pos();
+    const QPoint grip(120, TitleStrip::kHeight / 2);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(strip->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(strip, &e);
+    };
+
+    // A click, a click with a tremble below the drag distance and a double
+    // click leave the box open where it stands.
+    QTest::mouseClick(strip, Qt::LeftButton, {}, grip);
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPoint(1, 0), Qt::LeftButton);
+    QVERIFY(!strip->dragging());
+    send(QEvent::MouseButtonRelease, grip + QPoint(1, 0), Qt::NoButton);
+    QTest::mouseDClick(strip, Qt::LeftButton, {}, grip);
+    QVERIFY(!box.isNull());
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->pos(), start);
+    QCOMPARE(box->size(), QSize(497, 367 + TitleStrip::kHeight));
+
+    // A drag moves it with the pointer: by the window system where it can,
+    // here (no window manager) by itself.
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    const QPoint pressGlobal = strip->mapToGlobal(grip);
+    for (const QPoint step : {QPoint(10, 5), QPoint(40, 25), QPoint(-30, 60)}) {
+        // Each movement is told where the pointer is on the screen now.
+        QMouseEvent e(QEvent::MouseMove, QPointF(grip + step), QPointF(pressGlobal + step),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &e);
+        QVERIFY(strip->dragging());
+        QVERIFY(!strip->draggedBySystem());
+        QCOMPARE(box->pos(), start + step);
+    }
+    send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    QVERIFY(!strip->dragging());
+    const QPoint moved = box->pos();
+    // Movements after the release are the pointer's alone.
+    send(QEvent::MouseMove, grip + QPoint(50, 50), Qt::NoButton);
+    QCOMPARE(box->pos(), moved);
+    QVERIFY(box->isVisible());
 }
 
 void TestAbout::reopenCreatesNewInstance()
@@ -619,11 +758,14 @@ void TestAbout::textsReadInEveryScheme()
 
     // Each text against the colour most of its place shows: the letters'
     // own colour is the one that stands out most from it.
+    // The title strip's caption keeps its own colours as well.
     for (QWidget *w :
          std::initializer_list<QWidget *>{box->lblTitle, box->Label9, box->Description, box->Label1,
-                                          box->Label2, box->Label3, box->cmdOK}) {
-        const QRect place = w == box->cmdOK ? w->geometry().adjusted(6, 6, -6, -6)
-                                            : w->geometry().adjusted(1, 1, -1, -1);
+                                          box->Label2, box->Label3, box->cmdOK, box->titleStrip}) {
+        const QRect inBox(w->mapTo(box, QPoint(0, 0)), w->size());
+        const QRect place = w == box->cmdOK        ? inBox.adjusted(6, 6, -6, -6)
+                            : w == box->titleStrip ? box->titleStrip->captionRect()
+                                                   : inBox.adjusted(1, 1, -1, -1);
         QHash<QRgb, int> counts;
         for (int y = place.top(); y <= place.bottom(); ++y)
             for (int x = place.left(); x <= place.right(); ++x)

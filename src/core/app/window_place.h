@@ -3,14 +3,9 @@
 #pragma once
 
 #include <QList>
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QStringView>
-
-#include <optional>
-
-class QWindow;
 
 namespace tarsiko {
 
@@ -26,12 +21,5 @@ QPoint placeOnScreens(const QRect &window, const QList<QRect> &screens);
 bool platformHasGlobalPositions(QStringView platform);
 // The same for the running application.
 bool platformHasGlobalPositions();
-
-// The frame an X11 window manager will put round the window, asked for before
-// the window is first mapped (_NET_REQUEST_FRAME_EXTENTS), so that the window
-// can be placed by its outer size without moving once it shows. Empty where
-// no window manager offers that (bare X, or off X11), or none answers within
-// `timeoutMs`; the window is then shown without a frame of its own knowing.
-std::optional<QMargins> frameBeforeMapping(QWindow *window, int timeoutMs = 500);
 
 } // namespace tarsiko

@@ -4,8 +4,8 @@
 
 #include "core/about/about_design.h"
 #include "core/app/twips.h"
-#include "core/app/window_place.h"
 #include "ui/about/about_widgets.h"
+#include "ui/about/title_strip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -130,8 +130,9 @@ void setTextColour(QWidget *w, const QColor &colour)
 frmAbout::frmAbout() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // No frame from the window manager: the box's own title strip takes its
+    // place (see createControls).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("About MyApp"));
     setPalette(tarsiko::about::aboutPalette());
     // A fully transparent icon: the box shows none, not even the program's.
@@ -140,7 +141,8 @@ frmAbout::frmAbout() : QDialog(nullptr)
     setWindowIcon(QIcon(noIcon));
     setFixedSize(
         design::toPixels(0, 0, tarsiko::about::boxWidthTwips, tarsiko::about::boxHeightTwips)
-            .size());
+            .size() +
+        QSize(0, tarsiko::about::TitleStrip::kHeight));
     QFont font = QApplication::font(this);
     font.setPixelSize(designPixels(8.25));
     setFont(font);
@@ -156,13 +158,20 @@ frmAbout::~frmAbout()
 
 void frmAbout::createControls()
 {
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    // The box draws its own title bar, so that it shows one close box and no
+    // other button on every desktop; the controls stand below it as drawn.
+    titleStrip = new tarsiko::about::TitleStrip(this);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setGeometry(0, titleStrip->height(), width(), height() - titleStrip->height());
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), client_);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(tarsiko::about::pixelsOf("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    picIcon = new QLabel(this);
+    picIcon = new QLabel(client_);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(tarsiko::about::pixelsOf("picIcon"));
     picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -171,11 +180,11 @@ void frmAbout::createControls()
     picIcon->setPixmap(QPixmap(QStringLiteral(":/about/images/tarsier.jpg")));
     picIcon->setAccessibleName(QStringLiteral("Долгопят, рисунок"));
 
-    Label3 = new QLabel(QStringLiteral("tarsiko.example.org"), this);
+    Label3 = new QLabel(QStringLiteral("tarsiko.example.org"), client_);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(tarsiko::about::pixelsOf("Label3"));
 
-    Label2 = new tarsiko::about::ClickableLabel(QStringLiteral("tarsiko@example.org"), this);
+    Label2 = new tarsiko::about::ClickableLabel(QStringLiteral("tarsiko@example.org"), client_);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAccessibleDescription(QStringLiteral("Написать письмо"));
     Label2->setGeometry(tarsiko::about::pixelsOf("Label2"));
@@ -188,26 +197,26 @@ void frmAbout::createControls()
         link->setCursor(Qt::UpArrowCursor);
     }
 
-    lblTitle = new QLabel(QStringLiteral("Tarsiko"), this);
+    lblTitle = new QLabel(QStringLiteral("Tarsiko"), client_);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setGeometry(tarsiko::about::pixelsOf("lblTitle"));
     lblTitle->setFont(serifFont(20.25));
     setTextColour(lblTitle, QColor(0, 0, 128));
     lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    Description = new tarsiko::about::TextPictureLabel(this);
+    Description = new tarsiko::about::TextPictureLabel(client_);
     Description->setObjectName(QStringLiteral("Description"));
     Description->setGeometry(tarsiko::about::pixelsOf("Description"));
     Description->setFont(fixedFont(8.25));
     setTextColour(Description, Qt::black);
     Description->setAccessibleName(QStringLiteral("рисунок из символов"));
 
-    Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), this);
+    Label9 = new QLabel(QStringLiteral("Сделано командой проекта Tarsiko"), client_);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setGeometry(tarsiko::about::pixelsOf("Label9"));
     Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    Label1 = new QLabel(this);
+    Label1 = new QLabel(client_);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(tarsiko::about::pixelsOf("Label1"));
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -216,7 +225,7 @@ void frmAbout::createControls()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
 
-    Line1 = new tarsiko::about::EtchedRule(this);
+    Line1 = new tarsiko::about::EtchedRule(client_);
     Line1->setObjectName(QStringLiteral("Line1"));
     const QRect rule =
         design::toPixels(tarsiko::about::ruleLeftTwips, tarsiko::about::ruleTopTwips,
@@ -238,7 +247,8 @@ void frmAbout::createControls()
     // The keyboard goes through the focusable controls in the table's order.
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const tarsiko::about::Control &c : tarsiko::about::aboutControls()) {
-        auto *w = findChild<QWidget *>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly);
+        auto *w =
+            client_->findChild<QWidget *>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly);
         if (w && w->focusPolicy() != Qt::NoFocus)
             tabOrder.emplace_back(c.tabIndex, w);
     }
@@ -281,27 +291,11 @@ void frmAbout::Form_Load()
     Label1->setText(QString::fromUtf8(kDescription));
     placeDescription();
 
-    // Centred by its outer size: the frame a window manager will give it is
-    // asked for before the box is first shown, so it stands in the middle
-    // from its first picture on. Where no frame comes, its own size counts.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        std::optional<QMargins> frame;
-        if (QGuiApplication::platformName() == u"xcb") {
-            winId();
-            frame = tarsiko::frameBeforeMapping(windowHandle());
-        }
-        if (frame) {
-            // The box's own top-left inside the frame. move() takes the
-            // frame's corner, by the frame the toolkit knows so far (none yet
-            // before the first showing): that one is taken off again.
-            const QPoint corner =
-                tarsiko::about::centredTopLeft(screen->geometry(), size().grownBy(*frame));
-            const QPoint known = geometry().topLeft() - pos();
-            move(corner + QPoint(frame->left(), frame->top()) - known);
-        } else {
-            move(tarsiko::about::centredTopLeft(screen->geometry(), frameGeometry().size()));
-        }
-    }
+    // Centred by its outer size, its own title strip included: the window
+    // manager gives it no frame. Where the compositor places windows, this
+    // asks nothing of it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(tarsiko::about::centredTopLeft(screen->geometry(), size()));
 
     randomSource()->seedFromClock();
     table_ = tarsiko::about::animationTable();
@@ -322,7 +316,7 @@ void frmAbout::placeDescription()
     // box, the dialog's right edge, the credit line and the description box;
     // a font too large for that space is made smaller until it fits.
     const QRect free(QPoint(picIcon->geometry().right() + 1, Label9->geometry().bottom() + 1),
-                     QPoint(width() - 1, Label1->geometry().top() - 1));
+                     QPoint(client_->width() - 1, Label1->geometry().top() - 1));
     QFont font = Description->font();
     while (font.pixelSize() > 6) {
         const QSize need = Description->textSize();

@@ -18,6 +18,7 @@ class ClickableLabel;
 class EtchedRule;
 class SlideOverlay;
 class TextPictureLabel;
+class TitleStrip;
 } // namespace tarsiko::about
 
 // The About box. There is at most one at a time: showInstance() creates it,
@@ -70,6 +71,9 @@ public:
     QLabel *Label9 = nullptr;
     QLabel *Label1 = nullptr;
     tarsiko::about::EtchedRule *Line1 = nullptr;
+    // The box's own title bar, over the controls; they stand in the client
+    // area below it.
+    tarsiko::about::TitleStrip *titleStrip = nullptr;
 
 public Q_SLOTS:
     void done(int result) override;
@@ -94,4 +98,5 @@ private:
     bool unloading_ = false;
     bool closeRequested_ = false; // a close that came in while loading
     tarsiko::about::SlideOverlay *overlay_ = nullptr;
+    QWidget *client_ = nullptr;
 };
