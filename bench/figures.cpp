@@ -4,7 +4,7 @@
 
 #include "plain.h"
 
-#include "core/app/memory.h"
+#include "core/process/memory.h"
 #include "core/folder/current_folder.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"

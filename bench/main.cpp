@@ -17,7 +17,7 @@
 // line with the ratio of every round), then the peak resident memory and the
 // rows of the peer programs (over the rename limit) unless --no-peers.
 
-#include "core/app/memory.h"
+#include "core/process/memory.h"
 #include "figures.h"
 #include "peers.h"
 #include "plain.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
-#include "core/app/handed_folder.h"
-#include "core/app/memory.h"
-#include "core/app/qt_translation.h"
-#include "core/app/window_slot.h"
+#include "core/folder/handed_folder.h"
+#include "core/process/memory.h"
+#include "ui/qt_translation.h"
+#include "core/settings/window_slot.h"
 #include "core/settings/settings_store.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"

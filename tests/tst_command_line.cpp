@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
-#include "core/app/handed_folder.h"
-#include "core/app/window_slot.h"
+#include "core/folder/handed_folder.h"
+#include "core/settings/window_slot.h"
 #include "core/fs/faulty_file_system.h"
 #include "temp_folder.h"
 

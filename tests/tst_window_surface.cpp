@@ -4,9 +4,9 @@
 // window paints on a translucent background, which platforms let the window
 // know its position, and how its size hints make room for one pixel more.
 
-#include "core/app/window_place.h"
-#include "core/chrome/shadow_hints.h"
-#include "core/chrome/window_surface.h"
+#include "ui/platform/window_place.h"
+#include "ui/platform/shadow_hints.h"
+#include "ui/platform/window_surface.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"

@@ -4,8 +4,8 @@
 
 #include "core/app/design.h"
 #include "core/app/number_text.h"
-#include "core/app/window_place.h"
-#include "core/chrome/window_surface.h"
+#include "ui/platform/window_place.h"
+#include "ui/platform/window_surface.h"
 #include "core/folder/current_folder.h"
 #include "core/fs/mount_watch.h"
 #include "core/measure/size_text.h"

@@ -4,7 +4,7 @@
 // labels or the background, it opens as a double click on it would open it.
 #include "ui/form1.h"
 
-#include "core/app/handed_folder.h"
+#include "core/folder/handed_folder.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
 

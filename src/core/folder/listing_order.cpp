@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/folder/listing_order.h"
 
-#include "core/app/parts.h"
+#include "core/process/parts.h"
 #include "core/folder/natural_order.h"
 
 #include <QString>

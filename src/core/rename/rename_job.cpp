@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/rename/rename_job.h"
 
-#include "core/app/parts.h"
+#include "core/process/parts.h"
 #include "core/rename/rename_execute.h"
 #include "core/rename/rename_plan.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/about/about_design.h"
 #include "core/app/twips.h"
-#include "core/app/window_place.h"
+#include "ui/platform/window_place.h"
 #include "ui/about/about_widgets.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/window_place.h"
+#include "ui/platform/window_place.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

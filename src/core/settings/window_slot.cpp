@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/window_slot.h"
+#include "core/settings/window_slot.h"
 
 #include "core/rename/rename_journal.h"
 

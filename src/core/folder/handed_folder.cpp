@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/handed_folder.h"
+#include "core/folder/handed_folder.h"
 
 #include "core/app/number_text.h"
 #include "core/folder/folder_path.h"
