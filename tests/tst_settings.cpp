@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The settings store and the number texts it keeps.
 #include "core/app/number_text.h"
-#include "ui/platform/window_place.h"
+#include "core/chrome/screen_place.h"
 #include "core/fs/faulty_file_system.h"
 #include "core/settings/settings_store.h"
 #include "tmpfs_mount.h"
