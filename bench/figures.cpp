@@ -4,8 +4,8 @@
 
 #include "plain.h"
 
-#include "core/process/memory.h"
 #include "core/folder/current_folder.h"
+#include "core/process/memory.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"

@@ -3,11 +3,11 @@
 #include "core/app/command_line.h"
 #include "core/folder/handed_folder.h"
 #include "core/process/memory.h"
-#include "ui/qt_translation.h"
-#include "core/settings/window_slot.h"
 #include "core/settings/settings_store.h"
+#include "core/settings/window_slot.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
+#include "ui/qt_translation.h"
 
 #include <QApplication>
 #include <QDir>

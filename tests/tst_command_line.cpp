@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
 #include "core/folder/handed_folder.h"
-#include "core/settings/window_slot.h"
 #include "core/fs/faulty_file_system.h"
+#include "core/settings/window_slot.h"
 #include "temp_folder.h"
 
 #include <QTest>

@@ -4,12 +4,12 @@
 // window paints on a translucent background, which platforms let the window
 // know its position, and how its size hints make room for one pixel more.
 
-#include "ui/platform/window_place.h"
-#include "ui/platform/shadow_hints.h"
-#include "ui/platform/window_surface.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
+#include "ui/platform/shadow_hints.h"
+#include "ui/platform/window_place.h"
+#include "ui/platform/window_surface.h"
 
 #include "temp_folder.h"
 #include "xdg_home.h"

@@ -4,8 +4,6 @@
 
 #include "core/app/design.h"
 #include "core/app/number_text.h"
-#include "ui/platform/window_place.h"
-#include "ui/platform/window_surface.h"
 #include "core/folder/current_folder.h"
 #include "core/fs/mount_watch.h"
 #include "core/measure/size_text.h"
@@ -19,6 +17,8 @@
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
+#include "ui/platform/window_place.h"
+#include "ui/platform/window_surface.h"
 #include "ui/progress/progress_bar.h"
 #include "ui/progress/progress_display.h"
 #include "ui/wrap_check_box.h"

@@ -4,8 +4,8 @@
 
 #include "core/about/about_design.h"
 #include "core/app/twips.h"
-#include "ui/platform/window_place.h"
 #include "ui/about/about_widgets.h"
+#include "ui/platform/window_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
