@@ -8,6 +8,7 @@
 #include "core/folder/current_folder.h"
 #include "core/fs/faulty_file_system.h"
 #include "core/rename/job_journals.h"
+#include "core/rename/naming.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"

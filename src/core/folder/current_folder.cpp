@@ -5,7 +5,7 @@
 #include "core/folder/folder_path.h"
 #include "core/folder/natural_order.h"
 #include "core/folder/wildcard.h"
-#include "core/rename/entry_move.h"
+#include "core/rename/naming.h"
 
 #include <QDir>
 #include <QFile>

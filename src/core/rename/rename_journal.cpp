@@ -57,7 +57,6 @@ QByteArray digestOf(QByteArrayView body)
     const std::uint32_t le = qToLittleEndian(std::uint32_t(crc));
     return QByteArray(reinterpret_cast<const char *>(&le), sizeof le);
 }
-constexpr qsizetype nameLimit = 255;
 
 template <typename T> void put(QByteArray &out, T value);
 
@@ -169,32 +168,6 @@ int makeFolders(const QByteArray &folder)
 }
 
 } // namespace
-
-QByteArray caseTempName(QByteArrayView target, int number)
-{
-    QByteArray suffix(".tarsiko-case");
-    if (number > 1)
-        suffix += '-' + QByteArray::number(number);
-    qsizetype keep = target.size();
-    if (keep + suffix.size() > nameLimit) {
-        keep = nameLimit - suffix.size();
-        // Never cut a letter of several bytes in two.
-        while (keep > 0 && (std::uint8_t(target[keep]) & 0xC0) == 0x80)
-            --keep;
-    }
-    QByteArray out;
-    out.reserve(keep + suffix.size());
-    out.append(target.first(keep)).append(suffix);
-    return out;
-}
-
-QByteArrayList caseTempNames(QByteArrayView target)
-{
-    QByteArrayList out;
-    for (int n = 1; n <= caseTempTries; ++n)
-        out << caseTempName(target, n);
-    return out;
-}
 
 RenameJournal::RenameJournal(QByteArray folder, std::optional<QByteArray> machineId,
                              QByteArray name)

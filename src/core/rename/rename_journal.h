@@ -145,14 +145,4 @@ private:
     mutable std::optional<Known> known_;
 };
 
-// The temporary name a file goes through on its way to `target` when only the
-// letter case changes: visible, telling what it is and where it goes
-// ("holiday.jpg.tarsiko-case"), and never longer than a name can be. Where
-// that name is taken, the next ones are numbered from 2
-// ("holiday.jpg.tarsiko-case-2").
-QByteArray caseTempName(QByteArrayView target, int number = 1);
-// How many of them a change of case tries, and all of them, in that order.
-inline constexpr int caseTempTries = 9;
-QByteArrayList caseTempNames(QByteArrayView target);
-
 } // namespace tarsiko

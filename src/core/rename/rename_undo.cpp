@@ -4,6 +4,7 @@
 
 #include "core/rename/entry_move.h"
 #include "core/rename/job_result.h"
+#include "core/rename/naming.h"
 
 #include <algorithm>
 
