@@ -108,15 +108,27 @@ Result<FileContent> FaultyFileSystem::readSmallFile(const FolderHandle &folder, 
 }
 
 Status FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                      QByteArrayView bytes, const EntryStat *like)
+                                      const FileWriter &writer, const EntryStat *like,
+                                      std::uint32_t mode)
 {
     if (auto e = check(Call::WriteNewFile, folder.pathOf(name), folder.pathOf(name))) {
         // As a disk that fills up half-way leaves it: the file made, part
         // of its content in it.
-        (void)inner_.writeNewFile(folder, name, bytes.first(bytes.size() / 2), like);
+        struct Keep final : FileSink {
+            QByteArray bytes;
+            Status append(QByteArrayView more) override
+            {
+                bytes.append(more);
+                return {};
+            }
+        } kept;
+        (void)writer(kept);
+        const QByteArrayView half = QByteArrayView(kept.bytes).first(kept.bytes.size() / 2);
+        (void)inner_.writeNewFile(
+            folder, name, [half](FileSink &out) { return out.append(half); }, like, mode);
         return *e;
     }
-    return inner_.writeNewFile(folder, name, bytes, like);
+    return inner_.writeNewFile(folder, name, writer, like, mode);
 }
 
 Status FaultyFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
@@ -161,6 +173,13 @@ Status FaultyFileSystem::makeFolders(const QByteArray &path)
     if (auto e = check(Call::MakeFolders, path))
         return *e;
     return inner_.makeFolders(path);
+}
+
+Result<QByteArray> FaultyFileSystem::readLink(const FolderHandle &folder, QByteArrayView name)
+{
+    if (auto e = check(Call::ReadLink, folder.pathOf(name)))
+        return *e;
+    return inner_.readLink(folder, name);
 }
 
 QByteArray FaultyFileSystem::volumeRoot(const QByteArray &path)

@@ -29,12 +29,13 @@ public:
         WriteNewFile,  // a failure comes after the first half of the bytes is written
         OverwriteFile, // a failure comes before any byte is written
         SyncFolder,
-        OpenFile,   // the path is the file's
-        WriteAt,    // a failure comes before any byte is written
+        OpenFile, // the path is the file's
+        WriteAt,  // a failure comes before any byte is written
         FlushFile,
         MakeFolders,
+        ReadLink,
     };
-    static constexpr int callKinds = 18;
+    static constexpr int callKinds = 19;
     // Decides for one call on one path: 0 lets it through, an errno fails it.
     // The path is the folder's for OpenFolder and ListFolder, else the full
     // path of the (first) name; target() has the second name's, if any.
@@ -68,8 +69,8 @@ public:
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
     Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                       std::int64_t limit) override;
-    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
-                        const EntryStat *like) override;
+    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, const FileWriter &writer,
+                        const EntryStat *like, std::uint32_t mode) override;
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
@@ -78,6 +79,7 @@ public:
     Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
     Status flushFile(const OpenFile &file) override;
     Status makeFolders(const QByteArray &path) override;
+    Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
     void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
     // The counts and the rule are kept on one thread.

@@ -5,6 +5,8 @@
 #include "core/fs/posix_file_system.h"
 #include "core/fs/volume_root.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -184,6 +186,65 @@ Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView fr
     return located(moved.error().code, folder, from, to);
 }
 
+namespace {
+
+// A name of the folder's own for a file on its way to `name`: hidden, and
+// telling what it is for (".Tarsiko.conf.k3x9q2mz").
+QByteArray temporaryName(QByteArrayView name)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray out = '.' + name.toByteArray() + '.';
+    for (int i = 0; i < 8; ++i)
+        out += digits[QRandomGenerator::global()->bounded(36)];
+    return out;
+}
+
+} // namespace
+
+Status FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                   const FileWriter &writer, SafeWrite how)
+{
+    QByteArray temporary;
+    Status made;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = temporaryName(name);
+        made = writeNewFile(folder, temporary, writer, how.replacing, how.mode);
+        if (made || made.error().code != EEXIST)
+            break;
+    }
+    if (!made) {
+        if (made.error().code != EEXIST)
+            (void)removeEntry(folder, temporary); // ours, if it was made at all
+        return made;
+    }
+    Status moved;
+    if (how.replacing) {
+        // A file put under the name since it was read is someone else's.
+        const Result<EntryStat> st = statEntry(folder, name);
+        if (!st)
+            moved = st.error();
+        else if (st->device != how.replacing->device || st->inode != how.replacing->inode)
+            moved = FsError{ESTALE, folder.pathOf(name)};
+        else
+            moved = replaceEntry(folder, temporary, name);
+    } else {
+        moved = renameNoReplace(folder, temporary, name);
+    }
+    if (!moved) {
+        (void)removeEntry(folder, temporary);
+        return moved;
+    }
+    // The new name is in place either way; this makes it last a power cut.
+    return syncFolder(folder);
+}
+
+Status FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                   QByteArrayView bytes, SafeWrite how)
+{
+    return writeFileSafely(
+        folder, name, [bytes](FileSink &out) { return out.append(bytes); }, how);
+}
+
 QByteArray FileSystem::volumeRoot(const QByteArray &path)
 {
     return volumeRootOf(path);
@@ -208,8 +269,8 @@ Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteA
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
-Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
-                                const EntryStat *)
+Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, const FileWriter &,
+                                const EntryStat *, std::uint32_t)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }
@@ -238,6 +299,11 @@ Status FileSystem::writeAt(const OpenFile &file, QByteArrayView, std::int64_t)
 Status FileSystem::flushFile(const OpenFile &file)
 {
     return FsError{ENOSYS, file.path()};
+}
+
+Result<QByteArray> FileSystem::readLink(const FolderHandle &folder, QByteArrayView name)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
 }
 
 Status FileSystem::makeFolders(const QByteArray &path)

@@ -153,6 +153,27 @@ struct FileContent {
     EntryStat stat;
 };
 
+// Where a file being written goes, one piece after another: a large file
+// (a job's journal) is written as it is made and never held whole.
+class FileSink {
+public:
+    virtual ~FileSink() = default;
+    virtual Status append(QByteArrayView bytes) = 0;
+};
+// Writes a file's content into the sink; its failure, or the sink's, ends
+// the writing.
+using FileWriter = std::function<Status(FileSink &)>;
+
+// How writeFileSafely() puts the new file under its name.
+struct SafeWrite {
+    // The file the new one replaces: it goes in only while the name still
+    // holds that file (device and inode; ESTALE otherwise) and takes its
+    // permissions and owner. None: the name must be free (EEXIST otherwise).
+    const EntryStat *replacing = nullptr;
+    // The permissions of a file that replaces none, less the umask.
+    std::uint32_t mode = 0600;
+};
+
 // The one seam between the program and the file system. A folder is opened
 // once and every later call names entries inside it; only opening takes a
 // path. Names and paths are bytes as the kernel takes them.
@@ -201,13 +222,15 @@ public:
     // before anything is read.
     virtual Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                               std::int64_t limit);
-    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW), written
-    // whole and flushed to the disk before this returns. Made to stand for
-    // the file `like` describes, it takes that file's permissions exactly and,
-    // where it may (as root), its owner and group; else 0666 less the umask.
-    // A file left behind by a failure is the caller's to remove.
+    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW),
+    // written by `writer` a piece at a time and flushed to the disk before
+    // this returns. Made to stand for the file `like` describes, it takes
+    // that file's permissions exactly and, where it may (as root), its owner
+    // and group; else `mode` less the umask. A file left behind by a failure
+    // is the caller's to remove.
     virtual Status writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                QByteArrayView bytes, const EntryStat *like);
+                                const FileWriter &writer, const EntryStat *like,
+                                std::uint32_t mode = 0600);
     // Writes `bytes` over the regular file under a name, in place and never
     // through a link, and flushes it; fails with ESTALE, before writing, when
     // the name no longer holds the file `expected` (device and inode). The
@@ -238,6 +261,10 @@ public:
     // Makes a folder and the folders above it (0700), where missing.
     virtual Status makeFolders(const QByteArray &path);
 
+    // What a link under a name holds, as its bytes stand (EINVAL when the
+    // name is no link).
+    virtual Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name);
+
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).
     Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to);
@@ -248,6 +275,18 @@ public:
     // accounts for every such file, whenever the program is stopped.
     Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to,
                            const std::function<void(const EntryStat &)> &placeholder);
+    // The one safe way to write a whole file of the program's own (its
+    // settings, a journal): a new file under a temporary name of its own,
+    // made exclusively in the folder, written through `writer`, flushed,
+    // renamed onto `name` as `how` says and the folder flushed, so that a
+    // failure or a power cut at any point leaves the old file or the new one
+    // under the name, never a part of either. The temporary file goes again
+    // on a failure.
+    Status writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                           const FileWriter &writer, SafeWrite how = {});
+    // The same for content already at hand.
+    Status writeFileSafely(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
+                           SafeWrite how = {});
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

@@ -317,12 +317,39 @@ Result<FileContent> PosixFileSystem::readSmallFile(const FolderHandle &folder, Q
     return content;
 }
 
+namespace {
+
+// Appends to a new file through its descriptor.
+class DescriptorSink final : public FileSink {
+public:
+    DescriptorSink(int fd, const FolderHandle &folder, QByteArrayView name)
+        : fd_(fd), folder_(folder), name_(name)
+    {
+    }
+    Status append(QByteArrayView bytes) override
+    {
+        if (!writeAllAt(fd_, bytes, at_))
+            return failure(folder_, name_);
+        at_ += off_t(bytes.size());
+        return {};
+    }
+
+private:
+    int fd_;
+    off_t at_ = 0;
+    const FolderHandle &folder_;
+    QByteArrayView name_;
+};
+
+} // namespace
+
 Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                     QByteArrayView bytes, const EntryStat *like)
+                                     const FileWriter &writer, const EntryStat *like,
+                                     std::uint32_t mode)
 {
     const int fd =
         ::openat(folder.fd(), CName(name).get(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : mode_t(mode));
     if (fd < 0)
         return failure(folder, name);
     int err = 0;
@@ -338,8 +365,13 @@ Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView 
         if (::fchmod(fd, mode_t(like->permissions)) != 0)
             err = errno;
     }
-    if (err == 0 && !writeAllAt(fd, bytes, 0))
-        err = errno;
+    if (err == 0) {
+        DescriptorSink sink(fd, folder, name);
+        if (Status written = writer(sink); !written) {
+            ::close(fd);
+            return written;
+        }
+    }
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     return closed(fd, err, folder, name);
@@ -384,8 +416,8 @@ Status PosixFileSystem::syncFolder(const FolderHandle &folder)
 Result<OpenFile> PosixFileSystem::openFile(const FolderHandle &folder, QByteArrayView name,
                                            OpenMode mode)
 {
-    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                      (mode.create ? O_CREAT : 0);
+    const int flags =
+        O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (mode.create ? O_CREAT : 0);
     const int fd = ::openat(folder.fd(), CName(name).get(), flags, 0600);
     if (fd < 0)
         return failure(folder, name);
@@ -412,6 +444,24 @@ Status PosixFileSystem::flushFile(const OpenFile &file)
     if (::fdatasync(file.fd()) != 0)
         return FsError{errno, file.path()};
     return {};
+}
+
+Result<QByteArray> PosixFileSystem::readLink(const FolderHandle &folder, QByteArrayView name)
+{
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n =
+            ::readlinkat(folder.fd(), CName(name).get(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return failure(folder, name);
+        if (n < target.size()) {
+            target.resize(qsizetype(n));
+            return target;
+        }
+        if (target.size() >= (1 << 16))
+            return failure(folder, name, ENAMETOOLONG);
+        target.resize(target.size() * 4);
+    }
 }
 
 Status PosixFileSystem::makeFolders(const QByteArray &path)

@@ -22,8 +22,8 @@ public:
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
     Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                       std::int64_t limit) override;
-    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
-                        const EntryStat *like) override;
+    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, const FileWriter &writer,
+                        const EntryStat *like, std::uint32_t mode) override;
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
@@ -32,6 +32,7 @@ public:
     Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
     Status flushFile(const OpenFile &file) override;
     Status makeFolders(const QByteArray &path) override;
+    Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
 };
 
 } // namespace tarsiko
