@@ -5,6 +5,7 @@
 #include "core/fs/posix_file_system.h"
 #include "core/fs/volume_root.h"
 
+#include <QByteArrayList>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -243,6 +244,51 @@ Status FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView na
 {
     return writeFileSafely(
         folder, name, [bytes](FileSink &out) { return out.append(bytes); }, how);
+}
+
+namespace {
+
+// "." and ".." taken out of an absolute path as it shows them.
+QByteArray plainPath(const QByteArray &path)
+{
+    QByteArrayList parts;
+    for (const QByteArray &part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    return '/' + parts.join('/');
+}
+
+} // namespace
+
+Result<QByteArray> FileSystem::linkEnd(const QByteArray &path)
+{
+    QByteArray at = plainPath(path);
+    for (int hop = 0; hop <= 40; ++hop) {
+        if (at == "/")
+            return at;
+        const qsizetype cut = at.lastIndexOf('/');
+        Result<FolderHandle> folder = openFolder(cut == 0 ? QByteArray("/") : at.left(cut));
+        if (!folder)
+            return folder.error();
+        const QByteArrayView name = QByteArrayView(at).sliced(cut + 1);
+        const Result<EntryStat> st = statEntry(*folder, name);
+        if (!st)
+            return st.error();
+        if (st->kind != DirEntry::Kind::Link)
+            return at;
+        const Result<QByteArray> target = readLink(*folder, name);
+        if (!target)
+            return target.error();
+        at = plainPath(target->startsWith('/') ? *target : folder->pathOf(*target));
+    }
+    return FsError{ELOOP, path};
 }
 
 QByteArray FileSystem::volumeRoot(const QByteArray &path)

@@ -287,6 +287,10 @@ public:
     // The same for content already at hand.
     Status writeFileSafely(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                            SafeWrite how = {});
+    // Where a path ends once the links at its last step are followed (a
+    // device's name under /dev/disk/by-label, say): the path itself when
+    // that is no link, "." and ".." taken as the path shows them.
+    Result<QByteArray> linkEnd(const QByteArray &path);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

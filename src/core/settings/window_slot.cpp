@@ -7,83 +7,52 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace tarsiko {
 
 namespace {
 
-// The folder, made with its parents when missing, opened without following a
-// link at its last step; -1 unless it is a folder of this user's that no one
-// else may write to.
-int openOwnFolder(const QByteArray &folder)
+// The folder, made with its parents when missing; nothing unless it is a
+// folder of this user's, reached without a link at its last step, that no
+// one else may write to.
+std::optional<FolderHandle> openOwnFolder(FileSystem &fs, const QByteArray &folder)
 {
-    for (qsizetype at = 1; at <= folder.size(); ++at) {
-        if (at == folder.size() || folder[at] == '/')
-            (void)::mkdir(folder.left(at).constData(), 0700); // what exists stays
-    }
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    (void)fs.makeFolders(folder); // what exists stays; what cannot be made fails below
+    const qsizetype cut = folder.lastIndexOf('/');
+    if (cut < 0 || cut + 1 == folder.size())
+        return std::nullopt;
+    Result<FolderHandle> parent = fs.openFolder(cut == 0 ? QByteArray("/") : folder.left(cut));
+    if (!parent)
+        return std::nullopt;
+    const Result<EntryStat> st = fs.statEntry(*parent, QByteArrayView(folder).sliced(cut + 1));
+    if (!st || st->kind != DirEntry::Kind::Folder || st->owner != ::geteuid() ||
+        (st->permissions & 022) != 0)
+        return std::nullopt;
+    // Opened by the path, the folder must be the one just looked at.
+    Result<FolderHandle> opened = fs.openFolder(folder);
+    if (!opened || opened->device() != st->device || opened->inode() != st->inode)
+        return std::nullopt;
+    return std::move(*opened);
 }
 
 } // namespace
 
-WindowSlot::WindowSlot(WindowSlot &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), index_(std::exchange(other.index_, -1))
-{
-}
-
-WindowSlot &WindowSlot::operator=(WindowSlot &&other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        index_ = std::exchange(other.index_, -1);
-    }
-    return *this;
-}
-
-WindowSlot::~WindowSlot()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-WindowSlot WindowSlot::take(const QByteArray &folder, QByteArrayView key, int slots)
+WindowSlot WindowSlot::take(const QByteArray &folder, QByteArrayView key, int slots, FileSystem &fs)
 {
     WindowSlot slot;
-    const int dir = openOwnFolder(folder);
-    if (dir < 0)
+    const std::optional<FolderHandle> dir = openOwnFolder(fs, folder);
+    if (!dir)
         return slot;
     for (int i = 0; i < slots; ++i) {
         const QByteArray name = "window-" + key.toByteArray() + '-' + QByteArray::number(i);
-        const int fd = ::openat(dir, name.constData(),
-                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0)
-            continue; // a link or something else in the way: the next slot
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            slot.fd_ = fd;
+        // A link or something else in the way, or a slot held: the next one.
+        if (Result<OpenFile> file = fs.openFile(*dir, name, {.create = true, .lock = true})) {
+            slot.file_ = std::move(*file);
             slot.index_ = i;
             break;
         }
-        ::close(fd);
     }
-    ::close(dir);
     return slot;
 }
 
