@@ -315,9 +315,9 @@ void TestCommandLine::handedFolder()
             t.createLink("dangling", t.pathOf("gone")));
     const auto at = [&t](QByteArray text) { return text.replace('@', t.path()); };
 
-    const HandedFolder got = findHandedFolder(FileSystem::real(), at(given), at(working));
-    QCOMPARE(got.error ? got.error->code : 0, error);
-    QCOMPARE(got.folder, at(folder));
+    const Result<FolderHandle> got = findHandedFolder(FileSystem::real(), at(given), at(working));
+    QCOMPARE(got ? 0 : got.error().code, error);
+    QCOMPARE(got ? got->path() : QByteArray(), at(folder));
 }
 
 void TestCommandLine::handedFolderFailsAsTheSystemSays()
@@ -328,10 +328,9 @@ void TestCommandLine::handedFolderFailsAsTheSystemSays()
     // The folder itself, and the folder that holds a file given.
     fs.failWhenPathContains(FaultyFileSystem::Call::OpenFolder, "photos", EIO);
     for (const QByteArray &given : {t.pathOf("photos"), t.pathOf("photos/a.jpg")}) {
-        const HandedFolder got = findHandedFolder(fs, given, "/");
-        QVERIFY2(!got.ok(), given.constData());
-        QCOMPARE(got.error->code, EIO);
-        QVERIFY(got.folder.isEmpty());
+        const Result<FolderHandle> got = findHandedFolder(fs, given, "/");
+        QVERIFY2(!got, given.constData());
+        QCOMPARE(got.error().code, EIO);
     }
 }
 

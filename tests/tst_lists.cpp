@@ -211,7 +211,7 @@ void TestLists::bothListsInTheLanguageOrder()
     QVERIFY(!show(listFolder, files.path()));
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(folders.path()));
+    QVERIFY(dirFolder.setPath(folders.path()));
     QCOMPARE(list.listCount(), order.size());
     QCOMPARE(dir.listCount(), int(order.size()));
     for (int i = 0; i < int(order.size()); ++i) {
@@ -366,7 +366,7 @@ void TestLists::dirListEntriesAndIndexes()
 
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(here));
+    QVERIFY(dirFolder.setPath(here));
     QCOMPARE(dir.pathBytes(), here);
     // Subfolders in natural order, hidden ones left out, a link to a folder in.
     QCOMPARE(subfolders(dir), QStringList({here + "/c", here + "/D", here + "/e9", here + "/e10",
@@ -385,7 +385,7 @@ void TestLists::dirListEntriesAndIndexes()
         QCOMPARE(dir.listBytes(-i), chain[size_t(depth - i)]);
     QCOMPARE(dir.model()->rowCount(), depth + 5);
 
-    QVERIFY(!dir.setPath(QStringLiteral("/")));
+    QVERIFY(dirFolder.setPath(QByteArray("/")));
     QCOMPARE(dir.path(), QStringLiteral("/"));
     QCOMPARE(dir.list(-1), QStringLiteral("/"));
     QCOMPARE(dir.list(-2), QString());
@@ -450,7 +450,7 @@ void TestLists::dirListColoursFollowThePalette()
     const QPalette before = QApplication::palette();
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     dir.resize(240, 300);
     QApplication::setPalette(palette);
     QCoreApplication::sendPostedEvents();
@@ -482,7 +482,7 @@ void TestLists::dirListIndexBackOnCurrentAfterChange()
     QVERIFY(t.createFolder("a/b"));
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     QCOMPARE(dir.listIndex(), -1);
     dir.setListIndex(0);
     QCOMPARE(dir.listIndex(), 0);
@@ -491,10 +491,10 @@ void TestLists::dirListIndexBackOnCurrentAfterChange()
     dir.setListIndex(7); // outside the list: the highlight stays
     QCOMPARE(dir.listIndex(), -2);
 
-    QVERIFY(!dir.setPathBytes(t.pathOf("a")));
+    QVERIFY(dirFolder.setPath(t.pathOf("a")));
     QCOMPARE(dir.listIndex(), -1);
     dir.setListIndex(0);
-    QVERIFY(!dir.setPathBytes(t.pathOf("a"))); // the same path again
+    QVERIFY(dirFolder.setPath(t.pathOf("a"))); // the same path again
     QCOMPARE(dir.listIndex(), -1);
 }
 
@@ -508,16 +508,16 @@ void TestLists::dirListSignalsOnlyRealChanges()
     QByteArray seen;
     connect(&dir, &DirListBox::pathChanged, this, [&] { seen = dir.pathBytes(); });
 
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(seen, t.path()); // raised before the setter returned, with the new path
-    QVERIFY(!dir.setPathBytes(t.path() + "/"));
-    QVERIFY(!dir.setPathBytes(t.path() + "/a/.."));
+    QVERIFY(dirFolder.setPath(t.path() + "/"));
+    QVERIFY(dirFolder.setPath(t.path() + "/a/.."));
     QCOMPARE(changed.count(), 1);
-    QVERIFY(!dir.setPath(QStringLiteral("a")));
+    QVERIFY(dirFolder.setPath(QByteArray("a")));
     QCOMPARE(dir.pathBytes(), t.pathOf("a"));
     QCOMPARE(changed.count(), 2);
-    QVERIFY(!dir.setPath(QStringLiteral("\\")));
+    QVERIFY(dirFolder.setPath(QByteArray("\\")));
     QCOMPARE(dir.path(), QStringLiteral("/"));
     QCOMPARE(changed.count(), 3);
 }
@@ -543,22 +543,22 @@ void TestLists::dirListUnopenableFolderKeepsState()
     fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/bad", error);
     CurrentFolder dirFolder(fs);
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(t.pathOf("ok")));
+    QVERIFY(dirFolder.setPath(t.pathOf("ok")));
     dir.setListIndex(0);
     QSignalSpy changed(&dir, &DirListBox::pathChanged);
 
-    const auto failed = dir.setPathBytes(t.pathOf("bad"));
-    QVERIFY(failed);
-    QCOMPARE(failed->code, error);
-    QCOMPARE(failed->deviceUnavailable(), deviceUnavailable);
+    const auto failed = dirFolder.setPath(t.pathOf("bad"));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error().code, error);
+    QCOMPARE(failed.error().deviceUnavailable(), deviceUnavailable);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(dir.pathBytes(), t.pathOf("ok"));
     QCOMPARE(subfolders(dir), QStringList({QString::fromUtf8(t.pathOf("ok/inner"))}));
     QCOMPARE(dir.listIndex(), 0);
 
-    const auto missing = dir.setPathBytes(t.pathOf("missing"));
-    QVERIFY(missing);
-    QCOMPARE(missing->code, ENOENT);
+    const auto missing = dirFolder.setPath(t.pathOf("missing"));
+    QVERIFY(!missing);
+    QCOMPARE(missing.error().code, ENOENT);
     QCOMPARE(dir.pathBytes(), t.pathOf("ok"));
 }
 
@@ -570,18 +570,24 @@ void TestLists::dirListDoubleClickOpens()
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
     dir.resize(300, 400);
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     dir.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dir));
+    // The list tells of the user's choice; the window changes the folder.
+    QSignalSpy chosen(&dir, &DirListBox::folderChosen);
+    QObject::connect(&dir, &DirListBox::folderChosen, &dirFolder,
+                     [&dirFolder](const QByteArray &path) { (void)dirFolder.setPath(path); });
     QSignalSpy changed(&dir, &DirListBox::pathChanged);
 
     // A single click only moves the highlight.
     const QRect two = dir.visualRect(dir.model()->index(dir.model()->rowCount() - 1, 0));
     QTest::mouseClick(dir.viewport(), Qt::LeftButton, {}, two.center());
     QCOMPARE(dir.listIndex(), 1);
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(chosen.count(), 0);
 
     QTest::mouseDClick(dir.viewport(), Qt::LeftButton, {}, two.center());
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toByteArray(), t.pathOf("two"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(dir.pathBytes(), t.pathOf("two"));
     QCOMPARE(dir.listIndex(), -1);
@@ -593,7 +599,7 @@ void TestLists::dirListEnterDoesNotOpen()
     QVERIFY(t.createFolder("one"));
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     dir.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dir));
     dir.setListIndex(0);
@@ -610,9 +616,9 @@ void TestLists::dirListNameThatIsNotUtf8()
     QVERIFY(t.create(bad + "/inside.txt"));
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     QCOMPARE(dir.listBytes(0), t.pathOf(bad));
-    QVERIFY(!dir.setPathBytes(dir.listBytes(0)));
+    QVERIFY(dirFolder.setPath(dir.listBytes(0)));
     QCOMPARE(dir.pathBytes(), t.pathOf(bad));
     CurrentFolder filesFolder(FileSystem::real());
     FileListBox files(filesFolder);
@@ -632,7 +638,7 @@ void TestLists::namesAreNeverMarkup()
     }
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
-    QVERIFY(!dir.setPathBytes(t.path()));
+    QVERIFY(dirFolder.setPath(t.path()));
     CurrentFolder filesFolder(FileSystem::real());
     FileListBox files(filesFolder);
     QVERIFY(!show(filesFolder, t.path()));

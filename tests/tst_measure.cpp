@@ -44,7 +44,7 @@ std::unique_ptr<Form1> openWindow(FileSystem &fs, const TempFolder &dir, const Q
     w->Form_Load();
     w->Check4->setChecked(false);
     w->Text1->setText(extension);
-    (void)w->Dir1->setPath(dir.pathText());
+    (void)w->folder().setPath(dir.pathText().toUtf8());
     return w;
 }
 

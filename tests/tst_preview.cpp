@@ -139,7 +139,7 @@ void TestPreview::looksIntoTheFolderOnlyWhenAsked()
     const int statsBefore = win.fs.callCount(FaultyFileSystem::Call::Stat);
     win.w.Text1->setText(QStringLiteral("txt"));
     win.w.Text2->setText(QStringLiteral("P"));
-    (void)win.w.Dir1->setPath(dir.pathText());
+    (void)win.w.folder().setPath(dir.pathText().toUtf8());
     QCOMPARE(win.w.File1->listCount(), 500);
     QCOMPARE(win.fs.callCount(FaultyFileSystem::Call::Stat), statsBefore);
 

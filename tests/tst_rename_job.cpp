@@ -215,7 +215,7 @@ void TestRenameJob::rootFolderHasOneSeparator()
     RootStandIn fs;
     Form1 w(fs);
     w.Form_Load();
-    (void)w.Dir1->setPath(QStringLiteral("/"));
+    (void)w.folder().setPath(QByteArray("/"));
     w.Text1->setText(QStringLiteral("txt"));
     w.Text2->setText(QStringLiteral("Photo"));
     QCOMPARE(w.File1->listCount(), 2);

@@ -288,7 +288,7 @@ void TestUndoWindow::stateFolderFailsAfterAJob()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    (void)win.w.Dir1->setPath(b.pathText());
+    (void)win.w.folder().setPath(b.pathText().toUtf8());
     win.w.Command2->click();
     QCOMPARE(b.names(), renamed);
     win.w.ShowUndoOffer();

@@ -174,7 +174,7 @@ void TestWindowSurface::focusMarkLeavesTextAlone()
         QVERIFY(folder.create(name));
     QVERIFY(folder.createFolder("gjpqy_"));
     auto form = loadedForm(false);
-    QVERIFY(!form->Dir1->setPath(folder.pathText()));
+    QVERIFY(form->folder().setPath(folder.pathText().toUtf8()));
     form->Text1->setText(QStringLiteral("txt"));
     form->Text2->setText(QStringLiteral("g_y_"));
     form->show();

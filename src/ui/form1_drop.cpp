@@ -77,9 +77,9 @@ void Form1::dropEvent(QDropEvent *event)
     event->accept();
     // The source waits for the drop to end; the folder is read after that.
     QTimer::singleShot(0, this, [this, path = *path] {
-        const HandedFolder handed = findHandedFolder(fs_, path, Dir1->pathBytes());
-        if (handed.ok())
-            (void)Dir1->setPathBytes(handed.folder); // one that cannot be read keeps the list
+        // One that cannot be opened or read keeps the list.
+        if (Result<FolderHandle> handed = findHandedFolder(fs_, path, folder_->path()))
+            (void)folder_->show(std::move(*handed));
     });
 }
 

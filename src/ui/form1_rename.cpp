@@ -156,7 +156,7 @@ void Form1::UndoLastJob()
         (void)folder_->refresh(); // as after the job
     } else {
         // The folder undone is shown, so that the user sees what came back.
-        (void)Dir1->setPathBytes(offer.folder);
+        (void)folder_->setPath(offer.folder);
     }
     ShowFileSummary();
     ShowUndoOffer();

@@ -87,7 +87,7 @@ public:
 
 private:
     // The failure a rule decided for this call, if any.
-    std::optional<FsError> check(Call call, const QByteArray &path, QByteArray target = {});
+    Status check(Call call, const QByteArray &path, QByteArray target = {});
 
     FileSystem &inner_;
     Rule rule_;
