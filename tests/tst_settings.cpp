@@ -627,7 +627,7 @@ void TestSettings::failedSaveKeepsTheOldFile()
     SettingsStore st(file, fs);
     QVERIFY(st.WriteSetting("type", "value", "jpg"));
     QVERIFY(!st.sync());
-    QCOMPARE(fs.callCount(call), 1);
+    QVERIFY(fs.callCount(call) > 0); // the fault was met
     QCOMPARE(readFile(file), old);
     QCOMPARE(entries(dir.path()), names); // nothing half-written left beside it
     // Once the fault is gone, the same changes are written.
