@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/fs/faulty_file_system.h"
 #include "core/fs/mount_watch.h"
 #include "core/fs/posix_file_system.h"
 #include "core/fs/volume_root.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void symbolicLinkMovesAsItself_data();
     void symbolicLinkMovesAsItself();
     void errorTellsPathAndCode();
+    void safeWrite_data();
+    void safeWrite();
     void mountRoot_data();
     void mountRoot();
     void mountTableEscapes();
@@ -314,6 +317,73 @@ void TestFileSystem::answerWithinGivesUpOnSilence()
     }
     gate->opened.notify_all();
     QTRY_VERIFY(gate->done);
+}
+
+// The one safe write: the new content streams in a piece at a time, and the
+// name holds the old file or the new one, never a part of either, with
+// nothing left beside it.
+void TestFileSystem::safeWrite_data()
+{
+    QTest::addColumn<QByteArray>("before");   // the name's file at the start ("": none)
+    QTest::addColumn<bool>("replacing");      // the write replaces the file read
+    QTest::addColumn<QByteArray>("meddling"); // what another program does meanwhile
+    QTest::addColumn<int>("fault");           // the new copy fails half-way with it
+    QTest::addColumn<int>("error");
+    QTest::newRow("a first file") << QByteArray() << false << QByteArray() << 0 << 0;
+    QTest::newRow("a file replaced") << QByteArray("old") << true << QByteArray() << 0 << 0;
+    QTest::newRow("a free name taken meanwhile")
+        << QByteArray() << false << QByteArray("create") << 0 << EEXIST;
+    QTest::newRow("the file replaced meanwhile")
+        << QByteArray("old") << true << QByteArray("replace") << 0 << ESTALE;
+    QTest::newRow("the disk full half-way")
+        << QByteArray("old") << true << QByteArray() << ENOSPC << ENOSPC;
+}
+
+void TestFileSystem::safeWrite()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, replacing);
+    QFETCH(QByteArray, meddling);
+    QFETCH(int, fault);
+    QFETCH(int, error);
+    TempFolder t;
+    if (!before.isEmpty())
+        QVERIFY(t.create("settings", before));
+    FaultyFileSystem fs;
+    if (fault)
+        fs.failWhenPathContains(FaultyFileSystem::Call::WriteNewFile, "settings", fault);
+    Result<FolderHandle> folder = fs.openFolder(t.path());
+    QVERIFY(folder);
+    const Result<EntryStat> old = fs.statEntry(*folder, "settings");
+    QCOMPARE(bool(old), !before.isEmpty());
+
+    // Three pieces of a mebibyte each, none held beside the others.
+    QByteArray whole;
+    const FileWriter writer = [&](FileSink &out) -> Status {
+        for (char c : {'a', 'b', 'c'}) {
+            const QByteArray piece(1 << 20, c);
+            whole += piece;
+            if (Status s = out.append(piece); !s)
+                return s;
+        }
+        if (meddling == "create")
+            return t.create("settings", "theirs") ? Status() : Status(FsError{EIO, {}});
+        if (meddling == "replace")
+            return t.create("theirs", "theirs") && ::rename(t.pathOf("theirs").constData(),
+                                                            t.pathOf("settings").constData()) == 0
+                       ? Status()
+                       : Status(FsError{EIO, {}});
+        return {};
+    };
+    SafeWrite how;
+    how.replacing = replacing ? &*old : nullptr;
+    const Status written = fs.writeFileSafely(*folder, "settings", writer, how);
+    QCOMPARE(written ? 0 : written.error().code, error);
+    QCOMPARE(t.names(), QByteArrayList{"settings"});
+    const QByteArray expected = error == 0 ? whole : meddling.isEmpty() ? before : "theirs";
+    QVERIFY(t.content("settings") == expected);
+    if (error == 0)
+        QVERIFY(fs.callCount(FaultyFileSystem::Call::SyncFolder) > 0); // the name lasts a power cut
 }
 
 QTEST_GUILESS_MAIN(TestFileSystem)
