@@ -161,6 +161,21 @@ Status FaultyFileSystem::writeAt(const OpenFile &file, QByteArrayView bytes, std
     return inner_.writeAt(file, bytes, offset);
 }
 
+Result<qsizetype> FaultyFileSystem::readAt(const OpenFile &file, char *to, qsizetype size,
+                                           std::int64_t offset)
+{
+    if (Status e = check(Call::ReadAt, file.path()); !e)
+        return e.error();
+    return inner_.readAt(file, to, size, offset);
+}
+
+Result<EntryStat> FaultyFileSystem::statFile(const OpenFile &file)
+{
+    if (Status e = check(Call::StatFile, file.path()); !e)
+        return e.error();
+    return inner_.statFile(file);
+}
+
 Status FaultyFileSystem::flushFile(const OpenFile &file)
 {
     if (Status e = check(Call::FlushFile, file.path()); !e)

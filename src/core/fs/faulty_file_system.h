@@ -34,8 +34,10 @@ public:
         FlushFile,
         MakeFolders,
         ReadLink,
+        ReadAt,
+        StatFile,
     };
-    static constexpr int callKinds = 19;
+    static constexpr int callKinds = 21;
     // Decides for one call on one path: 0 lets it through, an errno fails it.
     // The path is the folder's for OpenFolder and ListFolder, else the full
     // path of the (first) name; target() has the second name's, if any.
@@ -77,6 +79,9 @@ public:
     Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
                               OpenMode mode) override;
     Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
+    Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                             std::int64_t offset) override;
+    Result<EntryStat> statFile(const OpenFile &file) override;
     Status flushFile(const OpenFile &file) override;
     Status makeFolders(const QByteArray &path) override;
     Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;

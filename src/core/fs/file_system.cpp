@@ -342,6 +342,16 @@ Status FileSystem::writeAt(const OpenFile &file, QByteArrayView, std::int64_t)
     return FsError{ENOSYS, file.path()};
 }
 
+Result<qsizetype> FileSystem::readAt(const OpenFile &file, char *, qsizetype, std::int64_t)
+{
+    return FsError{ENOSYS, file.path()};
+}
+
+Result<EntryStat> FileSystem::statFile(const OpenFile &file)
+{
+    return FsError{ENOSYS, file.path()};
+}
+
 Status FileSystem::flushFile(const OpenFile &file)
 {
     return FsError{ENOSYS, file.path()};

@@ -255,6 +255,12 @@ public:
                                       OpenMode mode);
     // Writes all of `bytes` at `offset`.
     virtual Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset);
+    // Reads up to `size` bytes at `offset` into `to`: fewer only at the
+    // file's end.
+    virtual Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                                     std::int64_t offset);
+    // What the open file is now (its size, its identity, its last change).
+    virtual Result<EntryStat> statFile(const OpenFile &file);
     // Flushes what was written to the file to the disk (its data, and the
     // size where it changed).
     virtual Status flushFile(const OpenFile &file);

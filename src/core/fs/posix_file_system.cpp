@@ -439,6 +439,31 @@ Status PosixFileSystem::writeAt(const OpenFile &file, QByteArrayView bytes, std:
     return {};
 }
 
+Result<qsizetype> PosixFileSystem::readAt(const OpenFile &file, char *to, qsizetype size,
+                                          std::int64_t offset)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(file.fd(), to + got, size_t(size - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FsError{errno, file.path()};
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+Result<EntryStat> PosixFileSystem::statFile(const OpenFile &file)
+{
+    struct stat st;
+    if (::fstat(file.fd(), &st) != 0)
+        return FsError{errno, file.path()};
+    return statOf(st);
+}
+
 Status PosixFileSystem::flushFile(const OpenFile &file)
 {
     if (::fdatasync(file.fd()) != 0)

@@ -30,6 +30,9 @@ public:
     Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
                               OpenMode mode) override;
     Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
+    Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                             std::int64_t offset) override;
+    Result<EntryStat> statFile(const OpenFile &file) override;
     Status flushFile(const OpenFile &file) override;
     Status makeFolders(const QByteArray &path) override;
     Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
