@@ -9,6 +9,7 @@
 #include "core/folder/listing_order.h"
 #include "core/fs/file_system.h"
 #include "core/rename/extension.h"
+#include "core/rename/folder_history.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/job_result.h"
 #include "core/rename/naming.h"
@@ -109,7 +110,8 @@ void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameR
         // go.
         journal_ = std::move(journal);
         lastUndo_.reset();
-        journals_->prune(*journal_);
+        if (auto key = folderKeyOf(fs_, folder_->path()))
+            FolderHistory(fs_).jobWritten(*key, *journal_);
     } else if (report.journalError) {
         journal_.reset(); // this job cannot be undone, and no earlier one stands for it
         lastUndo_.reset();
@@ -147,7 +149,6 @@ void Form1::UndoLastJob()
     lastUndo_ = std::make_unique<UndoReport>(undo.run([this](qsizetype done, qsizetype count) {
         ShowProgress(double(done), double(count - 1), caption);
     }));
-    journals_->prune(*journal_);
     // What the job did no longer describes the folder; what the undo could
     // not do does.
     tellBesideSummary(Label3, undoResultText(*lastUndo_));

@@ -21,6 +21,12 @@ QString keptReason(const KeptEntry &kept)
     if (!kept.error)
         return QStringLiteral("недопустимое имя");
     switch (kept.error->code) {
+    case kept::replacedDuringJob:
+        return QStringLiteral("файл заменён во время переименования");
+    case kept::replacedAfterJob:
+        return QStringLiteral("файл заменён после переименования");
+    case kept::movedAway:
+        return QStringLiteral("файл перемещён или удалён");
     case EEXIST:
     case ENOTEMPTY:
         return QStringLiteral("имя занято");
