@@ -377,7 +377,7 @@ void TestFileSystem::safeWrite()
     };
     SafeWrite how;
     how.replacing = replacing ? &*old : nullptr;
-    const Status written = fs.writeFileSafely(*folder, "settings", writer, how);
+    const Result<OpenFile> written = fs.writeFileSafely(*folder, "settings", writer, how);
     QCOMPARE(written ? 0 : written.error().code, error);
     QCOMPARE(t.names(), QByteArrayList{"settings"});
     const QByteArray expected = error == 0 ? whole : meddling.isEmpty() ? before : "theirs";

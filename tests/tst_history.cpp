@@ -126,7 +126,31 @@ public:
         return real().writeAt(file, b, at);
     }
     Status flushFile(const OpenFile &file) override { return real().flushFile(file); }
-    Status makeFolders(const QByteArray &path) override { return real().makeFolders(path); }
+    Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                             std::int64_t at) override
+    {
+        return real().readAt(file, to, size, at);
+    }
+    Result<EntryStat> statFile(const OpenFile &file) override { return real().statFile(file); }
+    Result<OpenFile> writeNewFile(const FolderHandle &f, QByteArrayView n, const FileWriter &w,
+                                  const EntryStat *like, std::uint32_t mode, bool lock) override
+    {
+        return real().writeNewFile(f, n, w, like, mode, lock);
+    }
+    Result<FileContent> readSmallFile(const FolderHandle &f, QByteArrayView n,
+                                      std::int64_t limit) override
+    {
+        return real().readSmallFile(f, n, limit);
+    }
+    Status makeFolder(const FolderHandle &f, QByteArrayView n) override
+    {
+        return real().makeFolder(f, n);
+    }
+    Status moveEntry(const FolderHandle &f, QByteArrayView n, const FolderHandle &to,
+                     QByteArrayView m) override
+    {
+        return real().moveEntry(f, n, to, m);
+    }
 
 private:
     // The spelling the folder holds of a name, or the name itself.

@@ -183,10 +183,6 @@ bool PowerCutFileSystem::makeFolder(const QByteArray &path)
     const bool was = recording_;
     recording_ = false;
     const bool made = bool(makeFolders(path));
-    if (made && options_.caselessFolders.contains(path)) {
-        if (auto n = model_->resolve(path))
-            model_->node(*n)->caseless = true;
-    }
     recording_ = was;
     return made;
 }
@@ -197,9 +193,10 @@ bool PowerCutFileSystem::putFile(const QByteArray &path, const QByteArray &bytes
     const bool was = recording_;
     recording_ = false;
     Result<FolderHandle> folder = openFolder(cut == 0 ? QByteArray("/") : path.left(cut));
-    const bool put = folder && writeNewFile(
-                                   *folder, QByteArrayView(path).sliced(cut + 1),
-                                   [&](FileSink &out) { return out.append(bytes); }, nullptr, 0644);
+    const bool put =
+        folder && writeNewFile(
+                      *folder, QByteArrayView(path).sliced(cut + 1),
+                      [&](FileSink &out) { return out.append(bytes); }, nullptr, 0644, false);
     recording_ = was;
     return put;
 }
@@ -574,9 +571,9 @@ private:
 
 } // namespace
 
-Status PowerCutFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                        const FileWriter &writer, const EntryStat *like,
-                                        std::uint32_t mode)
+Result<OpenFile> PowerCutFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                                  const FileWriter &writer, const EntryStat *like,
+                                                  std::uint32_t mode, bool lock)
 {
     const std::uint64_t at = nodeOf(folder.fd());
     const Node *f = model_->node(at);
@@ -601,11 +598,15 @@ Status PowerCutFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayVi
         return apply(c);
     });
     if (Status written = writer(sink); !written)
-        return written;
+        return written.error();
     Change flush;
     flush.kind = Change::Kind::FlushFile;
     flush.node = n;
-    return apply(flush);
+    (void)apply(flush);
+    const int fd = token(n);
+    if (lock)
+        locks_[n] = fd;
+    return OpenFile(fd, folder.pathOf(name));
 }
 
 Status PowerCutFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
@@ -723,34 +724,32 @@ Status PowerCutFileSystem::flushFile(const OpenFile &file)
     return apply(c);
 }
 
-Status PowerCutFileSystem::makeFolders(const QByteArray &path)
+Status PowerCutFileSystem::makeFolder(const FolderHandle &parent, QByteArrayView name)
 {
-    if (!path.startsWith('/'))
-        return FsError{ENOENT, path};
-    std::uint64_t at = rootNode;
-    for (const QByteArray &part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        const Node *folder = model_->node(at);
-        if (!folder || folder->kind != DirEntry::Kind::Folder)
-            return FsError{ENOTDIR, path};
-        if (const auto i = model_->find(*folder, part)) {
-            at = folder->names[*i].second;
-            continue;
-        }
-        Change c;
-        c.node = at;
-        const std::uint64_t n = model_->next++;
-        Node made;
-        made.kind = DirEntry::Kind::Folder;
-        made.permissions = 0700;
-        c.made = {n, made};
-        c.added.push_back({part, n});
-        (void)apply(c);
-        at = n;
-    }
-    const Node *end = model_->node(at);
-    return end && end->kind == DirEntry::Kind::Folder ? Status() : Status(FsError{ENOTDIR, path});
+    const std::uint64_t at = nodeOf(parent.fd());
+    const Node *f = model_->node(at);
+    if (!f || f->kind != DirEntry::Kind::Folder)
+        return failure(parent, name, ENOENT);
+    if (model_->find(*f, name))
+        return failure(parent, name, EEXIST);
+    Change c;
+    c.node = at;
+    const std::uint64_t n = model_->next++;
+    Node made;
+    made.kind = DirEntry::Kind::Folder;
+    made.permissions = 0700;
+    made.caseless = options_.caselessFolders.contains(parent.pathOf(name));
+    c.made = {n, made};
+    c.added.push_back({name.toByteArray(), n});
+    return apply(c);
+}
+
+Status PowerCutFileSystem::moveEntry(const FolderHandle &from, QByteArrayView name,
+                                     const FolderHandle &to, QByteArrayView newName)
+{
+    // Two folders' names in one step: not needed by the program's paths
+    // under test, so refused rather than modelled.
+    return failure(from, name, EXDEV);
 }
 
 Result<QByteArray> PowerCutFileSystem::readLink(const FolderHandle &folder, QByteArrayView name)

@@ -107,9 +107,9 @@ Result<FileContent> FaultyFileSystem::readSmallFile(const FolderHandle &folder, 
     return inner_.readSmallFile(folder, name, limit);
 }
 
-Status FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                      const FileWriter &writer, const EntryStat *like,
-                                      std::uint32_t mode)
+Result<OpenFile> FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                                const FileWriter &writer, const EntryStat *like,
+                                                std::uint32_t mode, bool lock)
 {
     if (Status e = check(Call::WriteNewFile, folder.pathOf(name), folder.pathOf(name)); !e) {
         // As a disk that fills up half-way leaves it: the file made, part
@@ -125,10 +125,10 @@ Status FaultyFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView
         (void)writer(kept);
         const QByteArrayView half = QByteArrayView(kept.bytes).first(kept.bytes.size() / 2);
         (void)inner_.writeNewFile(
-            folder, name, [half](FileSink &out) { return out.append(half); }, like, mode);
+            folder, name, [half](FileSink &out) { return out.append(half); }, like, mode, lock);
         return e.error();
     }
-    return inner_.writeNewFile(folder, name, writer, like, mode);
+    return inner_.writeNewFile(folder, name, writer, like, mode, lock);
 }
 
 Status FaultyFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
@@ -183,11 +183,19 @@ Status FaultyFileSystem::flushFile(const OpenFile &file)
     return inner_.flushFile(file);
 }
 
-Status FaultyFileSystem::makeFolders(const QByteArray &path)
+Status FaultyFileSystem::makeFolder(const FolderHandle &parent, QByteArrayView name)
 {
-    if (Status e = check(Call::MakeFolders, path); !e)
+    if (Status e = check(Call::MakeFolders, parent.pathOf(name)); !e)
         return e.error();
-    return inner_.makeFolders(path);
+    return inner_.makeFolder(parent, name);
+}
+
+Status FaultyFileSystem::moveEntry(const FolderHandle &from, QByteArrayView name,
+                                   const FolderHandle &to, QByteArrayView newName)
+{
+    if (Status e = check(Call::Rename, from.pathOf(name), to.pathOf(newName)); !e)
+        return e.error();
+    return inner_.moveEntry(from, name, to, newName);
 }
 
 Result<QByteArray> FaultyFileSystem::readLink(const FolderHandle &folder, QByteArrayView name)

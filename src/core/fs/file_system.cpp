@@ -202,14 +202,14 @@ QByteArray temporaryName(QByteArrayView name)
 
 } // namespace
 
-Status FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
-                                   const FileWriter &writer, SafeWrite how)
+Result<OpenFile> FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                             const FileWriter &writer, SafeWrite how)
 {
     QByteArray temporary;
-    Status made;
+    Result<OpenFile> made = FsError{EEXIST, folder.pathOf(name)};
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary = temporaryName(name);
-        made = writeNewFile(folder, temporary, writer, how.replacing, how.mode);
+        made = writeNewFile(folder, temporary, writer, how.replacing, how.mode, how.lock);
         if (made || made.error().code != EEXIST)
             break;
     }
@@ -233,14 +233,16 @@ Status FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView na
     }
     if (!moved) {
         (void)removeEntry(folder, temporary);
-        return moved;
+        return moved.error();
     }
     // The new name is in place either way; this makes it last a power cut.
-    return syncFolder(folder);
+    if (Status flushed = syncFolder(folder); !flushed)
+        return flushed.error();
+    return made;
 }
 
-Status FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
-                                   QByteArrayView bytes, SafeWrite how)
+Result<OpenFile> FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                             QByteArrayView bytes, SafeWrite how)
 {
     return writeFileSafely(
         folder, name, [bytes](FileSink &out) { return out.append(bytes); }, how);
@@ -315,8 +317,9 @@ Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteA
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
-Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, const FileWriter &,
-                                const EntryStat *, std::uint32_t)
+Result<OpenFile> FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                          const FileWriter &, const EntryStat *, std::uint32_t,
+                                          bool)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }
@@ -362,9 +365,46 @@ Result<QByteArray> FileSystem::readLink(const FolderHandle &folder, QByteArrayVi
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
+Status FileSystem::makeFolder(const FolderHandle &parent, QByteArrayView name)
+{
+    return FsError{ENOSYS, parent.pathOf(name)};
+}
+
+Status FileSystem::moveEntry(const FolderHandle &from, QByteArrayView name, const FolderHandle &,
+                             QByteArrayView)
+{
+    return FsError{ENOSYS, from.pathOf(name)};
+}
+
 Status FileSystem::makeFolders(const QByteArray &path)
 {
-    return FsError{ENOSYS, path};
+    if (!path.startsWith('/'))
+        return FsError{EINVAL, path};
+    Result<FolderHandle> at = openFolder("/");
+    if (!at)
+        return at.error();
+    for (const QByteArray &part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        const QByteArray next = at->pathOf(part);
+        Result<FolderHandle> inner = openFolder(next);
+        if (!inner && inner.error().code == ENOENT) {
+            Status made = makeFolder(*at, part);
+            if (!made && made.error().code != EEXIST)
+                return made;
+            // The new folder's name in its parent lasts a power cut before
+            // anything is written in it.
+            if (made) {
+                if (Status flushed = syncFolder(*at); !flushed)
+                    return flushed;
+            }
+            inner = openFolder(next);
+        }
+        if (!inner)
+            return inner.error();
+        at = std::move(inner);
+    }
+    return {};
 }
 
 FileSystem &FileSystem::real()

@@ -172,6 +172,9 @@ struct SafeWrite {
     const EntryStat *replacing = nullptr;
     // The permissions of a file that replaces none, less the umask.
     std::uint32_t mode = 0600;
+    // The new file locked (flock) from before its first byte: no one takes
+    // a journal that is still being written.
+    bool lock = false;
 };
 
 // The one seam between the program and the file system. A folder is opened
@@ -224,13 +227,14 @@ public:
                                               std::int64_t limit);
     // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW),
     // written by `writer` a piece at a time and flushed to the disk before
-    // this returns. Made to stand for the file `like` describes, it takes
-    // that file's permissions exactly and, where it may (as root), its owner
-    // and group; else `mode` less the umask. A file left behind by a failure
-    // is the caller's to remove.
-    virtual Status writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                const FileWriter &writer, const EntryStat *like,
-                                std::uint32_t mode = 0600);
+    // this returns; it stays open (and, with `lock`, locked from before its
+    // first byte) for as long as the result lives. Made to stand for the
+    // file `like` describes, it takes that file's permissions exactly and,
+    // where it may (as root), its owner and group; else `mode` less the
+    // umask. A file left behind by a failure is the caller's to remove.
+    virtual Result<OpenFile> writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                          const FileWriter &writer, const EntryStat *like,
+                                          std::uint32_t mode = 0600, bool lock = false);
     // Writes `bytes` over the regular file under a name, in place and never
     // through a link, and flushes it; fails with ESTALE, before writing, when
     // the name no longer holds the file `expected` (device and inode). The
@@ -264,8 +268,16 @@ public:
     // Flushes what was written to the file to the disk (its data, and the
     // size where it changed).
     virtual Status flushFile(const OpenFile &file);
-    // Makes a folder and the folders above it (0700), where missing.
-    virtual Status makeFolders(const QByteArray &path);
+    // Makes a folder (0700) inside an open one; EEXIST when the name is taken.
+    virtual Status makeFolder(const FolderHandle &parent, QByteArrayView name);
+    // Moves an entry into another folder of the same volume, under a name
+    // nobody holds there (renameat2 with RENAME_NOREPLACE).
+    virtual Status moveEntry(const FolderHandle &from, QByteArrayView name, const FolderHandle &to,
+                             QByteArrayView newName);
+    // Makes a folder and the folders above it (0700), where missing; each
+    // one made is flushed into its parent, so that what is written in it
+    // later cannot outlast its name in a power cut.
+    Status makeFolders(const QByteArray &path);
 
     // What a link under a name holds, as its bytes stand (EINVAL when the
     // name is no link).
@@ -288,11 +300,12 @@ public:
     // failure or a power cut at any point leaves the old file or the new one
     // under the name, never a part of either. The temporary file goes again
     // on a failure.
-    Status writeFileSafely(const FolderHandle &folder, QByteArrayView name,
-                           const FileWriter &writer, SafeWrite how = {});
+    // The file stays open, under its name, as long as the result lives.
+    Result<OpenFile> writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                     const FileWriter &writer, SafeWrite how = {});
     // The same for content already at hand.
-    Status writeFileSafely(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
-                           SafeWrite how = {});
+    Result<OpenFile> writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                     QByteArrayView bytes, SafeWrite how = {});
     // Where a path ends once the links at its last step are followed (a
     // device's name under /dev/disk/by-label, say): the path itself when
     // that is no link, "." and ".." taken as the path shows them.

@@ -343,14 +343,17 @@ private:
 
 } // namespace
 
-Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                     const FileWriter &writer, const EntryStat *like,
-                                     std::uint32_t mode)
+Result<OpenFile> PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                               const FileWriter &writer, const EntryStat *like,
+                                               std::uint32_t mode, bool lock)
 {
     const int fd =
-        ::openat(folder.fd(), CName(name).get(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : mode_t(mode));
+        ::openat(folder.fd(), CName(name).get(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 like ? 0600 : mode_t(mode));
     if (fd < 0)
+        return failure(folder, name);
+    OpenFile file(fd, folder.pathOf(name)); // closes it on every way out
+    if (lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return failure(folder, name);
     int err = 0;
     if (like) {
@@ -367,14 +370,14 @@ Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView 
     }
     if (err == 0) {
         DescriptorSink sink(fd, folder, name);
-        if (Status written = writer(sink); !written) {
-            ::close(fd);
-            return written;
-        }
+        if (Status written = writer(sink); !written)
+            return written.error();
     }
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
-    return closed(fd, err, folder, name);
+    if (err != 0)
+        return failure(folder, name, err);
+    return file;
 }
 
 Status PosixFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
@@ -489,20 +492,19 @@ Result<QByteArray> PosixFileSystem::readLink(const FolderHandle &folder, QByteAr
     }
 }
 
-Status PosixFileSystem::makeFolders(const QByteArray &path)
+Status PosixFileSystem::makeFolder(const FolderHandle &parent, QByteArrayView name)
 {
-    for (qsizetype at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/')
-            continue;
-        const QByteArray part = path.left(at);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return FsError{errno, part};
-    }
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return FsError{errno, path};
-    if (!S_ISDIR(st.st_mode))
-        return FsError{ENOTDIR, path};
+    if (::mkdirat(parent.fd(), CName(name).get(), 0700) != 0)
+        return failure(parent, name);
+    return {};
+}
+
+Status PosixFileSystem::moveEntry(const FolderHandle &from, QByteArrayView name,
+                                  const FolderHandle &to, QByteArrayView newName)
+{
+    if (::renameat2(from.fd(), CName(name).get(), to.fd(), CName(newName).get(),
+                    RENAME_NOREPLACE) != 0)
+        return failure(from, name);
     return {};
 }
 
