@@ -303,7 +303,7 @@ void TestFuseMedia::caseChangeCutShortOnFat()
         QCOMPARE(after.size(), size_t(1));
     }
     if (killed)
-        QVERIFY(!journal.mark(RenameJournal::State::Running));
+        QVERIFY(journal.mark(RenameJournal::State::Running));
 
     const UndoReport undone = RenameUndo(FileSystem::real(), journal).run();
     after = snapshotOf(fat());

@@ -605,25 +605,29 @@ void TestHistory::secondNameOfACaseChange()
     CaseBlind blind;
     FaultyFileSystem fs(blind);
     int calls = 0;
-    const auto killBefore = [&](int at) {
+    const auto killBefore = [&](int at, bool marks) {
         calls = 0;
-        fs.setRule([&, at](FaultyFileSystem::Call call, const QByteArray &) {
+        fs.setRule([&, at, marks](FaultyFileSystem::Call call, const QByteArray &path) {
             using C = FaultyFileSystem::Call;
+            // The journal's own calls go through, but for the mark of an
+            // undo (`marks`), which is one of its steps.
+            if (path.startsWith(state.path() + '/') && !(marks && call == C::WriteAt))
+                return 0;
             if (call != C::Link && call != C::Remove && call != C::WriteAt)
                 return 0;
             return at >= 0 && calls++ >= at ? EIO : 0;
         });
     };
-    killBefore(inUndo ? -1 : killAt);
+    killBefore(inUndo ? -1 : killAt, false);
     FolderHistory history(fs, state.path());
     const RenameReport report = jobIn(history, fs, dir.path(), QStringLiteral("upper%0"));
     QCOMPARE(report.journalled, qsizetype(2));
     if (inUndo) {
         QCOMPARE(dir.names(), (QByteArrayList{"F000.DAT", "F001.DAT"}));
-        killBefore(killAt);
+        killBefore(killAt, true);
         (void)history.undo(keyOf(dir.path()));
     }
-    killBefore(-1);
+    killBefore(-1, false);
     FolderHistory restarted(fs, state.path());
     const FolderHistory::Outcome undone = restarted.undo(keyOf(dir.path()));
     QCOMPARE(undone.kind, Kind::Done);

@@ -225,7 +225,7 @@ void TestUndoWindow::interruptedJobOfferedAtNextStart()
         // Its window gone, the journal is free, and reads as a killed job's.
         const auto journal = JobJournals().takeNewest();
         QVERIFY(journal);
-        QVERIFY(!journal->mark(RenameJournal::State::Running));
+        QVERIFY(journal->mark(RenameJournal::State::Running));
     }
     QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "b.txt", "c.txt"}));
 

@@ -80,7 +80,7 @@ FolderHistory::FolderHistory(FileSystem &fs, QByteArray stateFolder,
 std::vector<FolderHistory::Kept> FolderHistory::all() const
 {
     // The journals of the first releases join the others first.
-    JobJournals(state_, machineId_).adoptLegacy();
+    JobJournals(state_, machineId_, fs_).adoptLegacy();
     std::vector<Kept> out;
     auto folder = fs_.openFolder(jobs_);
     if (!folder)
@@ -101,7 +101,7 @@ std::vector<FolderHistory::Kept> FolderHistory::all() const
         k.startedNs = startedOfName(name);
         if (k.startedNs == 0)
             k.startedNs = st->modifiedNs;
-        k.record = RenameJournal(jobs_, machineId_, k.name).peekFolder();
+        k.record = RenameJournal(jobs_, machineId_, k.name, fs_).peekFolder();
         out.push_back(std::move(k));
     }
     std::sort(out.begin(), out.end(), [](const Kept &a, const Kept &b) { return a.name > b.name; });
@@ -162,7 +162,7 @@ UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
     const int at = stepFor(steps, action);
     if (at < 0)
         return {};
-    RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal);
+    RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal, fs_);
     RenameUndo undo(fs_, journal,
                     action == Action::Redo ? RenameUndo::Direction::Forward
                                            : RenameUndo::Direction::Back);
@@ -191,7 +191,7 @@ Result<OpenFile> FolderHistory::lock(const FolderKey &folder)
 
 std::unique_ptr<RenameJournal> FolderHistory::fresh() const
 {
-    return JobJournals(state_, machineId_).fresh();
+    return JobJournals(state_, machineId_, fs_).fresh();
 }
 
 bool FolderHistory::remove(const QByteArray &name) const
@@ -221,7 +221,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
     if (at < 0)
         return out;
     out.step = steps[size_t(at)];
-    RenameJournal journal(jobs_, machineId_, out.step.journal);
+    RenameJournal journal(jobs_, machineId_, out.step.journal, fs_);
     RenameUndo undo(fs_, journal,
                     action == Action::Redo ? RenameUndo::Direction::Forward
                                            : RenameUndo::Direction::Back);
@@ -238,7 +238,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
                     if (steps[size_t(i)].state != RenameJournal::State::UndoneInPart)
                         continue;
                     const RenameJournal::Loaded loaded =
-                        RenameJournal(jobs_, machineId_, steps[size_t(i)].journal).load();
+                        RenameJournal(jobs_, machineId_, steps[size_t(i)].journal, fs_).load();
                     if (!loaded.record)
                         continue;
                     for (const RenameJournal::Entry &e : loaded.record->entries) {

@@ -158,8 +158,10 @@ std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, Renam
 void RenameJob::finish(RenameReport &report)
 {
     if (report.journalled > 0 && !report.journalError) {
-        if (auto error = journal_->finish(qsizetype(report.renamed.size()), report.failedSteps))
-            report.journalError = std::move(error); // still undoable, as an interrupted job
+        // Failing, the job is still undoable, as an interrupted one.
+        if (Status ended = journal_->finish(qsizetype(report.renamed.size()), report.failedSteps);
+            !ended)
+            report.journalError = ended.error();
     }
 }
 

@@ -162,7 +162,7 @@ void RenameUndo::markAfterFlush(const FolderHandle &folder, RenameJournal::State
         report.markError = synced.error();
         return;
     }
-    if (Status marked = journal_.markThrough(fs_, state, report.left); !marked)
+    if (Status marked = journal_.mark(state, report.left); !marked)
         report.markError = marked.error();
 }
 
