@@ -321,6 +321,13 @@ UndoReport RenameUndo::runForward(RenameJournal::Record &record, FolderHandle &f
             journal_.notePlaceholder(current, made.inode);
         };
     }
+    // Before the first rename the job stands again as one under way: a
+    // redo cut short (a kill, a power cut) is then undone as an interrupted
+    // job, not taken for undone with its files under their new names.
+    if (Status running = journal_.mark(RenameJournal::State::Running); !running) {
+        report.markError = running.error();
+        return report;
+    }
     std::vector<char> failedByJob(size_t(count), 0);
     for (const qsizetype f : record.failedSteps)
         failedByJob[size_t(f)] = 1;
