@@ -481,10 +481,11 @@ void TestHistory::markOnlyAfterTheFolderIsFlushed()
     QCOMPARE(calls, (QStringList{"flush folder", "mark", "flush mark"}));
     QCOMPARE(history.chain(key).front().state, RenameJournal::State::Undone);
 
-    // A redo the same way.
+    // A redo the same way, once it has marked the job under way before its
+    // first rename (cut short, it is undone as an interrupted job).
     calls.clear();
     QCOMPARE(history.redo(key).report.restored, qsizetype(3));
-    QCOMPARE(calls, (QStringList{"flush folder", "mark", "flush mark"}));
+    QCOMPARE(calls, (QStringList{"mark", "flush mark", "flush folder", "mark", "flush mark"}));
     QCOMPARE(history.chain(key).front().state, RenameJournal::State::Finished);
 }
 
@@ -544,12 +545,16 @@ void TestHistory::killedMidChain()
     }
     QCOMPARE(dir.inventory().size(), qsizetype(3));
 
+    // The next undo finishes the story: a redo cut short stands as a job
+    // under way, and is undone as one; one killed before it began (before
+    // its mark) left the job undone, and the undo takes the job before.
     FolderHistory restarted(FileSystem::real(), state.path());
-    const FolderHistory::Outcome again = restarted.run(key, inRedo ? Action::Redo : Action::Undo);
+    const FolderHistory::Outcome again = restarted.run(key, Action::Undo);
     QCOMPARE(again.kind, Kind::Done);
     QVERIFY(again.report.complete());
-    QVERIFY2(snapshotOf(dir.path()) == (inRedo ? after[1] : after[0]),
-             describeDifference(inRedo ? after[1] : after[0], snapshotOf(dir.path())).constData());
+    const FolderSnapshot &expected = inRedo && killAt == 0 ? original : after[0];
+    QVERIFY2(snapshotOf(dir.path()) == expected,
+             describeDifference(expected, snapshotOf(dir.path())).constData());
     while (restarted.undo(key).kind == Kind::Done) {
     }
     QVERIFY2(snapshotOf(dir.path()) == original,
