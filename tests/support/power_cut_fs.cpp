@@ -599,10 +599,6 @@ Result<OpenFile> PowerCutFileSystem::writeNewFile(const FolderHandle &folder, QB
     });
     if (Status written = writer(sink); !written)
         return written.error();
-    Change flush;
-    flush.kind = Change::Kind::FlushFile;
-    flush.node = n;
-    (void)apply(flush);
     const int fd = token(n);
     if (lock)
         locks_[n] = fd;

@@ -213,6 +213,11 @@ Result<OpenFile> FileSystem::writeFileSafely(const FolderHandle &folder, QByteAr
         if (made || made.error().code != EEXIST)
             break;
     }
+    // Its content on the disk before its name is.
+    if (made) {
+        if (Status flushed = flushFile(*made); !flushed)
+            made = flushed.error();
+    }
     if (!made) {
         if (made.error().code != EEXIST)
             (void)removeEntry(folder, temporary); // ours, if it was made at all

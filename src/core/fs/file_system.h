@@ -226,9 +226,9 @@ public:
     virtual Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                               std::int64_t limit);
     // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW),
-    // written by `writer` a piece at a time and flushed to the disk before
-    // this returns; it stays open (and, with `lock`, locked from before its
-    // first byte) for as long as the result lives. Made to stand for the
+    // written by `writer` a piece at a time (not yet flushed); it stays open
+    // (and, with `lock`, locked from before its first byte) for as long as
+    // the result lives. Made to stand for the
     // file `like` describes, it takes that file's permissions exactly and,
     // where it may (as root), its owner and group; else `mode` less the
     // umask. A file left behind by a failure is the caller's to remove.

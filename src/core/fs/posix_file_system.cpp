@@ -373,7 +373,9 @@ Result<OpenFile> PosixFileSystem::writeNewFile(const FolderHandle &folder, QByte
         if (Status written = writer(sink); !written)
             return written.error();
     }
-    if (err == 0 && ::fsync(fd) != 0)
+    // The permissions and owner taken from `like` last with it (the data is
+    // the caller's to flush).
+    if (err == 0 && like && ::fsync(fd) != 0)
         err = errno;
     if (err != 0)
         return failure(folder, name, err);
