@@ -201,6 +201,7 @@ void TestPowerCut::cutAndStartAgain_data()
     QTest::addColumn<Path>("path");
     QTest::addColumn<QString>("templ");
     QTest::addColumn<int>("cutIn"); // 0: the job, 1: its undo, 2: its redo
+    QTest::addColumn<PowerCutFileSystem::Durability>("durability");
     const struct {
         const char *name;
         Path path;
@@ -210,12 +211,16 @@ void TestPowerCut::cutAndStartAgain_data()
                  {"placeholder", Path::Placeholder, "P"},
                  {"case step", Path::CaseStep, "upper%0"}};
     for (const auto &p : paths) {
-        for (int cut = 0; cut < 3; ++cut)
-            QTest::addRow("%s, cut in the %s", p.name,
-                          cut == 0   ? "job"
-                          : cut == 1 ? "undo"
-                                     : "redo")
-                << p.path << QString::fromLatin1(p.templ) << cut;
+        for (int cut = 0; cut < 3; ++cut) {
+            for (const auto d :
+                 {PowerCutFileSystem::Durability::Ordered, PowerCutFileSystem::Durability::Strict})
+                QTest::addRow("%s, cut in the %s, %s", p.name,
+                              cut == 0   ? "job"
+                              : cut == 1 ? "undo"
+                                         : "redo",
+                              d == PowerCutFileSystem::Durability::Strict ? "strict" : "ordered")
+                    << p.path << QString::fromLatin1(p.templ) << cut << d;
+        }
     }
 }
 
@@ -227,6 +232,7 @@ void TestPowerCut::cutAndStartAgain()
     QFETCH(Path, path);
     QFETCH(QString, templ);
     QFETCH(int, cutIn);
+    QFETCH(PowerCutFileSystem::Durability, durability);
     PowerCutFileSystem fs(optionsFor(path));
     QVERIFY(setUp(fs));
     if (cutIn == 0)
@@ -246,7 +252,7 @@ void TestPowerCut::cutAndStartAgain()
         const FolderHistory::Outcome redone = act(fs, FolderHistory::Action::Redo);
         QCOMPARE(int(redone.kind), int(FolderHistory::Outcome::Kind::Done));
     }
-    const auto states = fs.powerCutStates();
+    const auto states = fs.powerCutStates(durability);
     QVERIFY(states.size() > 2);
     for (const auto &state : states) {
         const FolderHistory::Outcome undo = act(*state, FolderHistory::Action::Undo);

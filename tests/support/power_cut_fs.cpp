@@ -249,7 +249,8 @@ int PowerCutFileSystem::recordedCount() const
     return int(log_.size());
 }
 
-std::vector<std::unique_ptr<PowerCutFileSystem>> PowerCutFileSystem::powerCutStates() const
+std::vector<std::unique_ptr<PowerCutFileSystem>>
+PowerCutFileSystem::powerCutStates(Durability durability) const
 {
     std::vector<std::unique_ptr<PowerCutFileSystem>> out;
     if (!start_)
@@ -287,13 +288,41 @@ std::vector<std::unique_ptr<PowerCutFileSystem>> PowerCutFileSystem::powerCutSta
                  b += block)
                 data.push_back({m, qsizetype(b - w.offset)});
         }
-        for (size_t k = 0; k <= namesPending.size(); ++k) {
+        // The names kept of those not flushed: a prefix of them all in the
+        // order issued, or (strict) a prefix of each folder's, folders apart.
+        std::vector<std::vector<size_t>> nameChoices;
+        if (durability == Durability::Ordered) {
+            for (size_t k = 0; k <= namesPending.size(); ++k)
+                nameChoices.emplace_back(namesPending.begin(), namesPending.begin() + ptrdiff_t(k));
+        } else {
+            std::map<std::uint64_t, std::vector<size_t>> byFolder;
+            for (size_t i : namesPending)
+                byFolder[log_[i].node].push_back(i);
+            std::vector<const std::vector<size_t> *> groups;
+            for (const auto &[folder, changes] : byFolder)
+                groups.push_back(&changes);
+            std::vector<size_t> digit(groups.size(), 0);
+            for (;;) {
+                std::vector<size_t> kept;
+                for (size_t g = 0; g < groups.size(); ++g)
+                    kept.insert(kept.end(), groups[g]->begin(),
+                                groups[g]->begin() + ptrdiff_t(digit[g]));
+                nameChoices.push_back(std::move(kept));
+                size_t g = 0;
+                while (g < groups.size() && ++digit[g] > groups[g]->size())
+                    digit[g++] = 0;
+                if (g == groups.size())
+                    break;
+            }
+        }
+        for (const std::vector<size_t> &namesChosen : nameChoices) {
+            const size_t k = namesChosen.size();
             for (const DataVariant &dv : data) {
                 std::vector<std::pair<size_t, qsizetype>> steps; // change, bytes kept (-1 all)
                 for (size_t i : namesKept)
                     steps.push_back({i, -1});
-                for (size_t j = 0; j < k; ++j)
-                    steps.push_back({namesPending[j], -1});
+                for (size_t i : namesChosen)
+                    steps.push_back({i, -1});
                 for (size_t i : dataKept)
                     steps.push_back({i, -1});
                 for (size_t j = 0; j < dv.whole; ++j)

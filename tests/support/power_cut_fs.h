@@ -24,7 +24,7 @@ namespace tarsiko::test {
 //   folder made) lasts once that folder is flushed (syncFolder) after it;
 // - the changes not yet flushed last as a prefix, in the order issued, of
 //   all of them (a journalling file system that keeps the order of its
-//   metadata);
+//   metadata), or, strictly, of each folder's (see Durability);
 // - data written lasts once its file is flushed after it; data written but
 //   not flushed is absent, whole, or cut at a 4 KiB boundary of the file,
 //   again as a prefix of those writes in the order issued.
@@ -62,9 +62,15 @@ public:
     // state.
     void startRecording();
     int recordedCount() const;
+    // How the names changed and not flushed may last: a prefix of them all,
+    // in the order issued (a journalling file system that keeps the order of
+    // its metadata, as ext4 does), or a prefix of each folder's, the folders
+    // apart (what POSIX promises, and no more).
+    enum class Durability { Ordered, Strict };
     // Every state a power cut may leave after the recording started, each a
     // new file system of its own (recording nothing).
-    std::vector<std::unique_ptr<PowerCutFileSystem>> powerCutStates() const;
+    std::vector<std::unique_ptr<PowerCutFileSystem>>
+    powerCutStates(Durability durability = Durability::Ordered) const;
     // What the state is, for messages: the cut and the parts kept.
     const QByteArray &description() const { return description_; }
 
