@@ -44,15 +44,13 @@ private Q_SLOTS:
 namespace {
 
 // Renames by name inside the folder, as the job does.
-std::optional<FsError> renameIn(const TempFolder &dir, const QByteArray &from, const QByteArray &to)
+Status renameIn(const TempFolder &dir, const QByteArray &from, const QByteArray &to)
 {
     PosixFileSystem fs;
     auto folder = fs.openFolder(dir.path());
     if (!folder)
         return folder.error();
-    if (auto moved = fs.renameNoReplace(*folder, from, to); !moved)
-        return moved.error();
-    return std::nullopt;
+    return fs.renameNoReplace(*folder, from, to);
 }
 
 QByteArray linkTarget(const QByteArray &path)
@@ -71,7 +69,7 @@ void TestFileSystem::renamesAndKeepsContent()
     QVERIFY(dir.create("b.txt", "beta"));
     const auto before = dir.inventory();
 
-    QCOMPARE(renameIn(dir, "a.txt", "Фото0.txt"), std::nullopt);
+    QVERIFY(renameIn(dir, "a.txt", "Фото0.txt"));
 
     QCOMPARE(dir.names(), QByteArrayList({"b.txt", "Фото0.txt"}));
     QCOMPARE(dir.content("Фото0.txt"), QByteArray("alpha"));
@@ -82,7 +80,7 @@ void TestFileSystem::sameNameIsNothingToDo()
 {
     TempFolder dir;
     QVERIFY(dir.create("a.txt", "alpha"));
-    QCOMPARE(renameIn(dir, "a.txt", "a.txt"), std::nullopt);
+    QVERIFY(renameIn(dir, "a.txt", "a.txt"));
     QCOMPARE(dir.names(), QByteArrayList({"a.txt"}));
     QCOMPARE(dir.content("a.txt"), QByteArray("alpha"));
 }
@@ -150,11 +148,12 @@ void TestFileSystem::refusals()
 
     const QByteArray from = dir.pathOf("a.txt");
     const QByteArray to = dir.pathOf(newName);
-    const auto error = renameIn(dir, "a.txt", newName);
+    const Status moved = renameIn(dir, "a.txt", newName);
 
-    QVERIFY(error.has_value());
-    QCOMPARE(error->code, code);
-    QCOMPARE(error->path, aboutNewName ? to : from);
+    QVERIFY(!moved);
+    const FsError &error = moved.error();
+    QCOMPARE(error.code, code);
+    QCOMPARE(error.path, aboutNewName ? to : from);
     QCOMPARE(dir.names(), namesBefore);
     QCOMPARE(dir.inventory(), before);
     if (staging == Staging::TakenByFile)
@@ -178,7 +177,7 @@ void TestFileSystem::symbolicLinkMovesAsItself()
         QVERIFY(dir.create("target.txt", "kept"));
     QVERIFY(dir.createLink("link.txt", "target.txt"));
 
-    QCOMPARE(renameIn(dir, "link.txt", "Photo0.txt"), std::nullopt);
+    QVERIFY(renameIn(dir, "link.txt", "Photo0.txt"));
 
     QCOMPARE(linkTarget(dir.pathOf("Photo0.txt")), QByteArray("target.txt"));
     if (dangling) {
@@ -194,11 +193,12 @@ void TestFileSystem::errorTellsPathAndCode()
     TempFolder dir;
     QVERIFY(dir.create("a.txt"));
     QVERIFY(dir.create("b.txt"));
-    const auto error = renameIn(dir, "a.txt", "b.txt");
-    QVERIFY(error.has_value());
-    QCOMPARE(error->code, EEXIST);
-    QVERIFY(!error->deviceUnavailable());
-    const QString message = error->message();
+    const Status moved = renameIn(dir, "a.txt", "b.txt");
+    QVERIFY(!moved);
+    const FsError &error = moved.error();
+    QCOMPARE(error.code, EEXIST);
+    QVERIFY(!error.deviceUnavailable());
+    const QString message = error.message();
     QVERIFY2(message.startsWith(QString::fromUtf8(dir.pathOf("b.txt")) + QStringLiteral(": ")),
              qPrintable(message));
     QVERIFY2(message.size() > dir.pathOf("b.txt").size() + 2, qPrintable(message));

@@ -37,35 +37,28 @@ QStringList listedTexts(const QComboBox &box)
 }
 
 // The lists report a failure as an error and success as nothing.
-std::optional<FsError> failure(const Status &status)
-{
-    if (status)
-        return std::nullopt;
-    return status.error();
-}
-
 // Points the folder at a path as the window does: the folder list's reading,
 // then the file list's files from it.
-std::optional<FsError> show(CurrentFolder &folder, const QByteArray &path)
+Status show(CurrentFolder &folder, const QByteArray &path)
 {
-    if (auto error = failure(folder.setPath(path)))
-        return error;
-    return failure(folder.listFiles());
+    if (Status shown = folder.setPath(path); !shown)
+        return shown;
+    return folder.listFiles();
 }
 
-std::optional<FsError> setPattern(CurrentFolder &folder, const QString &pattern)
+Status setPattern(CurrentFolder &folder, const QString &pattern)
 {
-    return failure(folder.setPattern(pattern));
+    return folder.setPattern(pattern);
 }
 
-std::optional<FsError> setIncludeHidden(CurrentFolder &folder, bool on)
+Status setIncludeHidden(CurrentFolder &folder, bool on)
 {
-    return failure(folder.setIncludeHidden(on));
+    return folder.setIncludeHidden(on);
 }
 
-std::optional<FsError> refresh(CurrentFolder &folder)
+Status refresh(CurrentFolder &folder)
 {
-    return failure(folder.refresh());
+    return folder.refresh();
 }
 
 } // namespace
@@ -128,7 +121,7 @@ void TestLists::fileListShowsFilesOnly()
 
     CurrentFolder listFolder(FileSystem::real());
     FileListBox list(listFolder);
-    QVERIFY(!show(listFolder, t.path()));
+    QVERIFY(show(listFolder, t.path()));
     // Folders and links to folders stay out; a dangling link is still a file.
     QCOMPARE(shown(list), QStringList({"a.txt", "B.txt", "dangling.txt", "to-file.txt"}));
 }
@@ -144,13 +137,13 @@ void TestLists::fileListHiddenFilesComeAndGo()
     CurrentFolder listFolder(FileSystem::real());
     FileListBox list(listFolder);
     QVERIFY(!list.includeHidden()); // not listed until asked for
-    QVERIFY(!show(listFolder, t.path()));
+    QVERIFY(show(listFolder, t.path()));
     QCOMPARE(shown(list), QStringList({"visible.txt"}));
-    QVERIFY(!setIncludeHidden(listFolder, true));
+    QVERIFY(setIncludeHidden(listFolder, true));
     QCOMPARE(shown(list), QStringList({".hidden.txt", ".profile", "visible.txt"}));
-    QVERIFY(!setPattern(listFolder, QStringLiteral("*.txt")));
+    QVERIFY(setPattern(listFolder, QStringLiteral("*.txt")));
     QCOMPARE(shown(list), QStringList({".hidden.txt", "visible.txt"}));
-    QVERIFY(!setIncludeHidden(listFolder, false));
+    QVERIFY(setIncludeHidden(listFolder, false));
     QCOMPARE(shown(list), QStringList({"visible.txt"}));
 }
 
@@ -162,18 +155,18 @@ void TestLists::fileListPatternAndOrder()
     CurrentFolder listFolder(FileSystem::real());
     FileListBox list(listFolder);
     QCOMPARE(list.pattern(), QStringLiteral("*.*"));
-    QVERIFY(!show(listFolder, t.path()));
+    QVERIFY(show(listFolder, t.path()));
     QCOMPARE(shown(list),
              QStringList({"notes.txt", "Photo1.jpg", "photo2.jpg", "Photo10.JPG", "README"}));
-    QVERIFY(!setPattern(listFolder, QStringLiteral("*.jpg")));
+    QVERIFY(setPattern(listFolder, QStringLiteral("*.jpg")));
     QCOMPARE(shown(list), QStringList({"Photo1.jpg", "photo2.jpg", "Photo10.JPG"}));
-    QVERIFY(!setPattern(listFolder, QStringLiteral("*.")));
+    QVERIFY(setPattern(listFolder, QStringLiteral("*.")));
     QCOMPARE(shown(list), QStringList({"README"}));
 
     // A refresh shows the folder as it now is, with the same pattern.
     QVERIFY(t.create("LICENSE"));
     QVERIFY(t.remove("README"));
-    QVERIFY(!refresh(listFolder));
+    QVERIFY(refresh(listFolder));
     QCOMPARE(shown(list), QStringList({"LICENSE"}));
 }
 
@@ -184,8 +177,8 @@ void TestLists::fileListKeepsNameBytes()
     QVERIFY(t.create(bad));
     CurrentFolder listFolder(FileSystem::real());
     FileListBox list(listFolder);
-    QVERIFY(!setPattern(listFolder, QStringLiteral("*.txt")));
-    QVERIFY(!show(listFolder, t.path()));
+    QVERIFY(setPattern(listFolder, QStringLiteral("*.txt")));
+    QVERIFY(show(listFolder, t.path()));
     QCOMPARE(list.listCount(), 1);
     QCOMPARE(list.listBytes(0), bad);
     QVERIFY(list.list(0).startsWith(QStringLiteral("bad")));
@@ -208,7 +201,7 @@ void TestLists::bothListsInTheLanguageOrder()
     }
     CurrentFolder listFolder(FileSystem::real());
     FileListBox list(listFolder);
-    QVERIFY(!show(listFolder, files.path()));
+    QVERIFY(show(listFolder, files.path()));
     CurrentFolder dirFolder(FileSystem::real());
     DirListBox dir(dirFolder);
     QVERIFY(dirFolder.setPath(folders.path()));
@@ -262,7 +255,7 @@ void TestLists::fileListReadsOnceWithoutPerFileCalls()
     FaultyFileSystem fs;
     CurrentFolder listFolder(fs);
     FileListBox list(listFolder);
-    QVERIFY(!setPattern(listFolder, QStringLiteral("*.txt")));
+    QVERIFY(setPattern(listFolder, QStringLiteral("*.txt")));
     QVERIFY(listFolder.setPath(t.path()));
     const int looks = fs.callCount(FaultyFileSystem::Call::IsFolder); // the folder list's
     QVERIFY(listFolder.listFiles());
@@ -280,21 +273,21 @@ void TestLists::fileListFailedReadLeavesItEmpty()
     FaultyFileSystem fs;
     CurrentFolder listFolder(fs);
     FileListBox list(listFolder);
-    QVERIFY(!show(listFolder, t.path()));
+    QVERIFY(show(listFolder, t.path()));
     QCOMPARE(list.listCount(), 1);
 
     fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, t.path(), ENOMEDIUM);
-    const auto error = refresh(listFolder);
-    QVERIFY(error);
-    QVERIFY(error->deviceUnavailable());
+    const Status error = refresh(listFolder);
+    QVERIFY(!error);
+    QVERIFY(error.error().deviceUnavailable());
     QCOMPARE(list.listCount(), 0);
     QCOMPARE(list.model()->rowCount(), 0);
 
     fs.clear();
-    const auto missing = show(listFolder, t.pathOf("gone"));
-    QVERIFY(missing);
-    QCOMPARE(missing->code, ENOENT);
-    QVERIFY(!missing->deviceUnavailable());
+    const Status missing = show(listFolder, t.pathOf("gone"));
+    QVERIFY(!missing);
+    QCOMPARE(missing.error().code, ENOENT);
+    QVERIFY(!missing.error().deviceUnavailable());
     QCOMPARE(list.listCount(), 0);
 }
 
@@ -306,7 +299,7 @@ void TestLists::fileListViewIsAModelView()
     CurrentFolder listFolder(FileSystem::real());
     FileListBox list(listFolder);
     QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
-    QVERIFY(!show(listFolder, t.path()));
+    QVERIFY(show(listFolder, t.path()));
     QCOMPARE(reset.count(), 1);
     QVERIFY(list.uniformItemSizes());
     QCOMPARE(list.editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -622,7 +615,7 @@ void TestLists::dirListNameThatIsNotUtf8()
     QCOMPARE(dir.pathBytes(), t.pathOf(bad));
     CurrentFolder filesFolder(FileSystem::real());
     FileListBox files(filesFolder);
-    QVERIFY(!show(filesFolder, dir.pathBytes()));
+    QVERIFY(show(filesFolder, dir.pathBytes()));
     QCOMPARE(files.listCount(), 1);
     QVERIFY(t.remove(bad + "/inside.txt"));
     QCOMPARE(::rmdir(t.pathOf(bad).constData()), 0);
@@ -641,7 +634,7 @@ void TestLists::namesAreNeverMarkup()
     QVERIFY(dirFolder.setPath(t.path()));
     CurrentFolder filesFolder(FileSystem::real());
     FileListBox files(filesFolder);
-    QVERIFY(!show(filesFolder, t.path()));
+    QVERIFY(show(filesFolder, t.path()));
     // A tooltip or a list entry shows the text a label would show: read as
     // markup when it looks like markup, so the name must not.
     const auto shownText = [](const QString &text) {
