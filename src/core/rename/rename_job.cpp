@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace tarsiko {
 
@@ -83,8 +84,12 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
         else
             report.journalError = written.error();
     }
-    executePlan(fs_, folder, plan, entries, hooks.entryDone, report,
-                report.journalled > 0 ? journal_ : nullptr, &inodes);
+    RenameReport done = executePlan(fs_, folder, std::move(plan), entries, hooks.entryDone,
+                                    report.journalled > 0 ? journal_ : nullptr, &inodes);
+    report.renamed = std::move(done.renamed);
+    report.newNames = std::move(done.newNames);
+    report.failedSteps = std::move(done.failedSteps);
+    std::move(done.failed.begin(), done.failed.end(), std::back_inserter(report.failed));
     return report;
 }
 

@@ -14,11 +14,12 @@
 
 namespace tarsiko {
 
-UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
-                            bool withEntries)
+RenameUndo::Checked RenameUndo::check(bool withEntries)
 {
     using State = RenameJournal::State;
-    UndoOffer offer;
+    Checked out;
+    UndoOffer &offer = out.offer;
+    std::optional<RenameJournal::Record> &record = out.record;
     RenameJournal::Loaded loaded = withEntries ? journal_.load() : journal_.loadSummary();
     if (!loaded.record) {
         switch (loaded.refusal) {
@@ -32,7 +33,7 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
             offer.status = UndoOffer::Status::OtherMachine;
             break;
         }
-        return offer;
+        return out;
     }
     record = std::move(loaded.record);
     offer.folder = folderPath_ ? *folderPath_ : record->folder;
@@ -48,14 +49,15 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
                            : !undone || (retry_ && record->state == State::UndoneInPart);
     if (!takes) {
         offer.status = UndoOffer::Status::AlreadyUndone;
-        return offer;
+        return out;
     }
     auto opened = fs_.openFolder(offer.folder);
     if (!opened) {
         offer.status = UndoOffer::Status::FolderGone;
-        return offer;
+        return out;
     }
-    folder = std::move(*opened);
+    out.folder = std::move(*opened);
+    const FolderHandle &folder = out.folder;
     bool same = folder.device() == record->device && folder.inode() == record->inode;
     if (same && record->folderBornNs > 0) {
         // Where the file system tells when the folder was made, a folder
@@ -64,7 +66,7 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
         same = !self || self->bornNs == 0 || self->bornNs == record->folderBornNs;
     }
     offer.status = same ? UndoOffer::Status::Ready : UndoOffer::Status::FolderReplaced;
-    return offer;
+    return out;
 }
 
 void RenameUndo::removePlaceholders(const FolderHandle &folder, const RenameJournal::Entry &e,
@@ -97,9 +99,7 @@ void RenameUndo::removePlaceholders(const FolderHandle &folder, const RenameJour
 
 UndoOffer RenameUndo::offer()
 {
-    std::optional<RenameJournal::Record> record;
-    FolderHandle folder;
-    return check(record, folder, false);
+    return check(false).offer;
 }
 
 namespace {
@@ -169,9 +169,10 @@ void RenameUndo::markAfterFlush(const FolderHandle &folder, RenameJournal::State
 UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step)
 {
     UndoReport report;
-    std::optional<RenameJournal::Record> record;
-    FolderHandle folder;
-    report.offer = check(record, folder, true);
+    Checked checked = check(true);
+    report.offer = checked.offer;
+    std::optional<RenameJournal::Record> &record = checked.record;
+    FolderHandle &folder = checked.folder;
     if (report.offer.status != UndoOffer::Status::Ready)
         return report;
     if (direction_ == Direction::Forward)

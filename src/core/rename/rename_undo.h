@@ -96,9 +96,14 @@ private:
                           const std::function<void(qsizetype, qsizetype)> &step, UndoReport report);
     // Flushes the folder, then marks the journal.
     void markAfterFlush(const FolderHandle &folder, RenameJournal::State state, UndoReport &report);
-    // With the entries for an undo, without them for an offer.
-    UndoOffer check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
-                    bool withEntries);
+    // What the journal offers, with its record and the folder opened when
+    // it is ready; with the entries for an undo, without them for an offer.
+    struct Checked {
+        UndoOffer offer;
+        std::optional<RenameJournal::Record> record;
+        FolderHandle folder;
+    };
+    Checked check(bool withEntries);
 
     // Removes the empty files noted as made for an entry that are still
     // exactly that.
