@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
+#include "core/app/runtime_folder.h"
 #include "core/folder/handed_folder.h"
 #include "core/process/memory.h"
 #include "core/settings/settings_store.h"
@@ -124,6 +125,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    tarsiko::providePrivateRuntimeFolder(); // Qt asks for one while it starts
     QApplication app(argc, argv);
     tarsiko::installQtTranslation(app);
     const QStringList rest = QApplication::arguments().mid(1); // without Qt's own options

@@ -91,31 +91,23 @@ void Form1::Check2_Click()
 
 void Form1::Command1_Click()
 {
-    jumpTo(desktopFolder(windirValue()), QStringLiteral("Рабочий стол"));
+    jumpTo(desktopFolder(windirValue()));
 }
 
 void Form1::Command5_Click()
 {
-    jumpTo(documentsFolder(windirValue(),
-                           [this](const QString &path) {
-                               return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
-                           }),
-           QStringLiteral("Мои документы"));
+    jumpTo(documentsFolder(windirValue(), [this](const QString &path) {
+        return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
+    }));
 }
 
-void Form1::jumpTo(const QString &folder, const QString &name)
+void Form1::jumpTo(const QString &folder)
 {
     // Only a full path names a place to jump to. A Windows-style path, or a
     // folder that does not exist or cannot be opened, keeps the current
-    // folder, and the status line says why nothing happened.
-    const Status shown = folder.startsWith(QLatin1Char('/'))
-                             ? folder_->setPath(folder.toUtf8())
-                             : Status(FsError{ENOENT, QFile::encodeName(folder)});
-    if (shown)
-        return;
-    const bool missing = shown.error().code == ENOENT || shown.error().code == ENOTDIR;
-    Label4->setText(missing ? QStringLiteral("Нет папки «%1»").arg(name)
-                            : QStringLiteral("Папка «%1» недоступна").arg(name));
+    // folder and shows nothing.
+    if (folder.startsWith(QLatin1Char('/')))
+        (void)folder_->setPath(folder.toUtf8());
 }
 
 void Form1::restoreLocation()

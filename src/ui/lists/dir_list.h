@@ -36,6 +36,9 @@ Q_SIGNALS:
     // folder itself changes only through CurrentFolder.
     void folderChosen(const QByteArray &path);
 
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
 private:
     void rebuild();
 
