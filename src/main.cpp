@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
-#include "core/app/runtime_folder.h"
 #include "core/folder/handed_folder.h"
 #include "core/process/memory.h"
+#include "core/process/runtime_folder.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/window_slot.h"
 #include "ui/form1.h"

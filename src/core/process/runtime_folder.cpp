@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/runtime_folder.h"
+#include "core/process/runtime_folder.h"
 
 #include <QByteArray>
 #include <QDir>
