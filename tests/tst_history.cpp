@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,9 +184,14 @@ private Q_SLOTS:
     void olderJobFindsFilesUnderANewerName();
     void fileSavedOverDuringTheJob();
     void markOnlyAfterTheFolderIsFlushed();
+    void markFailsHalfWayThroughAChain_data();
+    void markFailsHalfWayThroughAChain();
+    void twoUndosAtOnce();
     void killedMidChain_data();
     void killedMidChain();
     void manyJobsStayBounded();
+    void chainStopsAtABadJournal_data();
+    void chainStopsAtABadJournal();
     void secondNameOfACaseChange_data();
     void secondNameOfACaseChange();
 };
@@ -339,7 +345,7 @@ void TestHistory::lockKeepsOthersOut()
         const FolderHistory::Outcome busy = mine.undo(key);
         QCOMPARE(busy.kind, Kind::Busy);
         QCOMPARE(outcomeStatusText(Action::Undo, busy),
-                 QStringLiteral("Папка занята: идёт другое переименование"));
+                 QStringLiteral("Папка занята другим переименованием"));
         QCOMPARE(snapshotOf(dir.path()), renamed);
         QCOMPARE(mine.lock(key).error().code, EWOULDBLOCK);
         // Nor does a job start there.
@@ -489,6 +495,101 @@ void TestHistory::markOnlyAfterTheFolderIsFlushed()
     QCOMPARE(history.chain(key).front().state, RenameJournal::State::Finished);
 }
 
+void TestHistory::markFailsHalfWayThroughAChain_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("file"); // how the failing file's name ends
+    QTest::newRow("the state folder read-only: the mark refused")
+        << int(FaultyFileSystem::Call::WriteAt) << EROFS << QByteArray(".journal");
+    QTest::newRow("the state folder full: the mark refused")
+        << int(FaultyFileSystem::Call::WriteAt) << ENOSPC << QByteArray(".journal");
+    QTest::newRow("the mark not flushed")
+        << int(FaultyFileSystem::Call::FlushFile) << EIO << QByteArray(".journal");
+    QTest::newRow("the journal not opened: nothing read, nothing done")
+        << int(FaultyFileSystem::Call::OpenFile) << EACCES << QByteArray(".journal");
+    QTest::newRow("no lock to be had: the files come back all the same")
+        << int(FaultyFileSystem::Call::OpenFile) << EROFS << QByteArray(".lock");
+}
+
+// Two jobs; the state folder fails as the newer one's undo is marked: the
+// files are back, the history does not say so, and once the state folder
+// works again the walk goes on, every job undone once, to the originals.
+void TestHistory::markFailsHalfWayThroughAChain()
+{
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QByteArray, file);
+    TempFolder dir, state;
+    QVERIFY(cameraFiles(dir, 3));
+    const FolderSnapshot original = snapshotOf(dir.path());
+    FaultyFileSystem stateFs;
+    const bool marked = file == ".lock";
+    FolderHistory history(FileSystem::real(), state.path(), std::nullopt, &stateFs);
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled, 3);
+    const FolderSnapshot afterA = snapshotOf(dir.path());
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled, 3);
+    const FolderSnapshot afterB = snapshotOf(dir.path());
+    const FolderKey key = keyOf(dir.path());
+    // A journal that cannot be opened cannot be read either: the undo
+    // refuses before it touches a file.
+    const bool unreadable = call == int(FaultyFileSystem::Call::OpenFile) && file == ".journal";
+    stateFs.setRule([&](FaultyFileSystem::Call c, const QByteArray &path) {
+        return c == FaultyFileSystem::Call(call) && path.endsWith(file) ? error : 0;
+    });
+    const FolderHistory::Outcome failed = history.undo(key);
+    if (unreadable) {
+        QCOMPARE(failed.report.restored, qsizetype(0));
+        QCOMPARE(snapshotOf(dir.path()), afterB);
+    } else {
+        QCOMPARE(failed.report.restored, qsizetype(3));
+        QCOMPARE(bool(failed.report.markError), !marked);
+        QCOMPARE(snapshotOf(dir.path()), afterA);
+    }
+    // Where the mark was never written the job still stands; a mark written
+    // but not flushed may stand or not, and says no more than is there.
+    if (call != int(FaultyFileSystem::Call::FlushFile) && !unreadable)
+        QCOMPARE(history.chain(key).front().state,
+                 marked ? RenameJournal::State::Undone : RenameJournal::State::Finished);
+    stateFs.clear();
+    int undos = 0;
+    for (FolderHistory::Outcome o = history.undo(key); o.kind == Kind::Done;
+         o = history.undo(key), ++undos)
+        QVERIFY(o.report.alone() == 0 && !o.report.markError);
+    QCOMPARE(snapshotOf(dir.path()), original);
+    QVERIFY(undos >= 1 && undos <= 2); // B (again) where unmarked, then A
+}
+
+// Two undos of one folder at the same moment (two windows, or a window and
+// the terminal): one runs, the other finds the folder busy or runs after it;
+// never both at once, and every file stands under one name.
+void TestHistory::twoUndosAtOnce()
+{
+    TempFolder dir, state;
+    QVERIFY(cameraFiles(dir, 200));
+    const FolderSnapshot original = snapshotOf(dir.path());
+    FolderHistory setup(FileSystem::real(), state.path());
+    QVERIFY(jobIn(setup, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled > 0);
+    const FolderSnapshot afterA = snapshotOf(dir.path());
+    QVERIFY(jobIn(setup, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled > 0);
+    const FolderKey key = keyOf(dir.path());
+    for (int round = 0; round < 3; ++round) {
+        FolderHistory one(FileSystem::real(), state.path()), two(FileSystem::real(), state.path());
+        Kind a = Kind::Nothing, b = Kind::Nothing;
+        std::thread first([&] { a = one.undo(key).kind; });
+        std::thread second([&] { b = two.undo(key).kind; });
+        first.join();
+        second.join();
+        const int ran = int(a == Kind::Done) + int(b == Kind::Done);
+        QVERIFY2(ran >= 1 && (ran == 2 || a == Kind::Busy || b == Kind::Busy),
+                 qPrintable(QStringLiteral("%1 %2").arg(int(a)).arg(int(b))));
+        const FolderSnapshot now = snapshotOf(dir.path());
+        QVERIFY(now == (ran == 2 ? original : afterA));
+        while (setup.redo(key).kind == Kind::Done) {
+        }
+    }
+}
+
 void TestHistory::killedMidChain_data()
 {
     QTest::addColumn<bool>("inRedo");
@@ -582,6 +683,53 @@ void TestHistory::manyJobsStayBounded()
     QCOMPARE(dir.names(), QByteArrayList{"J1_0.txt"});
     QVERIFY(history.undo(key).report.complete());
     QCOMPARE(dir.names(), QByteArrayList{"J0_0.txt"});
+}
+
+void TestHistory::chainStopsAtABadJournal_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("damaged") << "damaged" << int(UndoOffer::Status::Damaged)
+                             << "Нельзя: запись повреждена";
+    QTest::newRow("from another machine") << "other machine" << int(UndoOffer::Status::OtherMachine)
+                                          << "Нельзя: запись с другого компьютера";
+}
+
+// A journal in the middle of a chain that cannot be read: the walk back
+// stops there and says why; nothing older is undone past it.
+void TestHistory::chainStopsAtABadJournal()
+{
+    QFETCH(QString, bad);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    TempFolder dir, state;
+    QVERIFY(dir.create("a.txt", "a") && dir.create("b.txt", "b"));
+    FolderHistory history(FileSystem::real(), state.path(), QByteArray("this machine"));
+    FolderHistory elsewhere(FileSystem::real(), state.path(), QByteArray("another machine"));
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled, 2);
+    FolderHistory &middle = bad == QLatin1String("other machine") ? elsewhere : history;
+    QCOMPARE(jobIn(middle, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled, 2);
+    const FolderSnapshot afterB = snapshotOf(dir.path());
+    QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("C")).journalled, 2);
+    const FolderKey key = keyOf(dir.path());
+    const std::vector<HistoryStep> chain = history.chain(key);
+    QCOMPARE(chain.size(), size_t(3));
+    if (bad == QLatin1String("damaged")) {
+        QFile f(QString::fromUtf8(history.jobsFolder() + '/' + chain[1].journal));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - 70)); // a byte of the last entry
+        QCOMPARE(f.write("#"), qint64(1));
+    }
+    QVERIFY(history.undo(key).report.complete());
+    QCOMPARE(snapshotOf(dir.path()), afterB);
+    QCOMPARE(int(history.offer(key, Action::Undo).status), status);
+    QCOMPARE(undoItemText(history.offer(key, Action::Undo), true),
+             QStringLiteral("Отменить нельзя: ") + said.mid(8));
+    const FolderHistory::Outcome refused = history.undo(key);
+    QCOMPARE(refused.kind, Kind::Refused);
+    QCOMPARE(outcomeStatusText(Action::Undo, refused), said);
+    QCOMPARE(snapshotOf(dir.path()), afterB);
 }
 
 void TestHistory::secondNameOfACaseChange_data()

@@ -108,6 +108,8 @@ public:
     // The folder listed, as its handle knew it.
     QByteArray folder;
     std::uint64_t folderDevice = 0, folderInode = 0;
+    // The folder's change time when it was read (0: not known).
+    std::int64_t folderChangedNs = 0;
     // Set up before the reading where the file system allows: says whether
     // the names still lead to the inodes read.
     std::shared_ptr<const FolderWatch> watch;

@@ -160,6 +160,8 @@ Result<FolderListing> PosixFileSystem::listFolder(const FolderHandle &folder)
         return FsError{err, folder.path()};
     }
     entries.watch = watchFolder(fd);
+    if (struct stat st; ::fstat(fd, &st) == 0)
+        entries.folderChangedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     const int error = walkEntries(dir, [&](const char *name, unsigned char type, ino_t ino) {
         entries.append(QByteArrayView(name), kindOfType(type), std::uint64_t(ino));
     });

@@ -71,28 +71,28 @@ Result<FolderKey> folderKeyOf(FileSystem &fs, const QByteArray &path)
 }
 
 FolderHistory::FolderHistory(FileSystem &fs, QByteArray stateFolder,
-                             std::optional<QByteArray> machineId)
-    : fs_(fs), state_(std::move(stateFolder)), jobs_(state_ + "/jobs"),
-      machineId_(std::move(machineId))
+                             std::optional<QByteArray> machineId, FileSystem *stateFs)
+    : fs_(fs), stateFs_(stateFs ? *stateFs : fs), state_(std::move(stateFolder)),
+      jobs_(state_ + "/jobs"), machineId_(std::move(machineId))
 {
 }
 
 std::vector<FolderHistory::Kept> FolderHistory::all() const
 {
     // The journals of the first releases join the others first.
-    JobJournals(state_, machineId_, fs_).adoptLegacy();
+    JobJournals(state_, machineId_, stateFs_).adoptLegacy();
     std::vector<Kept> out;
-    auto folder = fs_.openFolder(jobs_);
+    auto folder = stateFs_.openFolder(jobs_);
     if (!folder)
         return out;
-    auto listing = fs_.listFolder(*folder);
+    auto listing = stateFs_.listFolder(*folder);
     if (!listing)
         return out;
     for (qsizetype i = 0; i < listing->size(); ++i) {
         const QByteArrayView name = listing->name(i);
         if (!name.endsWith(suffix) || name.size() <= suffix.size() || name[0] == '.')
             continue;
-        auto st = fs_.statEntry(*folder, name);
+        auto st = stateFs_.statEntry(*folder, name);
         if (!st || st->kind != DirEntry::Kind::File)
             continue;
         Kept k;
@@ -101,7 +101,7 @@ std::vector<FolderHistory::Kept> FolderHistory::all() const
         k.startedNs = startedOfName(name);
         if (k.startedNs == 0)
             k.startedNs = st->modifiedNs;
-        k.record = RenameJournal(jobs_, machineId_, k.name, fs_).peekFolder();
+        k.record = RenameJournal(jobs_, machineId_, k.name, stateFs_).peekFolder();
         out.push_back(std::move(k));
     }
     std::sort(out.begin(), out.end(), [](const Kept &a, const Kept &b) { return a.name > b.name; });
@@ -110,8 +110,14 @@ std::vector<FolderHistory::Kept> FolderHistory::all() const
 
 std::vector<HistoryStep> FolderHistory::chain(const FolderKey &folder) const
 {
+    return chainOf(all(), folder);
+}
+
+std::vector<HistoryStep> FolderHistory::chainOf(const std::vector<Kept> &kept,
+                                                const FolderKey &folder) const
+{
     std::vector<HistoryStep> out;
-    for (const Kept &k : all()) {
+    for (const Kept &k : kept) {
         if (k.record && folder.matches(*k.record))
             out.push_back(stepOf(k.name, *k.record, k.startedNs));
     }
@@ -147,8 +153,14 @@ int FolderHistory::stepFor(const std::vector<HistoryStep> &chain, Action action)
 std::optional<std::pair<HistoryStep, FolderKey>>
 FolderHistory::newestElsewhere(const FolderKey &except) const
 {
-    for (const Kept &k : all()) {
-        if (k.record && !except.matches(*k.record) &&
+    return newestElsewhereOf(all(), except);
+}
+
+std::optional<std::pair<HistoryStep, FolderKey>>
+FolderHistory::newestElsewhereOf(const std::vector<Kept> &kept, const FolderKey &except) const
+{
+    for (const Kept &k : kept) {
+        if (k.record && !k.record->foreign && !except.matches(*k.record) &&
             k.record->state != RenameJournal::State::Undone &&
             k.record->state != RenameJournal::State::UndoneInPart)
             return std::make_pair(stepOf(k.name, *k.record, k.startedNs), keyOfRecord(*k.record));
@@ -156,19 +168,45 @@ FolderHistory::newestElsewhere(const FolderKey &except) const
     return std::nullopt;
 }
 
-UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
+RenameUndo FolderHistory::undoFor(RenameJournal &journal, const FolderKey &folder,
+                                  Action action) const
 {
-    const std::vector<HistoryStep> steps = chain(folder);
-    const int at = stepFor(steps, action);
-    if (at < 0)
-        return {};
-    RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal, fs_);
     RenameUndo undo(fs_, journal,
                     action == Action::Redo ? RenameUndo::Direction::Forward
                                            : RenameUndo::Direction::Back);
     undo.setFolderPath(folder.path);
     undo.setRetry(action == Action::Retry);
-    return undo.offer();
+    return undo;
+}
+
+UndoOffer FolderHistory::offer(const FolderKey &folder, Action action) const
+{
+    return offerOf(chain(folder), folder, action);
+}
+
+FolderHistory::Offers FolderHistory::offers(const FolderKey &folder) const
+{
+    const std::vector<Kept> kept = all();
+    const std::vector<HistoryStep> steps = chainOf(kept, folder);
+    Offers out;
+    out.undo = offerOf(steps, folder, Action::Undo);
+    out.redo = offerOf(steps, folder, Action::Redo);
+    out.retry = offerOf(steps, folder, Action::Retry);
+    out.elsewhere = newestElsewhereOf(kept, folder);
+    if (out.elsewhere)
+        out.elsewhereUndo =
+            offerOf(chainOf(kept, out.elsewhere->second), out.elsewhere->second, Action::Undo);
+    return out;
+}
+
+UndoOffer FolderHistory::offerOf(const std::vector<HistoryStep> &steps, const FolderKey &folder,
+                                 Action action) const
+{
+    const int at = stepFor(steps, action);
+    if (at < 0)
+        return {};
+    RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal, stateFs_);
+    return undoFor(journal, folder, action).offer();
 }
 
 QByteArray FolderHistory::lockName(const FolderKey &folder) const
@@ -179,25 +217,25 @@ QByteArray FolderHistory::lockName(const FolderKey &folder) const
 
 Result<OpenFile> FolderHistory::lock(const FolderKey &folder)
 {
-    if (Status made = fs_.makeFolders(jobs_); !made)
+    if (Status made = stateFs_.makeFolders(jobs_); !made)
         return made.error();
-    auto jobs = fs_.openFolder(jobs_);
+    auto jobs = stateFs_.openFolder(jobs_);
     if (!jobs)
         return jobs.error();
     // Lock files stay: one removed while another opens it could be locked
     // by two at once.
-    return fs_.openFile(*jobs, lockName(folder), {true, true});
+    return stateFs_.openFile(*jobs, lockName(folder), {true, true});
 }
 
 std::unique_ptr<RenameJournal> FolderHistory::fresh() const
 {
-    return JobJournals(state_, machineId_, fs_).fresh();
+    return JobJournals(state_, machineId_, stateFs_).fresh();
 }
 
 bool FolderHistory::remove(const QByteArray &name) const
 {
-    auto jobs = fs_.openFolder(jobs_);
-    return jobs && fs_.removeEntry(*jobs, name);
+    auto jobs = stateFs_.openFolder(jobs_);
+    return jobs && stateFs_.removeEntry(*jobs, name);
 }
 
 FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action,
@@ -205,28 +243,20 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
 {
     Outcome out;
     auto held = lock(folder);
-    if (!held) {
-        if (held.error().code == EWOULDBLOCK) {
-            out.kind = Outcome::Kind::Busy;
-            return out;
-        }
-        // No lock to be had (the state folder read-only): nothing is done
-        // that two could do at once.
-        out.kind = Outcome::Kind::Refused;
-        out.report.offer.status = UndoOffer::Status::Nothing;
+    if (!held && held.error().code == EWOULDBLOCK) {
+        out.kind = Outcome::Kind::Busy;
         return out;
     }
+    // No lock to be had at all (the state folder read-only or full): the
+    // files come back all the same, as a job renames them, with every step
+    // refusing to replace a name.
     const std::vector<HistoryStep> steps = chain(folder);
     const int at = stepFor(steps, action);
     if (at < 0)
         return out;
     out.step = steps[size_t(at)];
-    RenameJournal journal(jobs_, machineId_, out.step.journal, fs_);
-    RenameUndo undo(fs_, journal,
-                    action == Action::Redo ? RenameUndo::Direction::Forward
-                                           : RenameUndo::Direction::Back);
-    undo.setFolderPath(folder.path);
-    undo.setRetry(action == Action::Retry);
+    RenameJournal journal(jobs_, machineId_, out.step.journal, stateFs_);
+    RenameUndo undo = undoFor(journal, folder, action);
     // A file of this job that a later job renamed, and whose undo could not
     // bring it back, stands under that job's name: found by its inode.
     std::optional<QHash<std::uint64_t, QByteArrayList>> later;
@@ -238,7 +268,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
                     if (steps[size_t(i)].state != RenameJournal::State::UndoneInPart)
                         continue;
                     const RenameJournal::Loaded loaded =
-                        RenameJournal(jobs_, machineId_, steps[size_t(i)].journal, fs_).load();
+                        RenameJournal(jobs_, machineId_, steps[size_t(i)].journal, stateFs_).load();
                     if (!loaded.record)
                         continue;
                     for (const RenameJournal::Entry &e : loaded.record->entries) {
@@ -272,7 +302,7 @@ void FolderHistory::prune(const FolderKey *locked)
     // The newest job of each folder stays, whatever the bounds.
     std::vector<char> newestOfFolder(kept.size(), 0);
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (!kept[i].record)
+        if (!kept[i].record || kept[i].record->foreign)
             continue;
         bool seen = false;
         for (size_t j = 0; j < i && !seen; ++j)
@@ -289,7 +319,7 @@ void FolderHistory::prune(const FolderKey *locked)
     QHash<QByteArray, bool> mayTouch;
     std::vector<OpenFile> locks;
     const auto mayGo = [&](const Kept &k) {
-        if (!k.record)
+        if (!k.record || k.record->foreign)
             return true; // offers nothing to anyone
         const FolderKey key = keyOfRecord(*k.record);
         if (locked && locked->matches(*k.record))
@@ -331,20 +361,14 @@ QString outcomeStatusText(FolderHistory::Action action, const FolderHistory::Out
     const UndoReport &r = outcome.report;
     switch (outcome.kind) {
     case Kind::Busy:
-        return QStringLiteral("Папка занята: идёт другое переименование");
+        return QStringLiteral("Папка занята другим переименованием");
     case Kind::Nothing:
         return action == Action::Redo    ? QStringLiteral("Нечего повторять")
                : action == Action::Retry ? QStringLiteral("Нечего возвращать")
                                          : QStringLiteral("Нечего отменять");
-    case Kind::Refused: {
-        const QString head = action == Action::Redo ? QStringLiteral("Повторить нельзя: ")
-                                                    : QStringLiteral("Отменить нельзя: ");
-        const QString item = undoItemText(r.offer, true);
-        const qsizetype colon = item.indexOf(QLatin1String(": "));
-        return r.offer.status == UndoOffer::Status::Nothing
-                   ? QStringLiteral("Журнал недоступен")
-                   : head + (colon >= 0 ? item.mid(colon + 2) : item);
-    }
+    case Kind::Refused:
+        // The reason alone, in the words of the menu item: the line is short.
+        return QStringLiteral("Нельзя: ") + refusalText(r.offer.status);
     case Kind::Done:
         break;
     }

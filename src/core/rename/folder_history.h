@@ -90,8 +90,11 @@ public:
         HistoryStep step; // the job it took, when it took one
     };
 
+    // `fs` for the folders renamed; `stateFs`, if given, for the journals
+    // and locks in the state folder (else `fs`).
     explicit FolderHistory(FileSystem &fs, QByteArray stateFolder = RenameJournal::defaultFolder(),
-                           std::optional<QByteArray> machineId = std::nullopt);
+                           std::optional<QByteArray> machineId = std::nullopt,
+                           FileSystem *stateFs = nullptr);
     FolderHistory(const FolderHistory &) = delete;
     FolderHistory &operator=(const FolderHistory &) = delete;
 
@@ -110,7 +113,16 @@ public:
 
     // What the action would do now, read without renaming anything.
     UndoOffer offer(const FolderKey &folder, Action action) const;
-    // Takes the folder's lock and runs the action on its chain.
+    // All that a menu offers for a folder, from one reading of the jobs
+    // folder: undo, redo, retry, and the newest job of another folder.
+    struct Offers {
+        UndoOffer undo, redo, retry;
+        std::optional<std::pair<HistoryStep, FolderKey>> elsewhere;
+        UndoOffer elsewhereUndo;
+    };
+    Offers offers(const FolderKey &folder) const;
+    // Takes the folder's lock and runs the action on its chain (without the
+    // lock where none can be had, the state folder read-only or full).
     Outcome run(const FolderKey &folder, Action action, const Progress &progress = {});
     Outcome undo(const FolderKey &folder, const Progress &progress = {})
     {
@@ -143,10 +155,18 @@ private:
         std::optional<RenameJournal::Record> record; // its start, when it has one
     };
     std::vector<Kept> all() const; // newest first
+    std::vector<HistoryStep> chainOf(const std::vector<Kept> &kept, const FolderKey &folder) const;
+    std::optional<std::pair<HistoryStep, FolderKey>>
+    newestElsewhereOf(const std::vector<Kept> &kept, const FolderKey &except) const;
+    UndoOffer offerOf(const std::vector<HistoryStep> &steps, const FolderKey &folder,
+                      Action action) const;
+    // The undo (or redo) of one journal of `folder`.
+    RenameUndo undoFor(RenameJournal &journal, const FolderKey &folder, Action action) const;
     QByteArray lockName(const FolderKey &folder) const;
     bool remove(const QByteArray &name) const;
 
     FileSystem &fs_;
+    FileSystem &stateFs_;
     QByteArray state_, jobs_;
     std::optional<QByteArray> machineId_;
     Bounds bounds_;
@@ -154,8 +174,8 @@ private:
 
 // What the action came to, for the status line and a screen reader, short
 // enough for that line: «Отменено: 30 файл(-ов)», «Отменено 28 из 30»,
-// «Нечего отменять», «Повторено: 30 файл(-ов)», «Папка занята: идёт другое
-// переименование».
+// «Нечего отменять», «Повторено: 30 файл(-ов)», «Папка занята другим
+// переименованием», «Нельзя: запись повреждена».
 QString outcomeStatusText(FolderHistory::Action action, const FolderHistory::Outcome &outcome);
 // The files it left alone, with their reasons, for the summary line's
 // description; empty when it left none.

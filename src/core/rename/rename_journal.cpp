@@ -545,9 +545,10 @@ std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
     if (!header)
         return std::nullopt;
     const std::optional<BodyStart> start = readBodyStart(fs_, file, header->length);
-    if (!start || start->machine != machineId_)
+    if (!start)
         return std::nullopt;
     Record rec;
+    rec.foreign = start->machine != machineId_;
     rec.state = header->state;
     rec.left = header->left;
     rec.folder = start->folder;

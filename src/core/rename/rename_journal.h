@@ -62,7 +62,8 @@ public:
         // tells (0: not known): with the device and inode, what the folder
         // is known by wherever it is moved on its volume.
         std::int64_t folderBornNs = 0;
-        qsizetype left = 0; // files an undo in part left (UndoneInPart)
+        qsizetype left = 0;   // files an undo in part left (UndoneInPart)
+        bool foreign = false; // peekFolder(): written on another machine
         // Empty files made to claim a name for a planned entry (step) on a
         // file system that can neither rename without replacing nor link,
         // by the job or an undo: removable while still that inode, empty.
@@ -127,7 +128,8 @@ public:
     // records that follow the body at once: when the job began, the
     // folder's birth time), read without the entries and unchecked by the
     // digest: what cleaning up and the history need to tell one folder's
-    // jobs from another's, and no ground for an undo.
+    // jobs from another's, and no ground for an undo. A journal of another
+    // machine is told as `foreign`.
     // Nothing when the header or that start does not hold together.
     std::optional<Record> peekFolder() const;
 

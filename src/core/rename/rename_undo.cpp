@@ -149,6 +149,27 @@ private:
     std::optional<QSet<QByteArray>> names_;
 };
 
+// Brings the file under `at` to `home`: where it stands under both already
+// (a rename by a second name cut short) the surplus name goes, else it is
+// renamed. Counted as restored, or as left with the reason.
+bool settle(FileSystem &fs, const FolderHandle &folder, EntryMover &mover, ExactNames &exact,
+            QByteArrayView at, bool underBoth, QByteArrayView home, QByteArrayView temp,
+            UndoReport &report, const std::function<void(QByteArrayView, FsError)> &leave)
+{
+    Status done = underBoth ? fs.removeEntry(folder, at) : mover.move(at, home, temp);
+    if (!done) {
+        ++report.left;
+        leave(at, done.error());
+        return false;
+    }
+    if (underBoth)
+        exact.removed(at);
+    else
+        exact.moved(at, home);
+    ++report.restored;
+    return true;
+}
+
 } // namespace
 
 void RenameUndo::markAfterFlush(const FolderHandle &folder, RenameJournal::State state,
@@ -261,31 +282,15 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
                                                                          : kept::movedAway,
                               folder.pathOf(e.newName)});
             }
-        } else if (there->links >= 2 && holdsExactly(e.oldName)) {
-            // A rename by a second name cut short: the file is under both
-            // names. The surplus one goes; the file stays under its old name.
-            if (Status dropped = fs_.removeEntry(folder, at); !dropped) {
-                ++report.left;
-                leave(at, dropped.error());
-            } else {
-                exact.removed(at);
-                ++report.restored;
-                backHome = true;
-            }
         } else {
             const QByteArray temp = at == QByteArrayView(e.newName) && caseOnly
                                         ? caseTempName(e.oldName)
                                         : QByteArray();
-            if (Status moved = mover.move(at, e.oldName, temp); !moved) {
-                // Still to do: the old name is taken, the folder read-only,
-                // the file in use. A retry tries again.
-                ++report.left;
-                leave(at, moved.error());
-            } else {
-                exact.moved(at, e.oldName);
-                ++report.restored;
-                backHome = true;
-            }
+            // Failing, it is still to do (the old name is taken, the folder
+            // read-only, the file in use): a retry tries again.
+            backHome =
+                settle(fs_, folder, mover, exact, at, there->links >= 2 && holdsExactly(e.oldName),
+                       e.oldName, temp, report, leave);
         }
         if (backHome && caseOnly) {
             // A temporary name still on the file (a step cut short left it
@@ -377,23 +382,10 @@ UndoReport RenameUndo::runForward(RenameJournal::Record &record, FolderHandle &f
                 leave(e.oldName, FsError{st ? kept::replacedAfterJob : kept::movedAway,
                                          folder.pathOf(e.oldName)});
             }
-        } else if (there->links >= 2 && holdsExactly(e.newName)) {
-            if (Status dropped = fs_.removeEntry(folder, at); !dropped) {
-                ++report.left;
-                leave(at, dropped.error());
-            } else {
-                exact.removed(at);
-                ++report.restored;
-            }
         } else {
-            const QByteArray temp = caseOnly ? caseTempName(e.newName) : QByteArray();
-            if (Status moved = mover.move(at, e.newName, temp); !moved) {
-                ++report.left;
-                leave(at, moved.error());
-            } else {
-                exact.moved(at, e.newName);
-                ++report.restored;
-            }
+            (void)settle(fs_, folder, mover, exact, at,
+                         there->links >= 2 && holdsExactly(e.newName), e.newName,
+                         caseOnly ? caseTempName(e.newName) : QByteArray(), report, leave);
         }
         if (step)
             step(current, count);
@@ -440,10 +432,7 @@ QString undoResultText(const UndoReport &report)
     return text;
 }
 
-namespace {
-
-// Why an action cannot be taken, in a few words.
-QString refusalWords(UndoOffer::Status status)
+QString refusalText(UndoOffer::Status status)
 {
     switch (status) {
     case UndoOffer::Status::Damaged:
@@ -456,12 +445,15 @@ QString refusalWords(UndoOffer::Status status)
         return QStringLiteral("по этому пути другая папка");
     case UndoOffer::Status::AlreadyUndone:
         return QStringLiteral("уже отменено");
-    case UndoOffer::Status::Ready:
     case UndoOffer::Status::Nothing:
+        return QStringLiteral("записи нет");
+    case UndoOffer::Status::Ready:
         break;
     }
     return {};
 }
+
+namespace {
 
 // A folder's own '&' doubled, for a menu item (which takes '&' for its key).
 QString menuFolder(const QByteArray &folder)
@@ -483,7 +475,7 @@ QString undoItemText(const UndoOffer &offer, bool folderShown)
     if (offer.status == UndoOffer::Status::Nothing)
         return QStringLiteral("Нечего отменять");
     if (offer.status != UndoOffer::Status::Ready)
-        return QStringLiteral("Отменить нельзя: ") + refusalWords(offer.status);
+        return QStringLiteral("Отменить нельзя: ") + refusalText(offer.status);
     QString text =
         offer.interrupted
             ? QStringLiteral("Отменить: прерванное переименование, до %1 файл(-ов)")
@@ -499,7 +491,7 @@ QString redoItemText(const UndoOffer &offer)
     if (offer.status == UndoOffer::Status::Nothing)
         return QStringLiteral("Нечего повторять");
     if (offer.status != UndoOffer::Status::Ready)
-        return QStringLiteral("Повторить нельзя: ") + refusalWords(offer.status);
+        return QStringLiteral("Повторить нельзя: ") + refusalText(offer.status);
     return QStringLiteral("Повторить: переименование %1 файл(-ов)").arg(renamedOf(offer));
 }
 
@@ -518,6 +510,10 @@ QString unjournalledItemText(const FsError &error)
         break;
     case EROFS:
         why = QStringLiteral("только для чтения");
+        break;
+    case ENOTDIR:
+    case ENOENT:
+        why = QStringLiteral("нет папки");
         break;
     case EACCES:
     case EPERM:

@@ -133,6 +133,8 @@ QStringList leftAloneLines(const UndoReport &report);
 // the one on show; «Отменить нельзя: запись повреждена»; «Нечего отменять».
 QString undoItemText(const UndoOffer &offer, bool folderShown);
 // «Повторить: переименование 30 файл(-ов)», «Нечего повторять».
+// Why an undo or redo cannot be had, in a few words: «запись повреждена».
+QString refusalText(UndoOffer::Status status);
 QString redoItemText(const UndoOffer &offer);
 // «Вернуть оставшиеся (2)».
 QString retryItemText(const UndoOffer &offer);
