@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/fs/file_system.h"
 
+#include "core/fs/path.h"
 #include "core/fs/posix_file_system.h"
 #include "core/fs/volume_root.h"
 
@@ -252,27 +253,6 @@ Result<OpenFile> FileSystem::writeFileSafely(const FolderHandle &folder, QByteAr
     return writeFileSafely(
         folder, name, [bytes](FileSink &out) { return out.append(bytes); }, how);
 }
-
-namespace {
-
-// "." and ".." taken out of an absolute path as it shows them.
-QByteArray plainPath(const QByteArray &path)
-{
-    QByteArrayList parts;
-    for (const QByteArray &part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-            continue;
-        }
-        parts << part;
-    }
-    return '/' + parts.join('/');
-}
-
-} // namespace
 
 Result<QByteArray> FileSystem::linkEnd(const QByteArray &path)
 {
