@@ -167,6 +167,10 @@ std::optional<FolderKey> Form1::ShownFolderKey() const
 {
     if (folder_->path().isEmpty())
         return std::nullopt;
+    // The folder whose files are listed is known without opening it again.
+    if (folder_->folderDevice() != 0 || folder_->folderInode() != 0)
+        return FolderKey{folder_->path(), folder_->folderDevice(), folder_->folderInode(),
+                         folder_->folderBornNs()};
     Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
     if (!key)
         return std::nullopt;

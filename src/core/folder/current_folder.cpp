@@ -187,6 +187,8 @@ void CurrentFolder::takeFiles(const FolderHandle &folder,
     order_ = std::move(order);
     filesDevice_ = folder.device();
     filesInode_ = folder.inode();
+    const Result<EntryStat> self = fs_.statEntry(folder, ".");
+    filesBornNs_ = self ? self->bornNs : 0;
     Q_EMIT filesChanged();
 }
 
@@ -198,6 +200,7 @@ void CurrentFolder::clearFiles()
     files_.reset();
     order_ = {}; // its memory back too
     filesDevice_ = filesInode_ = 0;
+    filesBornNs_ = 0;
     Q_EMIT filesChanged();
 }
 

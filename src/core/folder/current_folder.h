@@ -91,6 +91,8 @@ public:
     // The folder's change time when the files were read (0: not known).
     std::int64_t listedChangedNs() const { return files_ ? files_->folderChangedNs : 0; }
     std::uint64_t folderInode() const { return filesInode_; }
+    // Its birth time then, where the file system tells (0: not known).
+    std::int64_t folderBornNs() const { return filesBornNs_; }
     // True when the folder holds, right now, an entry of exactly this name
     // that is not the file of `row`. One look into the folder, through a
     // handle of it that is checked to be the folder listed.
@@ -126,6 +128,7 @@ private:
     std::shared_ptr<const FolderListing> files_;
     std::vector<std::uint32_t> order_;
     std::uint64_t filesDevice_ = 0, filesInode_ = 0;
+    std::int64_t filesBornNs_ = 0;
 };
 
 } // namespace tarsiko
