@@ -141,9 +141,10 @@ void TestPreview::looksIntoTheFolderOnlyWhenAsked()
     win.w.Text2->setText(QStringLiteral("P"));
     (void)win.w.folder().setPath(dir.pathText().toUtf8());
     QCOMPARE(win.w.File1->listCount(), 500);
-    // One look at the folder itself (what it is known by), none per file.
+    // A look at the folder itself for each of its two readings here (the
+    // pattern, the folder), none per file.
     const int statsListed = win.fs.callCount(FaultyFileSystem::Call::Stat);
-    QVERIFY(statsListed <= statsBefore + 1);
+    QVERIFY(statsListed <= statsBefore + 2);
 
     const QModelIndex at = win.w.File1->model()->index(7, 0);
     QVERIFY(at.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("→ P7.txt")));
