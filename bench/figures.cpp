@@ -4,8 +4,8 @@
 
 #include "plain.h"
 
-#include "core/app/memory.h"
 #include "core/folder/current_folder.h"
+#include "core/process/memory.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
@@ -58,12 +58,12 @@ double timeList(const QByteArray &folder, const QString &pattern, bool hidden, l
         f.Check4->setChecked(false);
     // Start from the folder that holds it, which lists no files.
     current.setFilter(pattern, hidden);
-    (void)f.Dir1->setPathBytes(folder.left(folder.lastIndexOf('/')));
+    (void)f.folder().setPath(folder.left(folder.lastIndexOf('/')));
     f.File1->repaint();
 
     // The folder opened: read, its files sorted and shown.
     const std::int64_t start = nowNs();
-    (void)f.Dir1->setPathBytes(folder);
+    (void)f.folder().setPath(folder);
     count = f.File1->model()->rowCount();
     // The list as a whole: its own paint lays the rows out, which a paint of
     // its viewport alone does not, and the names would not be drawn.
@@ -93,7 +93,7 @@ double timeMeasure(const QByteArray &folder, long expected)
 {
     Form1 &f = mainWindow();
     if (f.Dir1->pathBytes() != folder)
-        (void)f.Dir1->setPathBytes(folder);
+        (void)f.folder().setPath(folder);
     if (!f.Check4->isChecked())
         f.Check4->setChecked(true);
     if (f.File1->listCount() != expected) {
@@ -126,7 +126,7 @@ double renameJobOn(Form1 &f, const QByteArray &folder, long n)
         f.Text1->setText(QStringLiteral("dat"));
     f.Text2->setText(QStringLiteral("Photo"));
     if (f.File1->pathBytes() != folder)
-        (void)f.Dir1->setPathBytes(folder);
+        (void)f.folder().setPath(folder);
     if (f.File1->listCount() != n) {
         std::fprintf(stderr, "rename_job: %lld files listed, %ld expected\n",
                      (long long)f.File1->listCount(), n);

@@ -18,7 +18,7 @@
 // rows of the peer programs (over the rename limit) unless --no-peers.
 // The terminal job's rows close the report; --terminal gives those alone.
 
-#include "core/app/memory.h"
+#include "core/process/memory.h"
 #include "figures.h"
 #include "peers.h"
 #include "plain.h"

@@ -4,7 +4,7 @@
 // 2 when no X display could be opened: the script tests wait on it before
 // starting the program, which decides once how to show its outline.
 
-#include "core/chrome/window_surface.h"
+#include "ui/platform/window_surface.h"
 
 #include <QGuiApplication>
 

@@ -90,7 +90,7 @@ private:
             QVERIFY(t.create(n, "12345"));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        (void)form->Dir1->setPath(t.pathText());
+        (void)form->folder().setPath(t.pathText().toUtf8());
         QCOMPARE(form->Dir1->path(), t.pathText()); // work is done only here
         form->Text1->setText(extension);
         form->Text2->setText(templ);
@@ -313,7 +313,7 @@ void TestAccessibility::folderEntriesCarryTheirPaths()
     QVERIFY(t.createFolder("снимки"));
     QVERIFY(t.createFolder("снимки/2024"));
     tarsiko::DirListBox *dir = form->Dir1;
-    QVERIFY(!dir->setPathBytes(t.pathOf("снимки")));
+    QVERIFY(form->folder().setPath(t.pathOf("снимки")));
 
     // Each entry shows one step of the path and is described by all of it.
     QAccessibleInterface *list = accessible(dir);
@@ -328,7 +328,7 @@ void TestAccessibility::folderEntriesCarryTheirPaths()
     QVERIFY(described.contains(t.pathText() + QStringLiteral("/снимки/2024")));
 
     // A new folder is announced by the list's description.
-    QVERIFY(!dir->setPathBytes(t.pathOf("снимки/2024")));
+    QVERIFY(form->folder().setPath(t.pathOf("снимки/2024")));
     QCOMPARE(list->text(QAccessible::Description), t.pathText() + QStringLiteral("/снимки/2024"));
 }
 
@@ -423,7 +423,7 @@ void TestAccessibility::resultIsAnnounced()
         QVERIFY(t.create(n, "12345"));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    (void)form->Dir1->setPath(t.pathText());
+    (void)form->folder().setPath(t.pathText().toUtf8());
     QCOMPARE(form->Dir1->path(), t.pathText()); // the job renames only here
     form->Text1->setText(QStringLiteral("txt"));
     form->Text2->setText(QStringLiteral("Photo"));

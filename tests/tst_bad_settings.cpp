@@ -380,7 +380,7 @@ void TestBadSettings::rememberedFolderKeepsItsBytes()
     {
         Form1 w;
         w.Form_Load();
-        QVERIFY(!w.Dir1->setPathBytes(folder));
+        QVERIFY(w.folder().setPath(folder));
         w.Check1->setChecked(true);
         w.Command3->click();
     }

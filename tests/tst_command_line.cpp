@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/app/command_line.h"
-#include "core/app/handed_folder.h"
-#include "core/app/window_slot.h"
+#include "core/folder/handed_folder.h"
 #include "core/fs/faulty_file_system.h"
+#include "core/settings/window_slot.h"
 #include "temp_folder.h"
 
 #include <QTest>
@@ -315,9 +315,9 @@ void TestCommandLine::handedFolder()
             t.createLink("dangling", t.pathOf("gone")));
     const auto at = [&t](QByteArray text) { return text.replace('@', t.path()); };
 
-    const HandedFolder got = findHandedFolder(FileSystem::real(), at(given), at(working));
-    QCOMPARE(got.error ? got.error->code : 0, error);
-    QCOMPARE(got.folder, at(folder));
+    const Result<FolderHandle> got = findHandedFolder(FileSystem::real(), at(given), at(working));
+    QCOMPARE(got ? 0 : got.error().code, error);
+    QCOMPARE(got ? got->path() : QByteArray(), at(folder));
 }
 
 void TestCommandLine::handedFolderFailsAsTheSystemSays()
@@ -328,10 +328,9 @@ void TestCommandLine::handedFolderFailsAsTheSystemSays()
     // The folder itself, and the folder that holds a file given.
     fs.failWhenPathContains(FaultyFileSystem::Call::OpenFolder, "photos", EIO);
     for (const QByteArray &given : {t.pathOf("photos"), t.pathOf("photos/a.jpg")}) {
-        const HandedFolder got = findHandedFolder(fs, given, "/");
-        QVERIFY2(!got.ok(), given.constData());
-        QCOMPARE(got.error->code, EIO);
-        QVERIFY(got.folder.isEmpty());
+        const Result<FolderHandle> got = findHandedFolder(fs, given, "/");
+        QVERIFY2(!got, given.constData());
+        QCOMPARE(got.error().code, EIO);
     }
 }
 

@@ -198,7 +198,7 @@ void TestDrag::keyboardFolderChangeKeepsRecord()
     QTest::mouseMove(form_.get(), kBackground);
     const QString shown = form_->Dir1->path();
     QCOMPARE(form_->dirprev, shown);
-    QVERIFY(!form_->Dir1->setPath(other.path()));
+    QVERIFY(form_->folder().setPath(other.path().toUtf8()));
     QVERIFY(form_->Dir1->path() != shown);
     QTest::mouseMove(form_->Dir1, form_->Dir1->rect().center());
     QCOMPARE(form_->dirprev, shown);

@@ -209,7 +209,7 @@ bool TestFaultSuite::runJob(const Job &job)
     FaultyFileSystem &faulty = window.fs;
     Form1 &w = window.w;
     w.Check2->setChecked(job.hidden);
-    (void)w.Dir1->setPath(QString::fromUtf8(shown()));
+    (void)w.folder().setPath(shown());
     [&] { QCOMPARE(w.Dir1->pathBytes(), shown()); }();
     if (QTest::currentTestFailed())
         return false;
@@ -545,7 +545,7 @@ void TestFaultSuite::folderGoneOrReplaced()
     Form1 &w = window.w;
     QVERIFY(root_->createFolder("shown"));
     makeFiles({"late.txt"});
-    (void)w.Dir1->setPath(QString::fromUtf8(shown()));
+    (void)w.folder().setPath(shown());
     QVERIFY(QDir(QFile::decodeName(shown())).removeRecursively());
     w.Command2->click();
     QCOMPARE(w.Label4->text(), QStringLiteral("Готово"));
@@ -680,7 +680,7 @@ void TestFaultSuite::readOnlyMount()
     LoadedWindow window;
     FaultyFileSystem &fs = window.fs;
     Form1 &w = window.w;
-    (void)w.Dir1->setPath(QString::fromUtf8(folder));
+    (void)w.folder().setPath(folder);
     w.Text1->setText(QStringLiteral("*"));
     for (const char *t : {"P", "upper%0", "lower%0"}) {
         w.Text2->setText(QString::fromUtf8(t));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
+#include "core/fs/faulty_file_system.h"
 #include "core/fs/mount_watch.h"
 #include "core/fs/posix_file_system.h"
 #include "core/fs/volume_root.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void symbolicLinkMovesAsItself_data();
     void symbolicLinkMovesAsItself();
     void errorTellsPathAndCode();
+    void safeWrite_data();
+    void safeWrite();
     void mountRoot_data();
     void mountRoot();
     void mountTableEscapes();
@@ -41,15 +44,13 @@ private Q_SLOTS:
 namespace {
 
 // Renames by name inside the folder, as the job does.
-std::optional<FsError> renameIn(const TempFolder &dir, const QByteArray &from, const QByteArray &to)
+Status renameIn(const TempFolder &dir, const QByteArray &from, const QByteArray &to)
 {
     PosixFileSystem fs;
     auto folder = fs.openFolder(dir.path());
     if (!folder)
         return folder.error();
-    if (auto moved = fs.renameNoReplace(*folder, from, to); !moved)
-        return moved.error();
-    return std::nullopt;
+    return fs.renameNoReplace(*folder, from, to);
 }
 
 QByteArray linkTarget(const QByteArray &path)
@@ -68,7 +69,7 @@ void TestFileSystem::renamesAndKeepsContent()
     QVERIFY(dir.create("b.txt", "beta"));
     const auto before = dir.inventory();
 
-    QCOMPARE(renameIn(dir, "a.txt", "Фото0.txt"), std::nullopt);
+    QVERIFY(renameIn(dir, "a.txt", "Фото0.txt"));
 
     QCOMPARE(dir.names(), QByteArrayList({"b.txt", "Фото0.txt"}));
     QCOMPARE(dir.content("Фото0.txt"), QByteArray("alpha"));
@@ -79,7 +80,7 @@ void TestFileSystem::sameNameIsNothingToDo()
 {
     TempFolder dir;
     QVERIFY(dir.create("a.txt", "alpha"));
-    QCOMPARE(renameIn(dir, "a.txt", "a.txt"), std::nullopt);
+    QVERIFY(renameIn(dir, "a.txt", "a.txt"));
     QCOMPARE(dir.names(), QByteArrayList({"a.txt"}));
     QCOMPARE(dir.content("a.txt"), QByteArray("alpha"));
 }
@@ -147,11 +148,12 @@ void TestFileSystem::refusals()
 
     const QByteArray from = dir.pathOf("a.txt");
     const QByteArray to = dir.pathOf(newName);
-    const auto error = renameIn(dir, "a.txt", newName);
+    const Status moved = renameIn(dir, "a.txt", newName);
 
-    QVERIFY(error.has_value());
-    QCOMPARE(error->code, code);
-    QCOMPARE(error->path, aboutNewName ? to : from);
+    QVERIFY(!moved);
+    const FsError &error = moved.error();
+    QCOMPARE(error.code, code);
+    QCOMPARE(error.path, aboutNewName ? to : from);
     QCOMPARE(dir.names(), namesBefore);
     QCOMPARE(dir.inventory(), before);
     if (staging == Staging::TakenByFile)
@@ -175,7 +177,7 @@ void TestFileSystem::symbolicLinkMovesAsItself()
         QVERIFY(dir.create("target.txt", "kept"));
     QVERIFY(dir.createLink("link.txt", "target.txt"));
 
-    QCOMPARE(renameIn(dir, "link.txt", "Photo0.txt"), std::nullopt);
+    QVERIFY(renameIn(dir, "link.txt", "Photo0.txt"));
 
     QCOMPARE(linkTarget(dir.pathOf("Photo0.txt")), QByteArray("target.txt"));
     if (dangling) {
@@ -191,11 +193,12 @@ void TestFileSystem::errorTellsPathAndCode()
     TempFolder dir;
     QVERIFY(dir.create("a.txt"));
     QVERIFY(dir.create("b.txt"));
-    const auto error = renameIn(dir, "a.txt", "b.txt");
-    QVERIFY(error.has_value());
-    QCOMPARE(error->code, EEXIST);
-    QVERIFY(!error->deviceUnavailable());
-    const QString message = error->message();
+    const Status moved = renameIn(dir, "a.txt", "b.txt");
+    QVERIFY(!moved);
+    const FsError &error = moved.error();
+    QCOMPARE(error.code, EEXIST);
+    QVERIFY(!error.deviceUnavailable());
+    const QString message = error.message();
     QVERIFY2(message.startsWith(QString::fromUtf8(dir.pathOf("b.txt")) + QStringLiteral(": ")),
              qPrintable(message));
     QVERIFY2(message.size() > dir.pathOf("b.txt").size() + 2, qPrintable(message));
@@ -314,6 +317,73 @@ void TestFileSystem::answerWithinGivesUpOnSilence()
     }
     gate->opened.notify_all();
     QTRY_VERIFY(gate->done);
+}
+
+// The one safe write: the new content streams in a piece at a time, and the
+// name holds the old file or the new one, never a part of either, with
+// nothing left beside it.
+void TestFileSystem::safeWrite_data()
+{
+    QTest::addColumn<QByteArray>("before");   // the name's file at the start ("": none)
+    QTest::addColumn<bool>("replacing");      // the write replaces the file read
+    QTest::addColumn<QByteArray>("meddling"); // what another program does meanwhile
+    QTest::addColumn<int>("fault");           // the new copy fails half-way with it
+    QTest::addColumn<int>("error");
+    QTest::newRow("a first file") << QByteArray() << false << QByteArray() << 0 << 0;
+    QTest::newRow("a file replaced") << QByteArray("old") << true << QByteArray() << 0 << 0;
+    QTest::newRow("a free name taken meanwhile")
+        << QByteArray() << false << QByteArray("create") << 0 << EEXIST;
+    QTest::newRow("the file replaced meanwhile")
+        << QByteArray("old") << true << QByteArray("replace") << 0 << ESTALE;
+    QTest::newRow("the disk full half-way")
+        << QByteArray("old") << true << QByteArray() << ENOSPC << ENOSPC;
+}
+
+void TestFileSystem::safeWrite()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, replacing);
+    QFETCH(QByteArray, meddling);
+    QFETCH(int, fault);
+    QFETCH(int, error);
+    TempFolder t;
+    if (!before.isEmpty())
+        QVERIFY(t.create("settings", before));
+    FaultyFileSystem fs;
+    if (fault)
+        fs.failWhenPathContains(FaultyFileSystem::Call::WriteNewFile, "settings", fault);
+    Result<FolderHandle> folder = fs.openFolder(t.path());
+    QVERIFY(folder);
+    const Result<EntryStat> old = fs.statEntry(*folder, "settings");
+    QCOMPARE(bool(old), !before.isEmpty());
+
+    // Three pieces of a mebibyte each, none held beside the others.
+    QByteArray whole;
+    const FileWriter writer = [&](FileSink &out) -> Status {
+        for (char c : {'a', 'b', 'c'}) {
+            const QByteArray piece(1 << 20, c);
+            whole += piece;
+            if (Status s = out.append(piece); !s)
+                return s;
+        }
+        if (meddling == "create")
+            return t.create("settings", "theirs") ? Status() : Status(FsError{EIO, {}});
+        if (meddling == "replace")
+            return t.create("theirs", "theirs") && ::rename(t.pathOf("theirs").constData(),
+                                                            t.pathOf("settings").constData()) == 0
+                       ? Status()
+                       : Status(FsError{EIO, {}});
+        return {};
+    };
+    SafeWrite how;
+    how.replacing = replacing ? &*old : nullptr;
+    const Result<OpenFile> written = fs.writeFileSafely(*folder, "settings", writer, how);
+    QCOMPARE(written ? 0 : written.error().code, error);
+    QCOMPARE(t.names(), QByteArrayList{"settings"});
+    const QByteArray expected = error == 0 ? whole : meddling.isEmpty() ? before : "theirs";
+    QVERIFY(t.content("settings") == expected);
+    if (error == 0)
+        QVERIFY(fs.callCount(FaultyFileSystem::Call::SyncFolder) > 0); // the name lasts a power cut
 }
 
 QTEST_GUILESS_MAIN(TestFileSystem)

@@ -127,7 +127,31 @@ public:
         return real().writeAt(file, b, at);
     }
     Status flushFile(const OpenFile &file) override { return real().flushFile(file); }
-    Status makeFolders(const QByteArray &path) override { return real().makeFolders(path); }
+    Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                             std::int64_t at) override
+    {
+        return real().readAt(file, to, size, at);
+    }
+    Result<EntryStat> statFile(const OpenFile &file) override { return real().statFile(file); }
+    Result<OpenFile> writeNewFile(const FolderHandle &f, QByteArrayView n, const FileWriter &w,
+                                  const EntryStat *like, std::uint32_t mode, bool lock) override
+    {
+        return real().writeNewFile(f, n, w, like, mode, lock);
+    }
+    Result<FileContent> readSmallFile(const FolderHandle &f, QByteArrayView n,
+                                      std::int64_t limit) override
+    {
+        return real().readSmallFile(f, n, limit);
+    }
+    Status makeFolder(const FolderHandle &f, QByteArrayView n) override
+    {
+        return real().makeFolder(f, n);
+    }
+    Status moveEntry(const FolderHandle &f, QByteArrayView n, const FolderHandle &to,
+                     QByteArrayView m) override
+    {
+        return real().moveEntry(f, n, to, m);
+    }
 
 private:
     // The spelling the folder holds of a name, or the name itself.
@@ -463,10 +487,11 @@ void TestHistory::markOnlyAfterTheFolderIsFlushed()
     QCOMPARE(calls, (QStringList{"flush folder", "mark", "flush mark"}));
     QCOMPARE(history.chain(key).front().state, RenameJournal::State::Undone);
 
-    // A redo the same way.
+    // A redo the same way, once it has marked the job under way before its
+    // first rename (cut short, it is undone as an interrupted job).
     calls.clear();
     QCOMPARE(history.redo(key).report.restored, qsizetype(3));
-    QCOMPARE(calls, (QStringList{"flush folder", "mark", "flush mark"}));
+    QCOMPARE(calls, (QStringList{"mark", "flush mark", "flush folder", "mark", "flush mark"}));
     QCOMPARE(history.chain(key).front().state, RenameJournal::State::Finished);
 }
 
@@ -481,7 +506,7 @@ void TestHistory::markFailsHalfWayThroughAChain_data()
         << int(FaultyFileSystem::Call::WriteAt) << ENOSPC << QByteArray(".journal");
     QTest::newRow("the mark not flushed")
         << int(FaultyFileSystem::Call::FlushFile) << EIO << QByteArray(".journal");
-    QTest::newRow("the journal not opened")
+    QTest::newRow("the journal not opened: nothing read, nothing done")
         << int(FaultyFileSystem::Call::OpenFile) << EACCES << QByteArray(".journal");
     QTest::newRow("no lock to be had: the files come back all the same")
         << int(FaultyFileSystem::Call::OpenFile) << EROFS << QByteArray(".lock");
@@ -504,17 +529,26 @@ void TestHistory::markFailsHalfWayThroughAChain()
     QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("A")).journalled, 3);
     const FolderSnapshot afterA = snapshotOf(dir.path());
     QCOMPARE(jobIn(history, FileSystem::real(), dir.path(), QStringLiteral("B")).journalled, 3);
+    const FolderSnapshot afterB = snapshotOf(dir.path());
     const FolderKey key = keyOf(dir.path());
+    // A journal that cannot be opened cannot be read either: the undo
+    // refuses before it touches a file.
+    const bool unreadable = call == int(FaultyFileSystem::Call::OpenFile) && file == ".journal";
     stateFs.setRule([&](FaultyFileSystem::Call c, const QByteArray &path) {
         return c == FaultyFileSystem::Call(call) && path.endsWith(file) ? error : 0;
     });
     const FolderHistory::Outcome failed = history.undo(key);
-    QCOMPARE(failed.report.restored, qsizetype(3));
-    QCOMPARE(bool(failed.report.markError), !marked);
-    QCOMPARE(snapshotOf(dir.path()), afterA);
+    if (unreadable) {
+        QCOMPARE(failed.report.restored, qsizetype(0));
+        QCOMPARE(snapshotOf(dir.path()), afterB);
+    } else {
+        QCOMPARE(failed.report.restored, qsizetype(3));
+        QCOMPARE(bool(failed.report.markError), !marked);
+        QCOMPARE(snapshotOf(dir.path()), afterA);
+    }
     // Where the mark was never written the job still stands; a mark written
     // but not flushed may stand or not, and says no more than is there.
-    if (call != int(FaultyFileSystem::Call::FlushFile))
+    if (call != int(FaultyFileSystem::Call::FlushFile) && !unreadable)
         QCOMPARE(history.chain(key).front().state,
                  marked ? RenameJournal::State::Undone : RenameJournal::State::Finished);
     stateFs.clear();
@@ -523,7 +557,7 @@ void TestHistory::markFailsHalfWayThroughAChain()
          o = history.undo(key), ++undos)
         QVERIFY(o.report.alone() == 0 && !o.report.markError);
     QCOMPARE(snapshotOf(dir.path()), original);
-    QVERIFY(undos >= 1 && undos <= 2); // B again where unmarked, then A
+    QVERIFY(undos >= 1 && undos <= 2); // B (again) where unmarked, then A
 }
 
 // Two undos of one folder at the same moment (two windows, or a window and
@@ -612,12 +646,16 @@ void TestHistory::killedMidChain()
     }
     QCOMPARE(dir.inventory().size(), qsizetype(3));
 
+    // The next undo finishes the story: a redo cut short stands as a job
+    // under way, and is undone as one; one killed before it began (before
+    // its mark) left the job undone, and the undo takes the job before.
     FolderHistory restarted(FileSystem::real(), state.path());
-    const FolderHistory::Outcome again = restarted.run(key, inRedo ? Action::Redo : Action::Undo);
+    const FolderHistory::Outcome again = restarted.run(key, Action::Undo);
     QCOMPARE(again.kind, Kind::Done);
     QVERIFY(again.report.complete());
-    QVERIFY2(snapshotOf(dir.path()) == (inRedo ? after[1] : after[0]),
-             describeDifference(inRedo ? after[1] : after[0], snapshotOf(dir.path())).constData());
+    const FolderSnapshot &expected = inRedo && killAt == 0 ? original : after[0];
+    QVERIFY2(snapshotOf(dir.path()) == expected,
+             describeDifference(expected, snapshotOf(dir.path())).constData());
     while (restarted.undo(key).kind == Kind::Done) {
     }
     QVERIFY2(snapshotOf(dir.path()) == original,
@@ -720,25 +758,29 @@ void TestHistory::secondNameOfACaseChange()
     CaseBlind blind;
     FaultyFileSystem fs(blind);
     int calls = 0;
-    const auto killBefore = [&](int at) {
+    const auto killBefore = [&](int at, bool marks) {
         calls = 0;
-        fs.setRule([&, at](FaultyFileSystem::Call call, const QByteArray &) {
+        fs.setRule([&, at, marks](FaultyFileSystem::Call call, const QByteArray &path) {
             using C = FaultyFileSystem::Call;
+            // The journal's own calls go through, but for the mark of an
+            // undo (`marks`), which is one of its steps.
+            if (path.startsWith(state.path() + '/') && !(marks && call == C::WriteAt))
+                return 0;
             if (call != C::Link && call != C::Remove && call != C::WriteAt)
                 return 0;
             return at >= 0 && calls++ >= at ? EIO : 0;
         });
     };
-    killBefore(inUndo ? -1 : killAt);
+    killBefore(inUndo ? -1 : killAt, false);
     FolderHistory history(fs, state.path());
     const RenameReport report = jobIn(history, fs, dir.path(), QStringLiteral("upper%0"));
     QCOMPARE(report.journalled, qsizetype(2));
     if (inUndo) {
         QCOMPARE(dir.names(), (QByteArrayList{"F000.DAT", "F001.DAT"}));
-        killBefore(killAt);
+        killBefore(killAt, true);
         (void)history.undo(keyOf(dir.path()));
     }
-    killBefore(-1);
+    killBefore(-1, false);
     FolderHistory restarted(fs, state.path());
     const FolderHistory::Outcome undone = restarted.undo(keyOf(dir.path()));
     QCOMPARE(undone.kind, Kind::Done);

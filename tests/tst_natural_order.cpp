@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/parts.h"
 #include "core/folder/listing_order.h"
 #include "core/folder/natural_order.h"
+#include "core/process/parts.h"
 
 #include <QTest>
 

@@ -119,7 +119,7 @@ void TestNavigation::driveFolderFilesSummary()
     // A subfolder: the file list follows and the files are measured again.
     w->Check4->setChecked(true);
     QCOMPARE(w->Label3->text(), QStringLiteral("6 байт в 3 файлах(-е) *.*"));
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     QCOMPARE(w->File1->path(), sub());
     QCOMPARE(w->Label3->text(), QStringLiteral("5 байт в 1 файлах(-е) *.*"));
 
@@ -131,7 +131,7 @@ void TestNavigation::driveFolderFilesSummary()
     QCOMPARE(w->Label3->text(), QStringLiteral("5 байт в 1 файлах(-е) *.*"));
 
     // A folder change alone leaves the drive list on its drive.
-    QVERIFY(!w->Dir1->setPath(usb()));
+    QVERIFY(w->folder().setPath(usb().toUtf8()));
     QCOMPARE(w->Drive1->drive(), drive());
 }
 
@@ -166,7 +166,7 @@ void TestNavigation::movingTheHighlightChangesNothing()
 void TestNavigation::enterOpensThenGoesUp()
 {
     auto w = open();
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     QCOMPARE(w->tempp, QString());
 
     // The first Enter after start-up, on the current folder, only arms the next.
@@ -197,7 +197,7 @@ void TestNavigation::enterOpensThenGoesUp()
 void TestNavigation::enterOnTheRootStays()
 {
     auto w = open();
-    QVERIFY(!w->Dir1->setPath(QStringLiteral("/")));
+    QVERIFY(w->folder().setPath(QByteArray("/")));
     QTest::keyClick(w->Dir1, Qt::Key_Return);
     QTest::keyClick(w->Dir1, Qt::Key_Return);
     QTest::keyClick(w->Dir1, Qt::Key_Return);
@@ -224,10 +224,10 @@ void TestNavigation::driveWithoutMediumGoesBack()
     FaultyFileSystem fs;
     auto w = open(fs);
     w->Drive1->setDrive(drive());
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5)); // records drive and folder
     QCOMPARE(w->dirprev, sub());
-    QVERIFY(!w->Dir1->setPath(drive()));
+    QVERIFY(w->folder().setPath(drive().toUtf8()));
     QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
 
     fs.failWhenPathContains(FaultyFileSystem::Call::ListFolder, "/usb", ENOMEDIUM);
@@ -252,9 +252,9 @@ void TestNavigation::silentDriveGoesBackWithoutWaiting()
     QCOMPARE(w->Drive1->itemText(at), usb() + QStringLiteral("  [stopped]  (не готов)"));
 
     w->Drive1->setDrive(drive());
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
-    QVERIFY(!w->Dir1->setPath(drive()));
+    QVERIFY(w->folder().setPath(drive().toUtf8()));
     // Choosing it is choosing a drive that is not ready: the lists go back.
     w->Drive1->setDrive(usb());
     QCOMPARE(w->Drive1->drive(), drive());
@@ -278,8 +278,11 @@ void TestNavigation::folderLostBeforeItsFilesGoesBack()
     w->Drive1->setDrive(drive());
     w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
 
-    // The folder list still opens and reads the folder; the medium is gone
-    // when the file list opens it.
+    // The folder list opens and reads the folder, and the file list takes
+    // its files from that reading; the medium is gone when the measurement
+    // opens the folder again.
+    w->Check4->setChecked(true);
+    const QString before = w->Label3->text();
     const QByteArray lost = tree_->pathOf("usb");
     int reads = 0;
     fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
@@ -287,11 +290,11 @@ void TestNavigation::folderLostBeforeItsFilesGoesBack()
             return 0;
         return ++reads > 1 ? ENOMEDIUM : 0;
     });
-    QVERIFY(!w->Dir1->setPathBytes(lost));
+    QVERIFY(w->folder().setPath(lost));
     QCOMPARE(reads, 2);
     QCOMPARE(w->Dir1->pathBytes(), tree_->path());
     QCOMPARE(w->File1->pathBytes(), tree_->path());
-    QCOMPARE(w->Label3->text(), QStringLiteral("3 файл(-ов) *.*"));
+    QCOMPARE(w->Label3->text(), before);
 }
 
 void TestNavigation::restoreIsTriedOnce()
@@ -343,9 +346,9 @@ void TestNavigation::otherFailuresEndQuietly()
     FaultyFileSystem fs;
     auto w = open(fs);
     w->Drive1->setDrive(drive());
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     w->Form_MouseMove(Qt::NoButton, {}, QPoint(5, 5));
-    QVERIFY(!w->Dir1->setPath(drive()));
+    QVERIFY(w->folder().setPath(drive().toUtf8()));
     const QString summary = w->Label3->text();
 
     // A drive that refuses access: nothing moves, nothing is restored.
@@ -354,19 +357,23 @@ void TestNavigation::otherFailuresEndQuietly()
     QCOMPARE(w->Dir1->path(), drive());
     QCOMPARE(w->Label3->text(), summary);
 
-    // The file list refused after the folder list opened the folder: the
+    // The measurement refused after the folder list read the folder: the
     // handler ends, the summary stays as it was.
+    w->Check4->setChecked(true);
+    const QString measured = w->Label3->text();
     const QByteArray locked = tree_->pathOf("usb2");
+    QVERIFY(tree_->create("usb2/photo.jpg"));
     int reads = 0;
     fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
         if (call != FaultyFileSystem::Call::OpenFolder || path != locked)
             return 0;
         return ++reads > 1 ? EACCES : 0;
     });
-    QVERIFY(!w->Dir1->setPathBytes(locked));
+    QVERIFY(w->folder().setPath(locked));
+    QCOMPARE(reads, 2);
     QCOMPARE(w->Dir1->pathBytes(), locked);
-    QCOMPARE(w->File1->listCount(), 0);
-    QCOMPARE(w->Label3->text(), summary);
+    QCOMPARE(w->File1->pathBytes(), locked);
+    QCOMPARE(w->Label3->text(), measured);
 
     // A file that vanished before it was measured: the measurement fails, the
     // handler ends quietly, no restore.
@@ -374,7 +381,7 @@ void TestNavigation::otherFailuresEndQuietly()
     fs.setRule([](FaultyFileSystem::Call call, const QByteArray &path) {
         return call == FaultyFileSystem::Call::FileLength && path.endsWith("/x.txt") ? ENOENT : 0;
     });
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     QCOMPARE(w->Dir1->path(), sub());
     QCOMPARE(w->File1->path(), sub());
 }
@@ -399,7 +406,7 @@ void TestNavigation::jumpsWithWindir()
     QCOMPARE(w->Dir1->path(), drive() + QStringLiteral("/win/рабочий стол"));
 
     // A value written the Windows way names no folder here.
-    QVERIFY(!w->Dir1->setPath(drive()));
+    QVERIFY(w->folder().setPath(drive().toUtf8()));
     qputenv("windir", "C:\\WINDOWS");
     w->Command1->click();
     w->Command5->click();
@@ -458,7 +465,7 @@ void TestNavigation::missingJumpFolderShowsNothing()
 
     auto w = open();
     w->Drive1->setDrive(drive());
-    QVERIFY(!w->Dir1->setPath(sub()));
+    QVERIFY(w->folder().setPath(sub().toUtf8()));
     const QString summary = w->Label3->text();
     const QString status = w->Label4->text();
     (desktop ? w->Command1 : w->Command5)->click();

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 // The menus Qt draws itself speak Russian under any locale; CTest runs this
 // suite again under LANG=C and LANG=en_US.UTF-8.
-#include "core/app/qt_translation.h"
+#include "ui/qt_translation.h"
 
 #include <QApplication>
 #include <QLineEdit>

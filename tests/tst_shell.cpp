@@ -177,7 +177,7 @@ void TestShell::settingsComeBackNextRun()
     {
         auto w = load();
         w->move(300, 150);
-        QVERIFY(!w->Dir1->setPath(folder.pathText()));
+        QVERIFY(w->folder().setPath(folder.pathText().toUtf8()));
         w->Check1->setChecked(true);
         w->Check2->setChecked(true);
         w->Check4->setChecked(true);

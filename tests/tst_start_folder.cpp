@@ -88,7 +88,9 @@ void TestStartFolder::givenFolderIsTheOneRead()
         return 0;
     });
     const QByteArray given = t.pathOf("given");
-    auto w = std::make_unique<Form1>(fs, nullptr, Form1Start{given, {}});
+    Result<FolderHandle> handed = fs.openFolder(given);
+    QVERIFY(handed);
+    auto w = std::make_unique<Form1>(fs, nullptr, Form1Start{std::move(*handed), {}});
     w->Form_Load();
 
     QCOMPARE(w->Dir1->pathBytes(), given);
@@ -117,7 +119,8 @@ void TestStartFolder::offsetKeepsTheStoredPosition()
         s.setValue("position/left", "1500"); // 100 pixels
         s.setValue("position/top", "1500");
     }
-    auto w = std::make_unique<Form1>(FileSystem::real(), nullptr, Form1Start{{}, QPoint(24, 24)});
+    auto w = std::make_unique<Form1>(FileSystem::real(), nullptr,
+                                     Form1Start{std::nullopt, QPoint(24, 24)});
     w->Form_Load();
     QCOMPARE(w->pos(), QPoint(124, 124));
     // Left where it was put, the window keeps the first window's position.
@@ -128,7 +131,8 @@ void TestStartFolder::offsetKeepsTheStoredPosition()
         QCOMPARE(s.value("position/top").toString(), QString("1500"));
     }
     // Moved by the user, it is its own.
-    w = std::make_unique<Form1>(FileSystem::real(), nullptr, Form1Start{{}, QPoint(24, 24)});
+    w = std::make_unique<Form1>(FileSystem::real(), nullptr,
+                                Form1Start{std::nullopt, QPoint(24, 24)});
     w->Form_Load();
     w->move(200, 210);
     w->close();

@@ -323,7 +323,7 @@ void TestUndoWindow::menuItemsStateAndText()
     QVERIFY(!item->isEnabled());
     item->trigger(); // disabled: nothing happens
     QVERIFY(!QFile::exists(folder));
-    (void)w.Dir1->setPath(moved);
+    (void)w.folder().setPath(moved.toUtf8());
     w.File1_ContextMenu(QPoint(5, 5));
     w.fileMenu()->hide();
     QVERIFY(item->isEnabled());
@@ -351,7 +351,7 @@ void TestUndoWindow::interruptedJobOfferedAtNextStart()
         const auto chain = history.chain(*folderKeyOf(FileSystem::real(), dir.path()));
         QCOMPARE(chain.size(), size_t(1));
         RenameJournal journal(history.jobsFolder(), std::nullopt, chain.front().journal);
-        QVERIFY(!journal.mark(RenameJournal::State::Running));
+        QVERIFY(journal.mark(RenameJournal::State::Running));
     }
     QCOMPARE(dir.names(), (QByteArrayList{"P0.txt", "b.txt", "c.txt"}));
 
@@ -424,7 +424,7 @@ void TestUndoWindow::stateFolderFailsAfterAJob()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    (void)win.w.Dir1->setPath(b.pathText());
+    (void)win.w.folder().setPath(b.pathText().toUtf8());
     win.w.Command2->click();
     QCOMPARE(b.names(), renamed);
     win.w.ShowUndoOffer();

@@ -4,12 +4,12 @@
 // window paints on a translucent background, which platforms let the window
 // know its position, and how its size hints make room for one pixel more.
 
-#include "core/app/window_place.h"
-#include "core/chrome/shadow_hints.h"
-#include "core/chrome/window_surface.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
+#include "ui/platform/shadow_hints.h"
+#include "ui/platform/window_place.h"
+#include "ui/platform/window_surface.h"
 
 #include "temp_folder.h"
 #include "xdg_home.h"
@@ -174,7 +174,7 @@ void TestWindowSurface::focusMarkLeavesTextAlone()
         QVERIFY(folder.create(name));
     QVERIFY(folder.createFolder("gjpqy_"));
     auto form = loadedForm(false);
-    QVERIFY(!form->Dir1->setPath(folder.pathText()));
+    QVERIFY(form->folder().setPath(folder.pathText().toUtf8()));
     form->Text1->setText(QStringLiteral("txt"));
     form->Text2->setText(QStringLiteral("g_y_"));
     form->show();

@@ -4,8 +4,6 @@
 
 #include "core/app/design.h"
 #include "core/app/number_text.h"
-#include "core/app/window_place.h"
-#include "core/chrome/window_surface.h"
 #include "core/folder/current_folder.h"
 #include "core/fs/mount_watch.h"
 #include "core/measure/size_text.h"
@@ -19,6 +17,8 @@
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
+#include "ui/platform/window_place.h"
+#include "ui/platform/window_surface.h"
 #include "ui/progress/progress_bar.h"
 #include "ui/progress/progress_display.h"
 #include "ui/wrap_check_box.h"
@@ -87,8 +87,11 @@ Form1::Form1(FileSystem &fs, QWidget *parent, Form1Start start)
     // listed after all stops start-up before any window shows. Otherwise the
     // lists stand on the working folder, read only if start-up ends up
     // showing it.
-    if (start_.folder)
-        (void)Dir1->setPathBytes(*start_.folder);
+    if (start_.folder) {
+        handed_ = true;
+        handedShown_ = folder_->show(std::move(*start_.folder));
+        start_.folder.reset();
+    }
     Drive1->setDrive(QFile::decodeName(fs_.volumeRoot(folder_->path())));
     Drive1->rememberFolder(folder_->path());
 
@@ -237,6 +240,9 @@ void Form1::connectEvents()
     connect(Check4, &QCheckBox::toggled, this, [this] { Check4_Click(); });
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Dir1, &DirListBox::pathChanged, this, [this] { Dir1_Change(); });
+    // A folder that cannot be opened keeps the list as it is.
+    connect(Dir1, &DirListBox::folderChosen, this,
+            [this](const QByteArray &path) { (void)folder_->setPath(path); });
     connect(Drive1, &DriveListBox::driveChanged, this, [this] { Drive1_Change(); });
     Text2->installEventFilter(this);
     Text1->installEventFilter(this);
@@ -258,7 +264,7 @@ void Form1::Form_Load()
     // The stored folder could not be shown: the lists stay on the working
     // folder, read only now.
     if (!folder_->isRead())
-        (void)Dir1->setPathBytes(folder_->path());
+        (void)folder_->setPath(folder_->path());
     loading_ = false;
     folder_->setFilter(QStringLiteral("*.") + Text1->text(), Check2->isChecked());
     // A folder that cannot be read leaves the list empty; the summary counts it.
@@ -358,13 +364,13 @@ void Form1::loadSettings()
     // is; so does one with a NUL in it, which no path can hold and the
     // system would read only up to it, and one on a mount that does not
     // answer.
-    if (!start_.folder) {
+    if (!handed_) {
         const SettingKey &folder = kSettings.folder;
         const QByteArray path =
             st.readBytes(QString::fromLatin1(folder.section), QString::fromLatin1(folder.key),
                          QByteArray(folder.fallback));
         if (!path.contains('\0') && folderAnswers(path))
-            (void)Dir1->setPathBytes(path);
+            (void)folder_->setPath(path);
     }
     restoreCheckBox(Check1, read(st, kSettings.remember), sep);
     restoreCheckBox(Check2, read(st, kSettings.hidden), sep);

@@ -42,9 +42,10 @@ class SettingsStore;
 
 // What the program hands a new window besides its settings.
 struct Form1Start {
-    // Opened for this run in place of the working folder and the remembered
-    // one: a folder handed over on the command line, in the folder list's form.
-    std::optional<QByteArray> folder;
+    // Shown for this run in place of the working folder and the remembered
+    // one: a folder handed over on the command line, opened already (its
+    // path in the folder list's form).
+    std::optional<tarsiko::FolderHandle> folder;
     // Added to the stored position, so that a second window does not hide
     // the first exactly.
     QPoint offset;
@@ -170,6 +171,9 @@ public:
     void setTranslucentOutline(bool on);
     // The folder the lists show and the work is done in.
     tarsiko::CurrentFolder &folder() const { return *folder_; }
+    // Whether the folder handed over at the start could be read and shown
+    // (success when none was handed over).
+    const tarsiko::Status &handedFolderShown() const { return handedShown_; }
     // Settings file in use (tests read it).
     QString settingsFile() const;
     // The file list's menu and its items: undo (Ctrl+Z), redo
@@ -244,6 +248,8 @@ private:
 
     tarsiko::FileSystem &fs_;
     Form1Start start_;
+    bool handed_ = false; // a folder was handed over for this run
+    tarsiko::Status handedShown_;
     std::unique_ptr<tarsiko::SettingsStore> settings_;
     std::unique_ptr<tarsiko::CurrentFolder> folder_;
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;

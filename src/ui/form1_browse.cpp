@@ -29,12 +29,12 @@ void Form1::Drive1_Change()
         return;
     }
     const QByteArray folder = Drive1->folderFor(root);
-    std::optional<FsError> error = Dir1->setPathBytes(folder);
+    Status shown = folder_->setPath(folder);
     // The folder last shown on that drive may have gone since: the drive's
     // root is the next best place.
-    if (error && !error->deviceUnavailable() && folder != root.toUtf8())
-        error = Dir1->setPath(root);
-    if (error && error->deviceUnavailable())
+    if (!shown && !shown.error().deviceUnavailable() && folder != root.toUtf8())
+        shown = folder_->setPath(root.toUtf8());
+    if (!shown && shown.error().deviceUnavailable())
         restoreLocation();
 }
 
@@ -66,7 +66,7 @@ void Form1::Dir1_KeyPress(int &keyAscii)
     // just reached goes one level up. The root has no parent: it stays.
     const QByteArray target =
         Dir1->list(at) != tempp ? Dir1->listBytes(at) : Dir1->listBytes(at - 1);
-    if (!target.isEmpty() && Dir1->setPathBytes(target))
+    if (!target.isEmpty() && !folder_->setPath(target))
         return; // nothing was opened: the list and tempp stay as they were
     tempp = Dir1->list(Dir1->listIndex());
 }
@@ -107,7 +107,7 @@ void Form1::jumpTo(const QString &folder)
     // folder that does not exist or cannot be opened, keeps the current
     // folder and shows nothing.
     if (folder.startsWith(QLatin1Char('/')))
-        (void)Dir1->setPath(folder);
+        (void)folder_->setPath(folder.toUtf8());
 }
 
 void Form1::restoreLocation()
@@ -122,6 +122,7 @@ void Form1::restoreLocation()
     if (!drprev.isEmpty())
         Drive1->setDrive(drprev);
     if (!dirprev.isEmpty())
-        (void)Dir1->setPath(dirprev); // nothing more to try: the lists stay where they are
+        (void)folder_->setPath(
+            dirprev.toUtf8()); // nothing more to try: the lists stay where they are
     restoring_ = false;
 }

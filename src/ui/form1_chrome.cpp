@@ -6,12 +6,12 @@
 #include "ui/form1.h"
 
 #include "core/app/design.h"
-#include "core/app/window_place.h"
-#include "core/chrome/shadow_hints.h"
 #include "core/chrome/window_outline.h"
 #include "ui/chrome/frame_overlay.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/drive_list.h"
+#include "ui/platform/shadow_hints.h"
+#include "ui/platform/window_place.h"
 
 #include <QLabel>
 #include <QMouseEvent>

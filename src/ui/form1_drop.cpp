@@ -4,7 +4,7 @@
 // labels or the background, it opens as a double click on it would open it.
 #include "ui/form1.h"
 
-#include "core/app/handed_folder.h"
+#include "core/folder/handed_folder.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
 
@@ -89,9 +89,9 @@ void Form1::dropEvent(QDropEvent *event)
     event->accept();
     // The source waits for the drop to end; the folder is read after that.
     QTimer::singleShot(0, this, [this, path = *path] {
-        const HandedFolder handed = findHandedFolder(fs_, path, Dir1->pathBytes());
-        if (handed.ok())
-            (void)Dir1->setPathBytes(handed.folder); // one that cannot be read keeps the list
+        // One that cannot be opened or read keeps the list.
+        if (Result<FolderHandle> handed = findHandedFolder(fs_, path, folder_->path()))
+            (void)folder_->show(std::move(*handed));
     });
 }
 

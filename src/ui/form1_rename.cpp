@@ -168,6 +168,10 @@ std::optional<FolderKey> Form1::ShownFolderKey() const
 {
     if (folder_->path().isEmpty())
         return std::nullopt;
+    // The folder whose files are listed is known without opening it again.
+    if (folder_->folderDevice() != 0 || folder_->folderInode() != 0)
+        return FolderKey{folder_->path(), folder_->folderDevice(), folder_->folderInode(),
+                         folder_->folderBornNs()};
     Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
     if (!key)
         return std::nullopt;
@@ -203,7 +207,7 @@ void Form1::RunHistory(const FolderKey &key, FolderHistory::Action action, bool 
         if (shown)
             (void)folder_->refresh(); // as after the job
         else
-            (void)Dir1->setPathBytes(key.path); // the folder undone is shown
+            (void)folder_->setPath(key.path); // the folder undone is shown
         ShowFileSummary();
     } else {
         progress_->flush();

@@ -3,14 +3,14 @@
 #include "ui/window_main.h"
 
 #include "core/app/command_line.h"
-#include "core/app/handed_folder.h"
-#include "core/app/memory.h"
-#include "core/app/qt_translation.h"
-#include "core/app/runtime_folder.h"
-#include "core/app/window_slot.h"
+#include "core/folder/handed_folder.h"
+#include "core/process/memory.h"
+#include "core/process/runtime_folder.h"
 #include "core/settings/settings_store.h"
+#include "core/settings/window_slot.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
+#include "ui/qt_translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,19 +139,20 @@ int tarsiko::runWindow(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TARSIKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.tarsiko.Tarsiko"));
 
-    // A folder handed over is found before any window is made: one that is
-    // not there, or cannot be opened, ends the program with one line.
+    // A folder handed over is found and opened before any window is made:
+    // one that is not there, or cannot be opened, ends the program with one
+    // line. The window reads it through that one opening.
     Form1Start start;
     QByteArray folderArgument;
     if (commandLine.folder >= 0) {
         folderArgument = argumentBytes(argc, argv, rest, commandLine.folder);
-        const tarsiko::HandedFolder handed = tarsiko::findHandedFolder(
+        tarsiko::Result<tarsiko::FolderHandle> handed = tarsiko::findHandedFolder(
             tarsiko::FileSystem::real(), folderArgument, QFile::encodeName(QDir::currentPath()));
-        if (!handed.ok()) {
-            print(stderr, tarsiko::handedFolderErrorText(folderArgument, *handed.error));
+        if (!handed) {
+            print(stderr, tarsiko::handedFolderErrorText(folderArgument, handed.error()));
             return 2;
         }
-        start.folder = handed.folder;
+        start.folder = std::move(*handed);
     }
     // A second window stands a title bar's height aside from the first.
     const tarsiko::WindowSlot slot = tarsiko::WindowSlot::take(
@@ -159,13 +160,11 @@ int tarsiko::runWindow(int argc, char *argv[])
     const int step = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     start.offset = QPoint(step, step) * std::max(slot.index(), 0);
 
-    QPointer<Form1> form = new Form1(tarsiko::FileSystem::real(), nullptr, start);
+    QPointer<Form1> form = new Form1(tarsiko::FileSystem::real(), nullptr, std::move(start));
     // The lists could not read the folder after all (it went, or cannot be
     // listed): the window is not shown.
-    if (start.folder && form->Dir1->pathBytes() != *start.folder) {
-        const std::optional<tarsiko::FsError> error = form->Dir1->setPathBytes(*start.folder);
-        print(stderr, tarsiko::handedFolderErrorText(
-                          folderArgument, error ? *error : tarsiko::FsError{EIO, *start.folder}));
+    if (const tarsiko::Status &shown = form->handedFolderShown(); !shown) {
+        print(stderr, tarsiko::handedFolderErrorText(folderArgument, shown.error()));
         delete form;
         return 2;
     }

@@ -18,7 +18,7 @@ struct LoadedWindow {
     LoadedWindow(const QString &folder, const QString &extension, const QString &templ)
         : LoadedWindow()
     {
-        (void)w.Dir1->setPath(folder);
+        (void)w.folder().setPath(folder.toUtf8());
         w.Text1->setText(extension);
         w.Text2->setText(templ);
     }

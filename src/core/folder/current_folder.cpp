@@ -5,7 +5,7 @@
 #include "core/folder/folder_path.h"
 #include "core/folder/natural_order.h"
 #include "core/folder/wildcard.h"
-#include "core/rename/entry_move.h"
+#include "core/rename/naming.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +39,6 @@ std::vector<QByteArray> subfoldersOf(FileSystem &fs, const FolderHandle &folder,
     return found;
 }
 
-bool sameFolder(const FolderListing &listing, const FolderHandle &folder)
-{
-    return listing.folderDevice == folder.device() && listing.folderInode == folder.inode();
-}
-
 } // namespace
 
 CurrentFolder::CurrentFolder(FileSystem &fs, QByteArray start, QObject *parent)
@@ -60,18 +55,31 @@ Status CurrentFolder::setPath(const QByteArray &path)
     auto folder = fs_.openFolder(target);
     if (!folder)
         return folder.error();
-    auto read = fs_.listFolder(*folder);
+    return show(std::move(*folder));
+}
+
+Status CurrentFolder::show(FolderHandle folder)
+{
+    auto read = fs_.listFolder(folder);
     if (!read)
         return read.error();
     auto listing = std::make_shared<const FolderListing>(std::move(*read));
-    std::vector<QByteArray> subfolders = subfoldersOf(fs_, *folder, *listing);
+    std::vector<QByteArray> subfolders = subfoldersOf(fs_, folder, *listing);
 
+    const QByteArray target = folder.path();
     const bool changed = target != path_;
     if (changed)
         clearFiles(); // files of another folder
+    // The files of a new folder follow at once; the folder shown again, or
+    // not yet read, may wait, and is not held open meanwhile.
+    const bool first = !read_;
     path_ = target;
     read_ = true;
     listing_ = std::move(listing);
+    if (changed || first)
+        listed_ = std::move(folder);
+    else
+        listed_.close();
     subfolders_ = std::move(subfolders);
     Q_EMIT subfoldersChanged();
     if (changed)
@@ -100,32 +108,37 @@ void CurrentFolder::setFilter(const QString &pattern, bool includeHidden)
 Status CurrentFolder::listFiles()
 {
     std::shared_ptr<const FolderListing> listing = std::move(listing_);
+    FolderHandle folder = std::move(listed_);
     if (path_.isEmpty()) {
         clearFiles();
         return {};
     }
-    // The folder is opened once more to see that the path still leads to the
-    // folder read; its handle answers the questions about links.
-    auto folder = fs_.openFolder(path_);
-    if (!folder) {
-        clearFiles();
-        return folder.error();
+    if (!folder.isOpen()) {
+        // Opened again to see that the path still leads to the folder read.
+        auto opened = fs_.openFolder(path_);
+        if (!opened) {
+            clearFiles();
+            return opened.error();
+        }
+        folder = std::move(*opened);
     }
-    if (!listing || !sameFolder(*listing, *folder)) {
-        auto read = fs_.listFolder(*folder);
+    if (!listing || listing->folderDevice != folder.device() ||
+        listing->folderInode != folder.inode()) {
+        auto read = fs_.listFolder(folder);
         if (!read) {
             clearFiles();
             return read.error();
         }
         listing = std::make_shared<const FolderListing>(std::move(*read));
     }
-    takeFiles(*folder, std::move(listing), nullptr);
+    takeFiles(folder, std::move(listing), nullptr);
     return {};
 }
 
 Status CurrentFolder::refresh(const KnownSortKeys *known)
 {
     listing_.reset();
+    listed_.close();
     // The files read before go first: the reading fails to no files at all
     // anyway, and a folder of a million names is not held twice meanwhile
     // (its listing and its order are some thirty megabytes).
@@ -174,6 +187,8 @@ void CurrentFolder::takeFiles(const FolderHandle &folder,
     order_ = std::move(order);
     filesDevice_ = folder.device();
     filesInode_ = folder.inode();
+    const Result<EntryStat> self = fs_.statEntry(folder, ".");
+    filesBornNs_ = self ? self->bornNs : 0;
     Q_EMIT filesChanged();
 }
 
@@ -185,6 +200,7 @@ void CurrentFolder::clearFiles()
     files_.reset();
     order_ = {}; // its memory back too
     filesDevice_ = filesInode_ = 0;
+    filesBornNs_ = 0;
     Q_EMIT filesChanged();
 }
 

@@ -40,6 +40,11 @@ public:
     // then none until listFiles() takes them from the same reading. A folder
     // that cannot be opened or read leaves everything as it was.
     Status setPath(const QByteArray &path);
+    // The same for a folder opened already (one handed over on the command
+    // line or in a drop): it is read through that handle, and its files are
+    // made from the same reading, so it is opened only once. The path shown
+    // is the one it was opened by.
+    Status show(FolderHandle folder);
     // Whether a folder has been read since the start.
     bool isRead() const { return read_; }
     // The subfolders, hidden ones left out, in natural order.
@@ -55,11 +60,11 @@ public:
     // listFiles() or refresh() (start-up sets them before the files are
     // first listed).
     void setFilter(const QString &pattern, bool includeHidden);
-    // The files made from the reading that setPath() made, once the path is
-    // seen to lead still to the folder read; that reading is then the files'
-    // and is not held twice. Without such a reading, or with the folder found
-    // replaced since, the folder is read anew. On a failure there are no
-    // files, and the error is returned.
+    // The files made from the reading that setPath() made, through the
+    // handle it was made by: the files, the subfolders and the folder's
+    // identity are of one folder, and that reading is not held twice. Without
+    // such a reading the folder is opened and read anew. On a failure there
+    // are no files, and the error is returned.
     Status listFiles();
     // Reads the folder again, with the same path, pattern and switch. The
     // keys of names in `known` are taken from there (see KnownSortKeys).
@@ -86,6 +91,8 @@ public:
     // The folder's change time when the files were read (0: not known).
     std::int64_t listedChangedNs() const { return files_ ? files_->folderChangedNs : 0; }
     std::uint64_t folderInode() const { return filesInode_; }
+    // Its birth time then, where the file system tells (0: not known).
+    std::int64_t folderBornNs() const { return filesBornNs_; }
     // True when the folder holds, right now, an entry of exactly this name
     // that is not the file of `row`. One look into the folder, through a
     // handle of it that is checked to be the folder listed.
@@ -111,13 +118,17 @@ private:
     QString pattern_ = QStringLiteral("*.*");
     bool hidden_ = false;
     bool read_ = false;
-    // setPath()'s reading, until listFiles() makes the files of it.
+    // setPath()'s reading and the folder it read, until listFiles() makes
+    // the files of them (the folder is not held open longer: a drive on
+    // show can still be taken out).
     std::shared_ptr<const FolderListing> listing_;
+    FolderHandle listed_;
     std::vector<QByteArray> subfolders_;
     // The files: entry order_[r] of files_ is row r.
     std::shared_ptr<const FolderListing> files_;
     std::vector<std::uint32_t> order_;
     std::uint64_t filesDevice_ = 0, filesInode_ = 0;
+    std::int64_t filesBornNs_ = 0;
 };
 
 } // namespace tarsiko

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/folder/folder_path.h"
 
+#include "core/fs/path.h"
+
 #include <QByteArrayList>
 
 namespace tarsiko {
@@ -16,18 +18,7 @@ QByteArray resolveFolderPath(const QByteArray &current, const QByteArray &path)
     else
         full = current + '/' + path;
 
-    QByteArrayList steps;
-    for (const QByteArray &step : full.split('/')) {
-        if (step.isEmpty() || step == ".")
-            continue;
-        if (step == "..") {
-            if (!steps.isEmpty())
-                steps.removeLast();
-            continue;
-        }
-        steps.append(step);
-    }
-    return '/' + steps.join('/');
+    return plainPath(full);
 }
 
 std::vector<QByteArray> folderChain(const QByteArray &folder)

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/folder/listing_order.h"
 
-#include "core/app/parts.h"
 #include "core/folder/natural_order.h"
+#include "core/process/parts.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
-#include "core/app/parts.h"
+#include "core/process/parts.h"
 
 #include <QByteArray>
 #include <QString>

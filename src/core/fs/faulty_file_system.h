@@ -32,9 +32,12 @@ public:
         OpenFile, // the path is the file's
         WriteAt,  // a failure comes before any byte is written
         FlushFile,
-        MakeFolders,
+        MakeFolders, // one folder made
+        ReadLink,
+        ReadAt,
+        StatFile,
     };
-    static constexpr int callKinds = 18;
+    static constexpr int callKinds = 21;
     // Decides for one call on one path: 0 lets it through, an errno fails it.
     // The path is the folder's for OpenFolder and ListFolder, else the full
     // path of the (first) name; target() has the second name's, if any.
@@ -68,16 +71,23 @@ public:
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
     Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                       std::int64_t limit) override;
-    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
-                        const EntryStat *like) override;
+    Result<OpenFile> writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                  const FileWriter &writer, const EntryStat *like,
+                                  std::uint32_t mode, bool lock) override;
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
     Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
                               OpenMode mode) override;
     Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
+    Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                             std::int64_t offset) override;
+    Result<EntryStat> statFile(const OpenFile &file) override;
     Status flushFile(const OpenFile &file) override;
-    Status makeFolders(const QByteArray &path) override;
+    Status makeFolder(const FolderHandle &parent, QByteArrayView name) override;
+    Status moveEntry(const FolderHandle &from, QByteArrayView name, const FolderHandle &to,
+                     QByteArrayView newName) override;
+    Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
     void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
     // The counts and the rule are kept on one thread.
@@ -85,7 +95,7 @@ public:
 
 private:
     // The failure a rule decided for this call, if any.
-    std::optional<FsError> check(Call call, const QByteArray &path, QByteArray target = {});
+    Status check(Call call, const QByteArray &path, QByteArray target = {});
 
     FileSystem &inner_;
     Rule rule_;

@@ -2,8 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/fs/file_system.h"
 
+#include "core/fs/path.h"
 #include "core/fs/posix_file_system.h"
 #include "core/fs/volume_root.h"
+
+#include <QByteArrayList>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -184,6 +188,96 @@ Status FileSystem::renameNoReplace(const FolderHandle &folder, QByteArrayView fr
     return located(moved.error().code, folder, from, to);
 }
 
+namespace {
+
+// A name of the folder's own for a file on its way to `name`: hidden, and
+// telling what it is for (".Tarsiko.conf.k3x9q2mz").
+QByteArray temporaryName(QByteArrayView name)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray out = '.' + name.toByteArray() + '.';
+    for (int i = 0; i < 8; ++i)
+        out += digits[QRandomGenerator::global()->bounded(36)];
+    return out;
+}
+
+} // namespace
+
+Result<OpenFile> FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                             const FileWriter &writer, SafeWrite how)
+{
+    QByteArray temporary;
+    Result<OpenFile> made = FsError{EEXIST, folder.pathOf(name)};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = temporaryName(name);
+        made = writeNewFile(folder, temporary, writer, how.replacing, how.mode, how.lock);
+        if (made || made.error().code != EEXIST)
+            break;
+    }
+    // Its content on the disk before its name is.
+    if (made) {
+        if (Status flushed = flushFile(*made); !flushed)
+            made = flushed.error();
+    }
+    if (!made) {
+        if (made.error().code != EEXIST)
+            (void)removeEntry(folder, temporary); // ours, if it was made at all
+        return made;
+    }
+    Status moved;
+    if (how.replacing) {
+        // A file put under the name since it was read is someone else's.
+        const Result<EntryStat> st = statEntry(folder, name);
+        if (!st)
+            moved = st.error();
+        else if (st->device != how.replacing->device || st->inode != how.replacing->inode)
+            moved = FsError{ESTALE, folder.pathOf(name)};
+        else
+            moved = replaceEntry(folder, temporary, name);
+    } else {
+        moved = renameNoReplace(folder, temporary, name);
+    }
+    if (!moved) {
+        (void)removeEntry(folder, temporary);
+        return moved.error();
+    }
+    // The new name is in place either way; this makes it last a power cut.
+    if (Status flushed = syncFolder(folder); !flushed)
+        return flushed.error();
+    return made;
+}
+
+Result<OpenFile> FileSystem::writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                             QByteArrayView bytes, SafeWrite how)
+{
+    return writeFileSafely(
+        folder, name, [bytes](FileSink &out) { return out.append(bytes); }, how);
+}
+
+Result<QByteArray> FileSystem::linkEnd(const QByteArray &path)
+{
+    QByteArray at = plainPath(path);
+    for (int hop = 0; hop <= 40; ++hop) {
+        if (at == "/")
+            return at;
+        const qsizetype cut = at.lastIndexOf('/');
+        Result<FolderHandle> folder = openFolder(cut == 0 ? QByteArray("/") : at.left(cut));
+        if (!folder)
+            return folder.error();
+        const QByteArrayView name = QByteArrayView(at).sliced(cut + 1);
+        const Result<EntryStat> st = statEntry(*folder, name);
+        if (!st)
+            return st.error();
+        if (st->kind != DirEntry::Kind::Link)
+            return at;
+        const Result<QByteArray> target = readLink(*folder, name);
+        if (!target)
+            return target.error();
+        at = plainPath(target->startsWith('/') ? *target : folder->pathOf(*target));
+    }
+    return FsError{ELOOP, path};
+}
+
 QByteArray FileSystem::volumeRoot(const QByteArray &path)
 {
     return volumeRootOf(path);
@@ -208,8 +302,9 @@ Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteA
     return FsError{ENOSYS, folder.pathOf(name)};
 }
 
-Status FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView,
-                                const EntryStat *)
+Result<OpenFile> FileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                          const FileWriter &, const EntryStat *, std::uint32_t,
+                                          bool)
 {
     return FsError{ENOSYS, folder.pathOf(name)};
 }
@@ -235,14 +330,66 @@ Status FileSystem::writeAt(const OpenFile &file, QByteArrayView, std::int64_t)
     return FsError{ENOSYS, file.path()};
 }
 
+Result<qsizetype> FileSystem::readAt(const OpenFile &file, char *, qsizetype, std::int64_t)
+{
+    return FsError{ENOSYS, file.path()};
+}
+
+Result<EntryStat> FileSystem::statFile(const OpenFile &file)
+{
+    return FsError{ENOSYS, file.path()};
+}
+
 Status FileSystem::flushFile(const OpenFile &file)
 {
     return FsError{ENOSYS, file.path()};
 }
 
+Result<QByteArray> FileSystem::readLink(const FolderHandle &folder, QByteArrayView name)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+Status FileSystem::makeFolder(const FolderHandle &parent, QByteArrayView name)
+{
+    return FsError{ENOSYS, parent.pathOf(name)};
+}
+
+Status FileSystem::moveEntry(const FolderHandle &from, QByteArrayView name, const FolderHandle &,
+                             QByteArrayView)
+{
+    return FsError{ENOSYS, from.pathOf(name)};
+}
+
 Status FileSystem::makeFolders(const QByteArray &path)
 {
-    return FsError{ENOSYS, path};
+    if (!path.startsWith('/'))
+        return FsError{EINVAL, path};
+    Result<FolderHandle> at = openFolder("/");
+    if (!at)
+        return at.error();
+    for (const QByteArray &part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        const QByteArray next = at->pathOf(part);
+        Result<FolderHandle> inner = openFolder(next);
+        if (!inner && inner.error().code == ENOENT) {
+            Status made = makeFolder(*at, part);
+            if (!made && made.error().code != EEXIST)
+                return made;
+            // The new folder's name in its parent lasts a power cut before
+            // anything is written in it.
+            if (made) {
+                if (Status flushed = syncFolder(*at); !flushed)
+                    return flushed;
+            }
+            inner = openFolder(next);
+        }
+        if (!inner)
+            return inner.error();
+        at = std::move(inner);
+    }
+    return {};
 }
 
 FileSystem &FileSystem::real()

@@ -155,6 +155,30 @@ struct FileContent {
     EntryStat stat;
 };
 
+// Where a file being written goes, one piece after another: a large file
+// (a job's journal) is written as it is made and never held whole.
+class FileSink {
+public:
+    virtual ~FileSink() = default;
+    virtual Status append(QByteArrayView bytes) = 0;
+};
+// Writes a file's content into the sink; its failure, or the sink's, ends
+// the writing.
+using FileWriter = std::function<Status(FileSink &)>;
+
+// How writeFileSafely() puts the new file under its name.
+struct SafeWrite {
+    // The file the new one replaces: it goes in only while the name still
+    // holds that file (device and inode; ESTALE otherwise) and takes its
+    // permissions and owner. None: the name must be free (EEXIST otherwise).
+    const EntryStat *replacing = nullptr;
+    // The permissions of a file that replaces none, less the umask.
+    std::uint32_t mode = 0600;
+    // The new file locked (flock) from before its first byte: no one takes
+    // a journal that is still being written.
+    bool lock = false;
+};
+
 // The one seam between the program and the file system. A folder is opened
 // once and every later call names entries inside it; only opening takes a
 // path. Names and paths are bytes as the kernel takes them.
@@ -203,13 +227,16 @@ public:
     // before anything is read.
     virtual Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                               std::int64_t limit);
-    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW), written
-    // whole and flushed to the disk before this returns. Made to stand for
-    // the file `like` describes, it takes that file's permissions exactly and,
-    // where it may (as root), its owner and group; else 0666 less the umask.
-    // A file left behind by a failure is the caller's to remove.
-    virtual Status writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                QByteArrayView bytes, const EntryStat *like);
+    // A new file under a name nobody holds (O_CREAT|O_EXCL|O_NOFOLLOW),
+    // written by `writer` a piece at a time (not yet flushed); it stays open
+    // (and, with `lock`, locked from before its first byte) for as long as
+    // the result lives. Made to stand for the
+    // file `like` describes, it takes that file's permissions exactly and,
+    // where it may (as root), its owner and group; else `mode` less the
+    // umask. A file left behind by a failure is the caller's to remove.
+    virtual Result<OpenFile> writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                          const FileWriter &writer, const EntryStat *like,
+                                          std::uint32_t mode = 0600, bool lock = false);
     // Writes `bytes` over the regular file under a name, in place and never
     // through a link, and flushes it; fails with ESTALE, before writing, when
     // the name no longer holds the file `expected` (device and inode). The
@@ -234,11 +261,29 @@ public:
                                       OpenMode mode);
     // Writes all of `bytes` at `offset`.
     virtual Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset);
+    // Reads up to `size` bytes at `offset` into `to`: fewer only at the
+    // file's end.
+    virtual Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                                     std::int64_t offset);
+    // What the open file is now (its size, its identity, its last change).
+    virtual Result<EntryStat> statFile(const OpenFile &file);
     // Flushes what was written to the file to the disk (its data, and the
     // size where it changed).
     virtual Status flushFile(const OpenFile &file);
-    // Makes a folder and the folders above it (0700), where missing.
-    virtual Status makeFolders(const QByteArray &path);
+    // Makes a folder (0700) inside an open one; EEXIST when the name is taken.
+    virtual Status makeFolder(const FolderHandle &parent, QByteArrayView name);
+    // Moves an entry into another folder of the same volume, under a name
+    // nobody holds there (renameat2 with RENAME_NOREPLACE).
+    virtual Status moveEntry(const FolderHandle &from, QByteArrayView name, const FolderHandle &to,
+                             QByteArrayView newName);
+    // Makes a folder and the folders above it (0700), where missing; each
+    // one made is flushed into its parent, so that what is written in it
+    // later cannot outlast its name in a power cut.
+    Status makeFolders(const QByteArray &path);
+
+    // What a link under a name holds, as its bytes stand (EINVAL when the
+    // name is no link).
+    virtual Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name);
 
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).
@@ -250,6 +295,23 @@ public:
     // accounts for every such file, whenever the program is stopped.
     Status renameNoReplace(const FolderHandle &folder, QByteArrayView from, QByteArrayView to,
                            const std::function<void(const EntryStat &)> &placeholder);
+    // The one safe way to write a whole file of the program's own (its
+    // settings, a journal): a new file under a temporary name of its own,
+    // made exclusively in the folder, written through `writer`, flushed,
+    // renamed onto `name` as `how` says and the folder flushed, so that a
+    // failure or a power cut at any point leaves the old file or the new one
+    // under the name, never a part of either. The temporary file goes again
+    // on a failure.
+    // The file stays open, under its name, as long as the result lives.
+    Result<OpenFile> writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                     const FileWriter &writer, SafeWrite how = {});
+    // The same for content already at hand.
+    Result<OpenFile> writeFileSafely(const FolderHandle &folder, QByteArrayView name,
+                                     QByteArrayView bytes, SafeWrite how = {});
+    // Where a path ends once the links at its last step are followed (a
+    // device's name under /dev/disk/by-label, say): the path itself when
+    // that is no link, "." and ".." taken as the path shows them.
+    Result<QByteArray> linkEnd(const QByteArray &path);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
     // Reads the first entries of a folder and forgets them, so that a

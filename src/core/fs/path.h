@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 namespace tarsiko {
 
@@ -22,6 +23,24 @@ inline QByteArray joinPath(const QByteArray &folder, const QByteArray &name)
 inline QByteArray folderPrefix(const QByteArray &folder)
 {
     return folder.endsWith('/') ? folder : folder + '/';
+}
+
+// An absolute path with its "." and ".." steps taken as the path shows them
+// (links are not looked at) and no empty steps: "/a/./b/../c/" is "/a/c".
+inline QByteArray plainPath(const QByteArray &absolute)
+{
+    QByteArrayList steps;
+    for (const QByteArray &step : absolute.split('/')) {
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == "..") {
+            if (!steps.isEmpty())
+                steps.removeLast();
+            continue;
+        }
+        steps.append(step);
+    }
+    return '/' + steps.join('/');
 }
 
 } // namespace tarsiko

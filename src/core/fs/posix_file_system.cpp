@@ -319,13 +319,43 @@ Result<FileContent> PosixFileSystem::readSmallFile(const FolderHandle &folder, Q
     return content;
 }
 
-Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
-                                     QByteArrayView bytes, const EntryStat *like)
+namespace {
+
+// Appends to a new file through its descriptor.
+class DescriptorSink final : public FileSink {
+public:
+    DescriptorSink(int fd, const FolderHandle &folder, QByteArrayView name)
+        : fd_(fd), folder_(folder), name_(name)
+    {
+    }
+    Status append(QByteArrayView bytes) override
+    {
+        if (!writeAllAt(fd_, bytes, at_))
+            return failure(folder_, name_);
+        at_ += off_t(bytes.size());
+        return {};
+    }
+
+private:
+    int fd_;
+    off_t at_ = 0;
+    const FolderHandle &folder_;
+    QByteArrayView name_;
+};
+
+} // namespace
+
+Result<OpenFile> PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                               const FileWriter &writer, const EntryStat *like,
+                                               std::uint32_t mode, bool lock)
 {
     const int fd =
-        ::openat(folder.fd(), CName(name).get(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
+        ::openat(folder.fd(), CName(name).get(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 like ? 0600 : mode_t(mode));
     if (fd < 0)
+        return failure(folder, name);
+    OpenFile file(fd, folder.pathOf(name)); // closes it on every way out
+    if (lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return failure(folder, name);
     int err = 0;
     if (like) {
@@ -340,11 +370,18 @@ Status PosixFileSystem::writeNewFile(const FolderHandle &folder, QByteArrayView 
         if (::fchmod(fd, mode_t(like->permissions)) != 0)
             err = errno;
     }
-    if (err == 0 && !writeAllAt(fd, bytes, 0))
+    if (err == 0) {
+        DescriptorSink sink(fd, folder, name);
+        if (Status written = writer(sink); !written)
+            return written.error();
+    }
+    // The permissions and owner taken from `like` last with it (the data is
+    // the caller's to flush).
+    if (err == 0 && like && ::fsync(fd) != 0)
         err = errno;
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    return closed(fd, err, folder, name);
+    if (err != 0)
+        return failure(folder, name, err);
+    return file;
 }
 
 Status PosixFileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name,
@@ -409,6 +446,31 @@ Status PosixFileSystem::writeAt(const OpenFile &file, QByteArrayView bytes, std:
     return {};
 }
 
+Result<qsizetype> PosixFileSystem::readAt(const OpenFile &file, char *to, qsizetype size,
+                                          std::int64_t offset)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(file.fd(), to + got, size_t(size - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FsError{errno, file.path()};
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+Result<EntryStat> PosixFileSystem::statFile(const OpenFile &file)
+{
+    struct stat st;
+    if (::fstat(file.fd(), &st) != 0)
+        return FsError{errno, file.path()};
+    return statOf(st);
+}
+
 Status PosixFileSystem::flushFile(const OpenFile &file)
 {
     if (::fdatasync(file.fd()) != 0)
@@ -416,20 +478,37 @@ Status PosixFileSystem::flushFile(const OpenFile &file)
     return {};
 }
 
-Status PosixFileSystem::makeFolders(const QByteArray &path)
+Result<QByteArray> PosixFileSystem::readLink(const FolderHandle &folder, QByteArrayView name)
 {
-    for (qsizetype at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/')
-            continue;
-        const QByteArray part = path.left(at);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return FsError{errno, part};
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n =
+            ::readlinkat(folder.fd(), CName(name).get(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return failure(folder, name);
+        if (n < target.size()) {
+            target.resize(qsizetype(n));
+            return target;
+        }
+        if (target.size() >= (1 << 16))
+            return failure(folder, name, ENAMETOOLONG);
+        target.resize(target.size() * 4);
     }
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return FsError{errno, path};
-    if (!S_ISDIR(st.st_mode))
-        return FsError{ENOTDIR, path};
+}
+
+Status PosixFileSystem::makeFolder(const FolderHandle &parent, QByteArrayView name)
+{
+    if (::mkdirat(parent.fd(), CName(name).get(), 0700) != 0)
+        return failure(parent, name);
+    return {};
+}
+
+Status PosixFileSystem::moveEntry(const FolderHandle &from, QByteArrayView name,
+                                  const FolderHandle &to, QByteArrayView newName)
+{
+    if (::renameat2(from.fd(), CName(name).get(), to.fd(), CName(newName).get(),
+                    RENAME_NOREPLACE) != 0)
+        return failure(from, name);
     return {};
 }
 

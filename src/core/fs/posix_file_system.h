@@ -22,16 +22,23 @@ public:
     Status removeEntry(const FolderHandle &folder, QByteArrayView name) override;
     Result<FileContent> readSmallFile(const FolderHandle &folder, QByteArrayView name,
                                       std::int64_t limit) override;
-    Status writeNewFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
-                        const EntryStat *like) override;
+    Result<OpenFile> writeNewFile(const FolderHandle &folder, QByteArrayView name,
+                                  const FileWriter &writer, const EntryStat *like,
+                                  std::uint32_t mode, bool lock) override;
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
     Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
                               OpenMode mode) override;
     Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
+    Result<qsizetype> readAt(const OpenFile &file, char *to, qsizetype size,
+                             std::int64_t offset) override;
+    Result<EntryStat> statFile(const OpenFile &file) override;
     Status flushFile(const OpenFile &file) override;
-    Status makeFolders(const QByteArray &path) override;
+    Status makeFolder(const FolderHandle &parent, QByteArrayView name) override;
+    Status moveEntry(const FolderHandle &from, QByteArrayView name, const FolderHandle &to,
+                     QByteArrayView newName) override;
+    Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
 };
 
 } // namespace tarsiko

@@ -2,45 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/rename/entry_move.h"
 
-#include "core/rename/rename_journal.h"
+#include "core/rename/naming.h"
 
 #include <QString>
 
 #include <cerrno>
 
 namespace tarsiko {
-
-namespace {
-
-bool isAscii(QByteArrayView s)
-{
-    for (const char c : s) {
-        if (std::uint8_t(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
-bool foldsEqual(QByteArrayView a, QByteArrayView b)
-{
-    if (isAscii(a) && isAscii(b)) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (asciiLower(a[i]) != asciiLower(b[i]))
-                return false;
-        }
-        return true;
-    }
-    return QString::fromUtf8(a).toCaseFolded() == QString::fromUtf8(b).toCaseFolded();
-}
 
 bool EntryMover::sameEntry(QByteArrayView from, QByteArrayView to)
 {

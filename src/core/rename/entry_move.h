@@ -13,10 +13,6 @@
 
 namespace tarsiko {
 
-// True when two names are the same text but for letter case (full case
-// folding; plain ASCII is compared without leaving the bytes).
-bool foldsEqual(QByteArrayView a, QByteArrayView b);
-
 // Moves entries within one open folder without ever replacing one, for the
 // rename job and its undo alike.
 //

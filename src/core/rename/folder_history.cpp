@@ -80,7 +80,7 @@ FolderHistory::FolderHistory(FileSystem &fs, QByteArray stateFolder,
 std::vector<FolderHistory::Kept> FolderHistory::all() const
 {
     // The journals of the first releases join the others first.
-    JobJournals(state_, machineId_).adoptLegacy();
+    JobJournals(state_, machineId_, stateFs_).adoptLegacy();
     std::vector<Kept> out;
     auto folder = stateFs_.openFolder(jobs_);
     if (!folder)
@@ -101,7 +101,7 @@ std::vector<FolderHistory::Kept> FolderHistory::all() const
         k.startedNs = startedOfName(name);
         if (k.startedNs == 0)
             k.startedNs = st->modifiedNs;
-        k.record = RenameJournal(jobs_, machineId_, k.name).peekFolder();
+        k.record = RenameJournal(jobs_, machineId_, k.name, stateFs_).peekFolder();
         out.push_back(std::move(k));
     }
     std::sort(out.begin(), out.end(), [](const Kept &a, const Kept &b) { return a.name > b.name; });
@@ -176,7 +176,6 @@ RenameUndo FolderHistory::undoFor(RenameJournal &journal, const FolderKey &folde
                                            : RenameUndo::Direction::Back);
     undo.setFolderPath(folder.path);
     undo.setRetry(action == Action::Retry);
-    undo.setJournalFileSystem(stateFs_);
     return undo;
 }
 
@@ -206,7 +205,7 @@ UndoOffer FolderHistory::offerOf(const std::vector<HistoryStep> &steps, const Fo
     const int at = stepFor(steps, action);
     if (at < 0)
         return {};
-    RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal);
+    RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal, stateFs_);
     return undoFor(journal, folder, action).offer();
 }
 
@@ -230,7 +229,7 @@ Result<OpenFile> FolderHistory::lock(const FolderKey &folder)
 
 std::unique_ptr<RenameJournal> FolderHistory::fresh() const
 {
-    return JobJournals(state_, machineId_).fresh();
+    return JobJournals(state_, machineId_, stateFs_).fresh();
 }
 
 bool FolderHistory::remove(const QByteArray &name) const
@@ -256,7 +255,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
     if (at < 0)
         return out;
     out.step = steps[size_t(at)];
-    RenameJournal journal(jobs_, machineId_, out.step.journal);
+    RenameJournal journal(jobs_, machineId_, out.step.journal, stateFs_);
     RenameUndo undo = undoFor(journal, folder, action);
     // A file of this job that a later job renamed, and whose undo could not
     // bring it back, stands under that job's name: found by its inode.
@@ -269,7 +268,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
                     if (steps[size_t(i)].state != RenameJournal::State::UndoneInPart)
                         continue;
                     const RenameJournal::Loaded loaded =
-                        RenameJournal(jobs_, machineId_, steps[size_t(i)].journal).load();
+                        RenameJournal(jobs_, machineId_, steps[size_t(i)].journal, stateFs_).load();
                     if (!loaded.record)
                         continue;
                     for (const RenameJournal::Entry &e : loaded.record->entries) {

@@ -8,12 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tarsiko {
 
 namespace {
@@ -37,53 +31,62 @@ std::int64_t nowNs()
 
 } // namespace
 
-JobJournals::JobJournals(QByteArray stateFolder, std::optional<QByteArray> machineId)
-    : state_(std::move(stateFolder)), jobs_(state_ + "/jobs"), machineId_(std::move(machineId))
+JobJournals::JobJournals(QByteArray stateFolder, std::optional<QByteArray> machineId,
+                         FileSystem &fs)
+    : fs_(fs), state_(std::move(stateFolder)), jobs_(state_ + "/jobs"),
+      machineId_(std::move(machineId))
 {
 }
 
 std::unique_ptr<RenameJournal> JobJournals::fresh()
 {
-    return std::make_unique<RenameJournal>(jobs_, machineId_, idAt(nowNs()) + suffix.toByteArray());
+    return std::make_unique<RenameJournal>(jobs_, machineId_, idAt(nowNs()) + suffix.toByteArray(),
+                                           fs_);
 }
 
 QByteArrayList JobJournals::names() const
 {
     QByteArrayList out;
-    DIR *dir = ::opendir(jobs_.constData());
-    if (!dir)
+    auto folder = fs_.openFolder(jobs_);
+    if (!folder)
         return out;
-    while (const dirent *e = ::readdir(dir)) {
-        const QByteArrayView name(e->d_name);
+    auto listing = fs_.listFolder(*folder);
+    if (!listing)
+        return out;
+    for (qsizetype i = 0; i < listing->size(); ++i) {
+        const QByteArrayView name = listing->name(i);
         if (name.endsWith(suffix) && name.size() > suffix.size() && name[0] != '.')
             out << name.toByteArray();
     }
-    ::closedir(dir);
     std::sort(out.begin(), out.end(), std::greater<>());
     return out;
 }
 
 void JobJournals::adoptLegacy()
 {
-    const QByteArray legacy = state_ + '/' + RenameJournal::legacyName();
-    struct stat st;
-    if (::lstat(legacy.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    auto state = fs_.openFolder(state_);
+    if (!state)
         return;
-    RenameJournal old(state_, machineId_);
+    const Result<EntryStat> st = fs_.statEntry(*state, RenameJournal::legacyName());
+    if (!st || st->kind != DirEntry::Kind::File)
+        return;
+    RenameJournal old(state_, machineId_, RenameJournal::legacyName(), fs_);
     if (!old.hold())
         return; // a window of an earlier release has it
-    if (::mkdir(jobs_.constData(), 0700) != 0 && errno != EEXIST)
+    if (!fs_.makeFolders(jobs_))
         return;
-    const std::int64_t ns = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    const QByteArray target = jobs_ + '/' + idAt(ns) + suffix.toByteArray();
-    (void)::rename(legacy.constData(), target.constData());
+    auto jobs = fs_.openFolder(jobs_);
+    if (!jobs)
+        return;
+    const QByteArray target = idAt(st->modifiedNs) + suffix.toByteArray();
+    (void)fs_.moveEntry(*state, RenameJournal::legacyName(), *jobs, target);
 }
 
 std::unique_ptr<RenameJournal> JobJournals::takeNewest()
 {
     adoptLegacy();
     for (const QByteArray &name : names()) {
-        auto journal = std::make_unique<RenameJournal>(jobs_, machineId_, name);
+        auto journal = std::make_unique<RenameJournal>(jobs_, machineId_, name, fs_);
         if (!journal->hold())
             continue; // a running window's, or no plain file
         const RenameJournal::Loaded loaded = journal->loadSummary();

@@ -18,7 +18,8 @@ namespace tarsiko {
 class JobJournals {
 public:
     explicit JobJournals(QByteArray stateFolder = RenameJournal::defaultFolder(),
-                         std::optional<QByteArray> machineId = std::nullopt);
+                         std::optional<QByteArray> machineId = std::nullopt,
+                         FileSystem &fs = FileSystem::real());
     QByteArray folder() const { return jobs_; }
 
     // A journal for a new job, under a name no other has; nothing is on the
@@ -36,6 +37,7 @@ private:
     // The journal names in the jobs folder, newest first.
     QByteArrayList names() const;
 
+    FileSystem &fs_;
     QByteArray state_, jobs_;
     std::optional<QByteArray> machineId_;
 };

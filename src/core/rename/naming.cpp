@@ -90,4 +90,65 @@ bool NameRule::appendName(QByteArray &out, QByteArrayView entry, std::int64_t nu
     return true;
 }
 
+namespace {
+
+// The longest name a folder takes, in bytes.
+constexpr qsizetype maxNameBytes = 255;
+
+bool isAscii(QByteArrayView s)
+{
+    for (const char c : s) {
+        if (std::uint8_t(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+bool foldsEqual(QByteArrayView a, QByteArrayView b)
+{
+    if (isAscii(a) && isAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        }
+        return true;
+    }
+    return QString::fromUtf8(a).toCaseFolded() == QString::fromUtf8(b).toCaseFolded();
+}
+
+QByteArray caseTempName(QByteArrayView target, int number)
+{
+    QByteArray suffix(".tarsiko-case");
+    if (number > 1)
+        suffix += '-' + QByteArray::number(number);
+    qsizetype keep = target.size();
+    if (keep + suffix.size() > maxNameBytes) {
+        keep = maxNameBytes - suffix.size();
+        // Never cut a letter of several bytes in two.
+        while (keep > 0 && (std::uint8_t(target[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    QByteArray out;
+    out.reserve(keep + suffix.size());
+    out.append(target.first(keep)).append(suffix);
+    return out;
+}
+
+QByteArrayList caseTempNames(QByteArrayView target)
+{
+    QByteArrayList out;
+    for (int n = 1; n <= caseTempTries; ++n)
+        out << caseTempName(target, n);
+    return out;
+}
+
 } // namespace tarsiko

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -66,5 +68,19 @@ inline std::optional<QByteArray> newName(const NameInputs &in)
         return std::nullopt;
     return out;
 }
+
+// True when two names are the same text but for letter case (full case
+// folding; plain ASCII is compared without leaving the bytes).
+bool foldsEqual(QByteArrayView a, QByteArrayView b);
+
+// The temporary name a file goes through on its way to `target` when only the
+// letter case changes: visible, telling what it is and where it goes
+// ("holiday.jpg.tarsiko-case"), and never longer than a name can be. Where
+// that name is taken, the next ones are numbered from 2
+// ("holiday.jpg.tarsiko-case-2").
+QByteArray caseTempName(QByteArrayView target, int number = 1);
+// How many of them a change of case tries, and all of them, in that order.
+inline constexpr int caseTempTries = 9;
+QByteArrayList caseTempNames(QByteArrayView target);
 
 } // namespace tarsiko

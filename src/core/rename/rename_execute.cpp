@@ -6,11 +6,12 @@
 
 namespace tarsiko {
 
-void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
-                 const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
-                 RenameReport &report, RenameJournal *journal,
-                 const std::vector<std::uint64_t> *inodes)
+RenameReport executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan plan,
+                         const ListedNames &entries,
+                         const std::function<void(qsizetype)> &entryDone, RenameJournal *journal,
+                         const std::vector<std::uint64_t> *inodes)
 {
+    RenameReport report;
     EntryMover mover(fs, folder);
     qsizetype step = 0;
     if (journal && journal->held()) {
@@ -46,7 +47,6 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
 
     // What was renamed is the plan less its failures: as a rule all of it.
     if (failedSteps.empty()) {
-        report.failedSteps.clear();
         report.renamed = std::move(plan.indexes);
         report.newNames = std::move(plan.newNames);
     } else {
@@ -60,11 +60,9 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
             report.renamed.push_back(plan.indexes[size_t(k)]);
             report.newNames.append(plan.newNames.at(k));
         }
-        plan.indexes.clear();
-        plan.newNames.clear();
     }
-    plan.caseTemps.clear();
     report.failedSteps = std::move(failedSteps);
+    return report;
 }
 
 } // namespace tarsiko

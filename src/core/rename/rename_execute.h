@@ -17,7 +17,8 @@ namespace tarsiko {
 // leaves that file as it was and the next entry follows; the numbers of the
 // files after it stay their list positions. `entryDone` hears of every listed
 // entry, planned or not, once it has been dealt with. What became of each
-// planned entry goes into `report`.
+// planned entry is in the report returned (its renamed, newNames, failed and
+// failedSteps).
 // Every empty file made on the way to claim a name is noted in `journal`, if
 // any, as soon as it is made, so that an undo after a kill can remove it.
 // `inodes`, when given, holds what the journal recorded under each planned
@@ -25,10 +26,11 @@ namespace tarsiko {
 // entry is looked at right before its rename, and one that is another file
 // now (saved over since the journal) keeps its name.
 // The plan is spent: its lists move into the report's (a million names are
-// not held twice), and only its refusals and count of unchanged names stay.
-void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
-                 const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
-                 RenameReport &report, RenameJournal *journal = nullptr,
-                 const std::vector<std::uint64_t> *inodes = nullptr);
+// not held twice).
+RenameReport executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan plan,
+                         const ListedNames &entries,
+                         const std::function<void(qsizetype)> &entryDone,
+                         RenameJournal *journal = nullptr,
+                         const std::vector<std::uint64_t> *inodes = nullptr);
 
 } // namespace tarsiko

@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/rename/rename_job.h"
 
-#include "core/app/parts.h"
+#include "core/process/parts.h"
 #include "core/rename/rename_execute.h"
 #include "core/rename/rename_plan.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace tarsiko {
 
@@ -83,8 +84,12 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
         else
             report.journalError = written.error();
     }
-    executePlan(fs_, folder, plan, entries, hooks.entryDone, report,
-                report.journalled > 0 ? journal_ : nullptr, &inodes);
+    RenameReport done = executePlan(fs_, folder, std::move(plan), entries, hooks.entryDone,
+                                    report.journalled > 0 ? journal_ : nullptr, &inodes);
+    report.renamed = std::move(done.renamed);
+    report.newNames = std::move(done.newNames);
+    report.failedSteps = std::move(done.failedSteps);
+    std::move(done.failed.begin(), done.failed.end(), std::back_inserter(report.failed));
     return report;
 }
 
@@ -158,8 +163,10 @@ std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, Renam
 void RenameJob::finish(RenameReport &report)
 {
     if (report.journalled > 0 && !report.journalError) {
-        if (auto error = journal_->finish(qsizetype(report.renamed.size()), report.failedSteps))
-            report.journalError = std::move(error); // still undoable, as an interrupted job
+        // Failing, the job is still undoable, as an interrupted one.
+        if (Status ended = journal_->finish(qsizetype(report.renamed.size()), report.failedSteps);
+            !ended)
+            report.journalError = ended.error();
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/rename/rename_plan.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -15,11 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarsiko {
 
@@ -61,7 +55,6 @@ QByteArray digestOf(QByteArrayView body)
     const std::uint32_t le = qToLittleEndian(std::uint32_t(crc));
     return QByteArray(reinterpret_cast<const char *>(&le), sizeof le);
 }
-constexpr qsizetype nameLimit = 255;
 
 template <typename T> void put(QByteArray &out, T value);
 
@@ -74,27 +67,17 @@ QByteArray tailRecord(const char (&tag)[4], std::uint32_t a, std::uint64_t b)
     return out;
 }
 
-// The file's identity: a journal rewritten, marked or replaced by anyone
-// changes at least its change time.
-bool identify(const QByteArray &file, std::uint64_t &device, std::uint64_t &inode,
-              std::int64_t &size, std::int64_t &changedNs)
-{
-    struct stat st;
-    if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    size = st.st_size;
-    changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return true;
-}
-
-QByteArray thisMachineId()
+// This machine's id, read through the file system.
+QByteArray thisMachineId(FileSystem &fs)
 {
     for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        QFile f(QString::fromLatin1(path));
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray id = f.readAll().trimmed();
+        const QByteArray file(path);
+        const qsizetype cut = file.lastIndexOf('/');
+        auto folder = fs.openFolder(file.left(cut));
+        if (!folder)
+            continue;
+        if (auto content = fs.readSmallFile(*folder, QByteArrayView(file).sliced(cut + 1), 4096)) {
+            const QByteArray id = content->bytes.trimmed();
             if (!id.isEmpty())
                 return id;
         }
@@ -139,71 +122,12 @@ private:
     const char *end_;
 };
 
-bool writeAll(int fd, QByteArrayView data)
-{
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Makes the folder and the folders above it.
-int makeFolders(const QByteArray &folder)
-{
-    for (qsizetype at = 1; at <= folder.size(); ++at) {
-        if (at != folder.size() && folder[at] != '/')
-            continue;
-        const QByteArray part = folder.left(at);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return errno;
-    }
-    struct stat st;
-    if (::stat(folder.constData(), &st) != 0)
-        return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
 } // namespace
 
-QByteArray caseTempName(QByteArrayView target, int number)
-{
-    QByteArray suffix(".tarsiko-case");
-    if (number > 1)
-        suffix += '-' + QByteArray::number(number);
-    qsizetype keep = target.size();
-    if (keep + suffix.size() > nameLimit) {
-        keep = nameLimit - suffix.size();
-        // Never cut a letter of several bytes in two.
-        while (keep > 0 && (std::uint8_t(target[keep]) & 0xC0) == 0x80)
-            --keep;
-    }
-    QByteArray out;
-    out.reserve(keep + suffix.size());
-    out.append(target.first(keep)).append(suffix);
-    return out;
-}
-
-QByteArrayList caseTempNames(QByteArrayView target)
-{
-    QByteArrayList out;
-    for (int n = 1; n <= caseTempTries; ++n)
-        out << caseTempName(target, n);
-    return out;
-}
-
 RenameJournal::RenameJournal(QByteArray folder, std::optional<QByteArray> machineId,
-                             QByteArray name)
-    : folder_(std::move(folder)), name_(std::move(name)),
-      machineId_(machineId ? *machineId : thisMachineId())
+                             QByteArray name, FileSystem &fs)
+    : fs_(fs), folder_(std::move(folder)), name_(std::move(name)),
+      machineId_(machineId ? *machineId : thisMachineId(fs))
 {
 }
 
@@ -214,9 +138,7 @@ RenameJournal::~RenameJournal()
 
 void RenameJournal::release()
 {
-    if (fd_ >= 0)
-        ::close(fd_); // and with it the lock
-    fd_ = -1;
+    file_.close(); // and with it the lock
 }
 
 QByteArray RenameJournal::defaultFolder()
@@ -234,17 +156,16 @@ QByteArray RenameJournal::file() const
 
 bool RenameJournal::hold()
 {
-    if (fd_ >= 0)
+    if (file_.isOpen())
         return true;
-    const int fd = ::open(file().constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    auto folder = fs_.openFolder(folder_);
+    if (!folder)
         return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    // Not a plain file, or held by another: not ours to take.
+    auto opened = fs_.openFile(*folder, name_, {.create = false, .lock = true});
+    if (!opened)
         return false;
-    }
-    fd_ = fd;
+    file_ = std::move(*opened);
     return true;
 }
 
@@ -255,7 +176,7 @@ namespace {
 // second time (it would take some forty megabytes more at the job's peak).
 class JournalStream {
 public:
-    explicit JournalStream(int fd) : fd_(fd), buffer_(new char[chunk]) {}
+    explicit JournalStream(FileSink &sink) : sink_(sink), buffer_(new char[chunk]) {}
     // What follows, up to endBody(), is the body the digest covers.
     void beginBody()
     {
@@ -291,11 +212,11 @@ public:
             size -= n;
         }
     }
-    // Writes what is left; false when any write failed (errno says why).
-    bool finish()
+    // Writes what is left; the first failure of any write.
+    Status finish()
     {
         flush();
-        return ok_;
+        return written_ok_;
     }
     qsizetype written() const { return written_; }
 
@@ -312,20 +233,20 @@ private:
     void flush()
     {
         takeDigest();
-        if (ok_ && !writeAll(fd_, QByteArrayView(buffer_.get(), qsizetype(used_))))
-            ok_ = false;
+        if (written_ok_)
+            written_ok_ = sink_.append(QByteArrayView(buffer_.get(), qsizetype(used_)));
         written_ += qsizetype(used_);
         used_ = 0;
     }
 
-    int fd_;
+    FileSink &sink_;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
     size_t bodyFrom_ = 0;
     bool inBody_ = false;
     uLong crc_ = ::crc32_z(0, nullptr, 0);
     qsizetype written_ = 0;
-    bool ok_ = true;
+    Status written_ok_;
 };
 
 } // namespace
@@ -344,8 +265,8 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t startedNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 
-    const auto writeBody = [&](int fd) {
-        JournalStream out(fd);
+    const FileWriter writeBody = [&](FileSink &sink) -> Status {
+        JournalStream out(sink);
         out.add(magic, sizeof magic);
         out.put<std::uint32_t>(version);
         const char state[4] = {char(State::Running), 0, 0, 0};
@@ -369,12 +290,28 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
         const QByteArray born =
             tailRecord(bornTag, 0, std::uint64_t(std::max<std::int64_t>(0, folderBornNs)));
         out.add(born.constData(), size_t(born.size()));
-        const bool ok = out.finish();
-        Q_ASSERT(!ok || out.written() == bodyAt + length + digestSize + 2 * tailRecordSize);
-        return ok;
+        Status done = out.finish();
+        Q_ASSERT(!done || out.written() == bodyAt + length + digestSize + 2 * tailRecordSize);
+        return done;
     };
-    if (Status written = writeNewFile(writeBody); !written)
-        return written;
+    if (Status made = fs_.makeFolders(folder_); !made)
+        return made;
+    auto jobs = fs_.openFolder(folder_);
+    if (!jobs)
+        return jobs.error();
+    // Held from the start: a window cleaning up never takes a journal that
+    // is being written. A journal under the name already (one this object
+    // wrote before) is replaced, provided it is still the file looked at.
+    SafeWrite how;
+    how.lock = true;
+    const Result<EntryStat> old = fs_.statEntry(*jobs, name_);
+    if (old)
+        how.replacing = &*old;
+    Result<OpenFile> written = fs_.writeFileSafely(*jobs, name_, writeBody, how);
+    if (!written)
+        return written.error();
+    release();
+    file_ = std::move(*written);
     endAt_ = bodyAt + length + digestSize + 2 * tailRecordSize;
     Record summary{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}};
     summary.startedNs = startedNs;
@@ -383,83 +320,23 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
     return {};
 }
 
-Status RenameJournal::writeNewFile(const std::function<bool(int)> &writeAllOf)
-{
-    if (const int err = makeFolders(folder_))
-        return FsError{err, folder_};
-    // A name of its own that nobody holds, never reached through a link.
-    int fd = -1;
-    QByteArray fresh;
-    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
-        fresh = file() + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
-                ".new";
-        fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return FsError{errno, fresh};
-    int err = 0;
-    // Held from the start: a window cleaning up never takes a journal that
-    // is being written.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAllOf(fd) || ::fsync(fd) != 0)
-        err = errno;
-    if (err == 0 && ::rename(fresh.constData(), file().constData()) != 0)
-        err = errno;
-    if (err != 0) {
-        ::unlink(fresh.constData());
-        ::close(fd);
-        return FsError{err, fresh};
-    }
-    release();
-    fd_ = fd;
-    // The rename itself must reach the disk too.
-    const int dir = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir); // a folder that cannot be synced still holds the journal
-        ::close(dir);
-    }
-    return {};
-}
-
-namespace {
-
-// The descriptor to change a journal through: the held one, or the file
-// opened for this once, provided it is a plain file. -1 with errno set when
-// there is none.
-int openForChange(int held, const QByteArray &file)
-{
-    if (held >= 0)
-        return held;
-    const int fd = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-} // namespace
-
 void RenameJournal::notePlaceholder(qsizetype step, std::uint64_t inode)
 {
-    // Written, not flushed: what it guards against is the program killed
-    // before it removed the placeholder, not the machine losing power.
-    if (fd_ < 0 || endAt_ <= 0)
+    if (!file_.isOpen() || endAt_ <= 0)
         return;
     const QByteArray note = tailRecord(placeholderTag, std::uint32_t(step), inode);
-    if (::pwrite(fd_, note.constData(), size_t(note.size()), off_t(endAt_)) == note.size())
-        endAt_ += note.size();
+    if (!fs_.writeAt(file_, note, endAt_))
+        return;
+    endAt_ += note.size();
+    // Flushed before the placeholder is made: a power cut then leaves no
+    // empty file under a planned name that the journal does not account for.
+    if (inode == placeholderComing)
+        (void)fs_.flushFile(file_);
 }
 
-std::optional<FsError> RenameJournal::finish(qsizetype renamed,
-                                             const std::vector<qsizetype> &failedSteps)
+Status RenameJournal::finish(qsizetype renamed, const std::vector<qsizetype> &failedSteps)
 {
-    if (fd_ >= 0 && endAt_ > 0) {
+    if (file_.isOpen() && endAt_ > 0) {
         std::optional<Record> summary = stillKnown();
         QByteArray end;
         end.reserve(qsizetype(failedSteps.size() + 1) * tailRecordSize);
@@ -467,7 +344,7 @@ std::optional<FsError> RenameJournal::finish(qsizetype renamed,
             end += tailRecord(failedTag, std::uint32_t(step), 0);
         end += tailRecord(endTag, 0, std::uint64_t(renamed));
         // Failing, the job reads as interrupted, which undo takes all the same.
-        if (::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_)) == end.size()) {
+        if (fs_.writeAt(file_, end, endAt_)) {
             endAt_ += end.size();
             // The summary stays known through the note, as the mark keeps it.
             if (summary) {
@@ -479,47 +356,28 @@ std::optional<FsError> RenameJournal::finish(qsizetype renamed,
     return mark(State::Finished);
 }
 
-std::optional<FsError> RenameJournal::mark(State state)
+Status RenameJournal::mark(State state, qsizetype left)
 {
-    const QByteArray target = file();
     // Only the journal this object knows keeps its summary through the mark.
     std::optional<Record> summary = stillKnown();
     known_.reset();
-    const int fd = openForChange(fd_, target);
-    if (fd < 0)
-        return FsError{errno, target};
-    const char byte = char(state);
-    int err = 0;
-    if (::pwrite(fd, &byte, 1, stateAt) != 1 || ::fdatasync(fd) != 0)
-        err = errno;
-    if (fd != fd_)
-        ::close(fd);
-    if (err != 0)
-        return FsError{err, target};
-    if (summary) {
-        summary->state = state;
-        remember(std::move(*summary));
+    Result<OpenFile> own = OpenFile();
+    if (!file_.isOpen()) {
+        auto folder = fs_.openFolder(folder_);
+        if (!folder)
+            return folder.error();
+        own = fs_.openFile(*folder, name_, {});
+        if (!own)
+            return own.error();
     }
-    return std::nullopt;
-}
-
-Status RenameJournal::markThrough(FileSystem &fs, State state, qsizetype left)
-{
-    std::optional<Record> summary = stillKnown();
-    known_.reset();
-    auto folder = fs.openFolder(folder_);
-    if (!folder)
-        return folder.error();
-    auto opened = fs.openFile(*folder, name_, {});
-    if (!opened)
-        return opened.error();
+    const OpenFile &file = file_.isOpen() ? file_ : *own;
     const std::uint32_t kept =
         state == State::UndoneInPart ? std::uint32_t(std::min<qsizetype>(left, leftLimit)) : 0;
     const char bytes[4] = {char(state), char(kept & 0xff), char((kept >> 8) & 0xff),
                            char((kept >> 16) & 0xff)};
-    if (Status written = fs.writeAt(*opened, QByteArrayView(bytes, 4), stateAt); !written)
+    if (Status written = fs_.writeAt(file, QByteArrayView(bytes, 4), stateAt); !written)
         return written;
-    if (Status flushed = fs.flushFile(*opened); !flushed)
+    if (Status flushed = fs_.flushFile(file); !flushed)
         return flushed;
     if (summary) {
         summary->state = state;
@@ -539,20 +397,37 @@ void RenameJournal::remember(Record summary) const
     Known k;
     summary.entries.clear();
     k.summary = std::move(summary);
-    if (identify(file(), k.device, k.inode, k.size, k.changedNs))
+    if (const Result<EntryStat> now = identify()) {
+        k.device = now->device;
+        k.inode = now->inode;
+        k.size = now->size;
+        k.changedNs = now->changedNs;
         known_ = std::move(k);
-    else
+    } else {
         known_.reset();
+    }
 }
 
 std::optional<RenameJournal::Record> RenameJournal::stillKnown() const
 {
-    Known now;
-    if (known_ && identify(file(), now.device, now.inode, now.size, now.changedNs) &&
-        now.device == known_->device && now.inode == known_->inode && now.size == known_->size &&
-        now.changedNs == known_->changedNs)
+    if (!known_)
+        return std::nullopt;
+    const Result<EntryStat> now = identify();
+    if (now && now->device == known_->device && now->inode == known_->inode &&
+        now->size == known_->size && now->changedNs == known_->changedNs)
         return known_->summary;
     return std::nullopt;
+}
+
+Result<EntryStat> RenameJournal::identify() const
+{
+    auto folder = fs_.openFolder(folder_);
+    if (!folder)
+        return folder.error();
+    Result<EntryStat> st = fs_.statEntry(*folder, name_);
+    if (st && st->kind != DirEntry::Kind::File)
+        return FsError{EINVAL, file()};
+    return st;
 }
 
 RenameJournal::Loaded RenameJournal::loadSummary() const
@@ -567,34 +442,16 @@ RenameJournal::Loaded RenameJournal::loadSummary() const
 
 namespace {
 
-bool readAt(int fd, char *to, qsizetype size, off_t at)
+// Reads exactly `size` bytes at `at`; false when the file holds fewer.
+bool readAt(FileSystem &fs, const OpenFile &file, char *to, qsizetype size, std::int64_t at)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, to, size_t(size), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        to += n;
-        size -= n;
-        at += n;
-    }
-    return true;
+    const Result<qsizetype> got = fs.readAt(file, to, size, at);
+    return got && *got == size;
 }
 
 } // namespace
 
 namespace {
-
-// Closes a descriptor opened for one reading, never the one held.
-struct ReadingCloser {
-    int fd, held;
-    ~ReadingCloser()
-    {
-        if (fd >= 0 && fd != held)
-            ::close(fd);
-    }
-};
 
 // A journal's header, read from a descriptor open for reading.
 struct Header {
@@ -607,13 +464,13 @@ struct Header {
 // The header when the descriptor is a plain file that begins like a journal
 // of this version, and holds at least the body its header says it has; the
 // body is read only then.
-std::optional<Header> readHeader(int fd)
+std::optional<Header> readHeader(FileSystem &fs, const OpenFile &file)
 {
     using State = RenameJournal::State;
-    struct stat st;
+    const Result<EntryStat> st = fs.statFile(file);
     char header[bodyAt];
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < bodyAt + digestSize ||
-        !readAt(fd, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
+    if (!st || st->kind != DirEntry::Kind::File || st->size < bodyAt + digestSize ||
+        !readAt(fs, file, header, bodyAt, 0) || std::memcmp(header, magic, sizeof magic))
         return std::nullopt;
     std::uint32_t fileVersion = 0;
     std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
@@ -625,11 +482,11 @@ std::optional<Header> readHeader(int fd)
                  qsizetype(std::uint8_t(header[stateAt + 3])) << 16;
     std::memcpy(&h.length, header + lengthAt, sizeof h.length);
     h.length = qFromLittleEndian(h.length);
-    h.fileSize = qsizetype(st.st_size);
+    h.fileSize = qsizetype(st->size);
     if (qFromLittleEndian(fileVersion) != version ||
         (h.state != State::Running && h.state != State::Finished && h.state != State::Undone &&
          h.state != State::UndoneInPart) ||
-        h.length > bodyLimit || h.length > std::uint64_t(st.st_size - bodyAt - digestSize))
+        h.length > bodyLimit || h.length > std::uint64_t(st->size - bodyAt - digestSize))
         return std::nullopt;
     return h;
 }
@@ -652,10 +509,10 @@ struct BodyStart {
     }
 };
 
-std::optional<BodyStart> readBodyStart(int fd, std::uint64_t length)
+std::optional<BodyStart> readBodyStart(FileSystem &fs, const OpenFile &file, std::uint64_t length)
 {
     QByteArray start(qsizetype(std::min<std::uint64_t>(length, 3 * PATH_MAX)), Qt::Uninitialized);
-    if (!readAt(fd, start.data(), start.size(), bodyAt))
+    if (!readAt(fs, file, start.data(), start.size(), bodyAt))
         return std::nullopt;
     Reader r(start.constData(), start.size());
     BodyStart b;
@@ -668,23 +525,26 @@ std::optional<BodyStart> readBodyStart(int fd, std::uint64_t length)
 
 } // namespace
 
-int RenameJournal::openForReading() const
+Result<OpenFile> RenameJournal::openForReading() const
 {
     // A link, a FIFO or a device where the journal should be is no journal;
     // nothing here waits for a writer or follows a link.
-    if (fd_ >= 0)
-        return fd_;
-    return ::open(file().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    auto folder = fs_.openFolder(folder_);
+    if (!folder)
+        return folder.error();
+    return fs_.openFile(*folder, name_, {});
 }
 
 std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
 {
-    const int fd = openForReading();
-    const ReadingCloser closer{fd, fd_};
-    const std::optional<Header> header = fd >= 0 ? readHeader(fd) : std::nullopt;
+    const Result<OpenFile> own = file_.isOpen() ? Result<OpenFile>(OpenFile()) : openForReading();
+    if (!own)
+        return std::nullopt;
+    const OpenFile &file = file_.isOpen() ? file_ : *own;
+    const std::optional<Header> header = readHeader(fs_, file);
     if (!header)
         return std::nullopt;
-    const std::optional<BodyStart> start = readBodyStart(fd, header->length);
+    const std::optional<BodyStart> start = readBodyStart(fs_, file, header->length);
     if (!start)
         return std::nullopt;
     Record rec;
@@ -699,7 +559,7 @@ std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
     char tail[2 * tailRecordSize];
     const qsizetype end = bodyAt + qsizetype(header->length) + digestSize;
     for (qsizetype k = 0; k < 2 && end + (k + 1) * tailRecordSize <= header->fileSize; ++k) {
-        if (!readAt(fd, tail + k * tailRecordSize, tailRecordSize, off_t(end + k * tailRecordSize)))
+        if (!readAt(fs_, file, tail + k * tailRecordSize, tailRecordSize, end + k * tailRecordSize))
             break;
         const QByteArrayView t(tail + k * tailRecordSize, tailRecordSize);
         if (digestOf(t.first(16)) != t.last(digestSize))
@@ -718,24 +578,25 @@ std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
 RenameJournal::Loaded RenameJournal::read(bool entries) const
 {
     Loaded out;
-    const int fd = openForReading();
-    if (fd < 0) {
-        out.refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
+    const Result<OpenFile> own = file_.isOpen() ? Result<OpenFile>(OpenFile()) : openForReading();
+    if (!own) {
+        const int code = own.error().code;
+        out.refusal = code == ENOENT || code == ENOTDIR ? Refusal::Missing : Refusal::Damaged;
         return out;
     }
-    const ReadingCloser closer{fd, fd_};
+    const OpenFile &file = file_.isOpen() ? file_ : *own;
     out.refusal = Refusal::Damaged;
-    const std::optional<Header> header = readHeader(fd);
+    const std::optional<Header> header = readHeader(fs_, file);
     if (!header)
         return out;
-    if (const std::optional<BodyStart> start = readBodyStart(fd, header->length);
+    if (const std::optional<BodyStart> start = readBodyStart(fs_, file, header->length);
         !start || !start->fits(header->length))
         return out;
     const State state = header->state;
     const std::uint64_t length = header->length;
     const qsizetype end = bodyAt + qsizetype(length) + digestSize;
     QByteArray data(end - bodyAt, Qt::Uninitialized);
-    if (!readAt(fd, data.data(), data.size(), bodyAt))
+    if (!readAt(fs_, file, data.data(), data.size(), bodyAt))
         return out;
     const QByteArrayView body = QByteArrayView(data).first(qsizetype(length));
     const QByteArrayView digest = QByteArrayView(data).sliced(qsizetype(length), digestSize);
@@ -788,7 +649,7 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
         const qsizetype size = std::min<qsizetype>(
             {header->fileSize - at, end + tailLimit - at, 4096 * tailRecordSize});
         block.resize(size - size % tailRecordSize);
-        if (!readAt(fd, block.data(), block.size(), off_t(at)))
+        if (!readAt(fs_, file, block.data(), block.size(), at))
             break;
         for (qsizetype k = 0; k + tailRecordSize <= block.size(); k += tailRecordSize) {
             const QByteArrayView t = QByteArrayView(block).sliced(k, tailRecordSize);

@@ -76,11 +76,11 @@ public:
         std::vector<Entry> entries;         // all of them, unless only a summary was read
     };
 
-    // The journal `name` in `folder` (see defaultFolder()); the machine id is
-    // this machine's unless a test gives another.
+    // The journal `name` in `folder` (see defaultFolder()), reached through
+    // `fs`; the machine id is this machine's unless a test gives another.
     explicit RenameJournal(QByteArray folder = defaultFolder(),
                            std::optional<QByteArray> machineId = std::nullopt,
-                           QByteArray name = legacyName());
+                           QByteArray name = legacyName(), FileSystem &fs = FileSystem::real());
     ~RenameJournal();
     RenameJournal(const RenameJournal &) = delete;
     RenameJournal &operator=(const RenameJournal &) = delete;
@@ -95,7 +95,7 @@ public:
     // Takes the existing journal for this object alone: false when it is not
     // a plain file, or another object (in any process) holds it.
     bool hold();
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return file_.isOpen(); }
 
     // --- Writing. write() puts the whole plan of a job, in one pass, in the
     // running state, into a new file that is flushed to disk and renamed
@@ -108,14 +108,11 @@ public:
     void notePlaceholder(qsizetype step, std::uint64_t inode);
     // Marks the job ended, with the number of files it renamed.
     // The steps that failed are noted first, so that a redo leaves them.
-    [[nodiscard]] std::optional<FsError> finish(qsizetype renamed,
-                                                const std::vector<qsizetype> &failedSteps = {});
-    // Changes the state of the journal on disk.
-    [[nodiscard]] std::optional<FsError> mark(State state);
-    // The same through `fs` (the marks of an undo and a redo): the state
-    // and, for UndoneInPart, the number of files left, in one write, flushed
-    // to the disk before this returns.
-    Status markThrough(FileSystem &fs, State state, qsizetype left = 0);
+    Status finish(qsizetype renamed, const std::vector<qsizetype> &failedSteps = {});
+    // Changes the state of the journal on disk: the state and, for
+    // UndoneInPart, the number of files left, in one write, flushed to the
+    // disk before this returns.
+    Status mark(State state, qsizetype left = 0);
 
     // --- Reading.
     struct Loaded {
@@ -137,10 +134,11 @@ public:
     std::optional<Record> peekFolder() const;
 
 private:
+    FileSystem &fs_;
     QByteArray folder_;
     QByteArray name_;
     QByteArray machineId_;
-    int fd_ = -1;                 // held, under the lock
+    OpenFile file_;               // held, under the lock
     mutable qsizetype endAt_ = 0; // where the next record after the digest goes
 
     // What the file looked like when this object last wrote, marked or read
@@ -151,27 +149,16 @@ private:
         Record summary;
     };
     Loaded read(bool entries) const;
-    // The journal's descriptor for reading (the held one, or one opened for
-    // this once, a plain file only), or -1.
-    int openForReading() const;
-    // A new file holding what writeAllOf(fd) writes (false with errno set
-    // on a failure), flushed to disk and renamed into place, and held.
-    Status writeNewFile(const std::function<bool(int)> &writeAllOf);
+    // The journal opened for one reading (a plain file only), when it is
+    // not held.
+    Result<OpenFile> openForReading() const;
+    // What the journal's file is now (a plain file only).
+    Result<EntryStat> identify() const;
     void release();
     void remember(Record summary) const;
     // The summary remembered, while the file is still as it was left.
     std::optional<Record> stillKnown() const;
     mutable std::optional<Known> known_;
 };
-
-// The temporary name a file goes through on its way to `target` when only the
-// letter case changes: visible, telling what it is and where it goes
-// ("holiday.jpg.tarsiko-case"), and never longer than a name can be. Where
-// that name is taken, the next ones are numbered from 2
-// ("holiday.jpg.tarsiko-case-2").
-QByteArray caseTempName(QByteArrayView target, int number = 1);
-// How many of them a change of case tries, and all of them, in that order.
-inline constexpr int caseTempTries = 9;
-QByteArrayList caseTempNames(QByteArrayView target);
 
 } // namespace tarsiko

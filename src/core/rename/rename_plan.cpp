@@ -3,7 +3,7 @@
 #include "core/rename/rename_plan.h"
 
 #include "core/rename/entry_move.h"
-#include "core/rename/rename_journal.h"
+#include "core/rename/naming.h"
 
 namespace tarsiko {
 

@@ -4,6 +4,7 @@
 
 #include "core/rename/entry_move.h"
 #include "core/rename/job_result.h"
+#include "core/rename/naming.h"
 
 #include <QSet>
 
@@ -13,11 +14,12 @@
 
 namespace tarsiko {
 
-UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
-                            bool withEntries)
+RenameUndo::Checked RenameUndo::check(bool withEntries)
 {
     using State = RenameJournal::State;
-    UndoOffer offer;
+    Checked out;
+    UndoOffer &offer = out.offer;
+    std::optional<RenameJournal::Record> &record = out.record;
     RenameJournal::Loaded loaded = withEntries ? journal_.load() : journal_.loadSummary();
     if (!loaded.record) {
         switch (loaded.refusal) {
@@ -31,7 +33,7 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
             offer.status = UndoOffer::Status::OtherMachine;
             break;
         }
-        return offer;
+        return out;
     }
     record = std::move(loaded.record);
     offer.folder = folderPath_ ? *folderPath_ : record->folder;
@@ -47,14 +49,15 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
                            : !undone || (retry_ && record->state == State::UndoneInPart);
     if (!takes) {
         offer.status = UndoOffer::Status::AlreadyUndone;
-        return offer;
+        return out;
     }
     auto opened = fs_.openFolder(offer.folder);
     if (!opened) {
         offer.status = UndoOffer::Status::FolderGone;
-        return offer;
+        return out;
     }
-    folder = std::move(*opened);
+    out.folder = std::move(*opened);
+    const FolderHandle &folder = out.folder;
     bool same = folder.device() == record->device && folder.inode() == record->inode;
     if (same && record->folderBornNs > 0) {
         // Where the file system tells when the folder was made, a folder
@@ -63,7 +66,7 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
         same = !self || self->bornNs == 0 || self->bornNs == record->folderBornNs;
     }
     offer.status = same ? UndoOffer::Status::Ready : UndoOffer::Status::FolderReplaced;
-    return offer;
+    return out;
 }
 
 void RenameUndo::removePlaceholders(const FolderHandle &folder, const RenameJournal::Entry &e,
@@ -96,9 +99,7 @@ void RenameUndo::removePlaceholders(const FolderHandle &folder, const RenameJour
 
 UndoOffer RenameUndo::offer()
 {
-    std::optional<RenameJournal::Record> record;
-    FolderHandle folder;
-    return check(record, folder, false);
+    return check(false).offer;
 }
 
 namespace {
@@ -182,17 +183,17 @@ void RenameUndo::markAfterFlush(const FolderHandle &folder, RenameJournal::State
         report.markError = synced.error();
         return;
     }
-    if (Status marked = journal_.markThrough(journalFs_ ? *journalFs_ : fs_, state, report.left);
-        !marked)
+    if (Status marked = journal_.mark(state, report.left); !marked)
         report.markError = marked.error();
 }
 
 UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step)
 {
     UndoReport report;
-    std::optional<RenameJournal::Record> record;
-    FolderHandle folder;
-    report.offer = check(record, folder, true);
+    Checked checked = check(true);
+    report.offer = checked.offer;
+    std::optional<RenameJournal::Record> &record = checked.record;
+    FolderHandle &folder = checked.folder;
     if (report.offer.status != UndoOffer::Status::Ready)
         return report;
     if (direction_ == Direction::Forward)
@@ -325,6 +326,13 @@ UndoReport RenameUndo::runForward(RenameJournal::Record &record, FolderHandle &f
         mover.placeholderMade = [&](const EntryStat &made) {
             journal_.notePlaceholder(current, made.inode);
         };
+    }
+    // Before the first rename the job stands again as one under way: a
+    // redo cut short (a kill, a power cut) is then undone as an interrupted
+    // job, not taken for undone with its files under their new names.
+    if (Status running = journal_.mark(RenameJournal::State::Running); !running) {
+        report.markError = running.error();
+        return report;
     }
     std::vector<char> failedByJob(size_t(count), 0);
     for (const qsizetype f : record.failedSteps)

@@ -81,8 +81,6 @@ public:
     // The path the folder has now, when it was moved since (it must still
     // be the recorded folder: device, inode and, where known, birth time).
     void setFolderPath(QByteArray path) { folderPath_ = std::move(path); }
-    // The marks written through this one (else the folder's).
-    void setJournalFileSystem(FileSystem &fs) { journalFs_ = &fs; }
     // A job undone in part may be undone again for what it left (Back only).
     void setRetry(bool retry) { retry_ = retry; }
     // Where a file of this job may stand under a later job's name: the
@@ -98,9 +96,14 @@ private:
                           const std::function<void(qsizetype, qsizetype)> &step, UndoReport report);
     // Flushes the folder, then marks the journal.
     void markAfterFlush(const FolderHandle &folder, RenameJournal::State state, UndoReport &report);
-    // With the entries for an undo, without them for an offer.
-    UndoOffer check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
-                    bool withEntries);
+    // What the journal offers, with its record and the folder opened when
+    // it is ready; with the entries for an undo, without them for an offer.
+    struct Checked {
+        UndoOffer offer;
+        std::optional<RenameJournal::Record> record;
+        FolderHandle folder;
+    };
+    Checked check(bool withEntries);
 
     // Removes the empty files noted as made for an entry that are still
     // exactly that.
@@ -111,7 +114,6 @@ private:
     RenameJournal &journal_;
     Direction direction_;
     bool retry_ = false;
-    FileSystem *journalFs_ = nullptr;
     std::optional<QByteArray> folderPath_;
 };
 

@@ -2,15 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/settings/settings_store.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstdlib>
-
-#include <sys/stat.h>
 
 namespace tarsiko {
 
@@ -28,15 +23,6 @@ std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &path)
                               : slash == 0 ? QByteArray("/")
                                            : path.left(slash);
     return std::pair(folder, name);
-}
-
-QByteArray temporaryName(const QByteArray &name)
-{
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QByteArray out = '.' + name + '.';
-    for (int i = 0; i < 8; ++i)
-        out += digits[QRandomGenerator::global()->bounded(36)];
-    return out;
 }
 
 } // namespace
@@ -60,28 +46,38 @@ SettingsStore::SettingsStore(const QString &file, FileSystem &fs) : file_(file),
 
 std::optional<SettingsStore::Place> SettingsStore::locate() const
 {
-    const QByteArray path = QFile::encodeName(file_);
-    struct stat st;
+    QByteArray path = QFile::encodeName(file_);
     if (path.contains('\0'))
         return std::nullopt;
-    if (::lstat(path.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            return std::nullopt;
+    // A link is followed to the file it leads to, as often as the system
+    // would follow one; one that leads nowhere, or round in a loop, leaves
+    // the settings alone.
+    for (int hop = 0; hop <= 40; ++hop) {
         const auto parts = split(path);
         if (!parts)
             return std::nullopt;
-        return Place{parts->first, parts->second, false};
+        const auto &[folderPath, name] = *parts;
+        Result<FolderHandle> folder = fs_.openFolder(folderPath);
+        if (!folder) {
+            // No folder yet: made at the first sync, and the file with it.
+            if (hop == 0 && folder.error().code == ENOENT)
+                return Place{folderPath, name, false};
+            return std::nullopt;
+        }
+        const Result<EntryStat> st = fs_.statEntry(*folder, name);
+        if (!st) {
+            if (hop == 0 && st.error().code == ENOENT)
+                return Place{folderPath, name, false};
+            return std::nullopt;
+        }
+        if (st->kind != DirEntry::Kind::Link)
+            return Place{folderPath, name, true};
+        const Result<QByteArray> target = fs_.readLink(*folder, name);
+        if (!target || target->isEmpty())
+            return std::nullopt;
+        path = target->startsWith('/') ? *target : folder->pathOf(*target);
     }
-    // A link is followed to the file it leads to; one that leads nowhere, or
-    // round in a loop, leaves the settings alone.
-    char *real = ::realpath(path.constData(), nullptr);
-    if (!real)
-        return std::nullopt;
-    const auto parts = split(QByteArray(real));
-    std::free(real);
-    if (!parts)
-        return std::nullopt;
-    return Place{parts->first, parts->second, true};
+    return std::nullopt;
 }
 
 std::optional<SettingsStore::Content> SettingsStore::read(const Place &place,
@@ -113,7 +109,7 @@ bool SettingsStore::sync()
     const std::optional<Place> place = locate();
     if (!place)
         return false;
-    if (!place->exists && !QDir().mkpath(QFile::decodeName(place->folder)))
+    if (!place->exists && !fs_.makeFolders(place->folder))
         return false;
     FolderHandle folder;
     const std::optional<Content> now = read(*place, folder);
@@ -145,35 +141,13 @@ bool SettingsStore::write(const Place &place, const FolderHandle &folder, const 
     if (old.stat && old.stat->links > 1)
         return bool(fs_.overwriteFile(folder, place.name, bytes, *old.stat));
 
-    QByteArray temporary;
-    Status made;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        temporary = temporaryName(place.name);
-        made = fs_.writeNewFile(folder, temporary, bytes, old.stat ? &*old.stat : nullptr);
-        if (made || made.error().code != EEXIST)
-            break;
-    }
-    if (!made) {
-        if (made.error().code != EEXIST)
-            (void)fs_.removeEntry(folder, temporary); // ours, if it was made at all
-        return false;
-    }
-    bool moved = false;
-    if (old.stat) {
-        // A file put under the name since it was read is someone else's.
-        const Result<EntryStat> st = fs_.statEntry(folder, place.name);
-        moved = st && st->device == old.stat->device && st->inode == old.stat->inode &&
-                fs_.replaceEntry(folder, temporary, place.name);
-    } else {
-        moved = bool(fs_.renameNoReplace(folder, temporary, place.name));
-    }
-    if (!moved) {
-        (void)fs_.removeEntry(folder, temporary);
-        return false;
-    }
-    // The new name is in place either way; this makes it last a power cut.
-    (void)fs_.syncFolder(folder);
-    return true;
+    // A new file in place of the old one, which it may replace only while
+    // the name still holds it: one put there since it was read is someone
+    // else's. A first file is readable as the umask allows.
+    SafeWrite how;
+    how.replacing = old.stat ? &*old.stat : nullptr;
+    how.mode = 0666;
+    return bool(fs_.writeFileSafely(folder, place.name, bytes, how));
 }
 
 void SettingsStore::apply(SettingsText &text, const Change &change) const

@@ -6,6 +6,7 @@
 #include "core/app/twips.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/title_strip.h"
+#include "ui/platform/window_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>

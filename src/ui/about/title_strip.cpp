@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "ui/about/title_strip.h"
 
-#include "core/app/window_place.h"
+#include "ui/platform/window_place.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

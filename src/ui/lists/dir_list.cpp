@@ -79,16 +79,9 @@ DirListBox::DirListBox(CurrentFolder &folder, QWidget *parent)
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QByteArray target = index.data(pathRole).toByteArray();
         if (!target.isEmpty())
-            (void)setPathBytes(target); // a folder that cannot be opened keeps the list as it is
+            Q_EMIT folderChosen(target);
     });
     rebuild();
-}
-
-std::optional<FsError> DirListBox::setPathBytes(const QByteArray &path)
-{
-    if (Status shown = folder_.setPath(path); !shown)
-        return shown.error();
-    return std::nullopt;
 }
 
 void DirListBox::rebuild()

@@ -7,11 +7,9 @@
 #include <QListView>
 #include <QStandardItemModel>
 
-#include <optional>
-
 namespace tarsiko {
 
-// The folder list control, a view of the current folder: its ancestors from
+// The folder list control, a view of the current folder that only shows it: its ancestors from
 // the root down (indexes -k .. -1, -1 being the current folder itself) and its
 // subfolders (indexes 0 .. listCount()-1). Every entry's text is that folder's
 // full path.
@@ -23,16 +21,6 @@ public:
     // "/" for the root; no other path ends in "/".
     QString path() const { return folder_.pathText(); }
     const QByteArray &pathBytes() const { return folder_.path(); }
-    // Shows the folder (CurrentFolder::setPath) and emits pathChanged()
-    // before returning, when the path really changes. A folder that cannot be
-    // opened leaves everything as it was and returns the error. "\" stands
-    // for the root of the drive that holds the working folder.
-    [[nodiscard]] std::optional<FsError> setPath(const QString &path)
-    {
-        return setPathBytes(path.toUtf8());
-    }
-    [[nodiscard]] std::optional<FsError> setPathBytes(const QByteArray &path);
-
     // Index of the highlighted entry; back on -1 after every change of path.
     int listIndex() const;
     void setListIndex(int index);
@@ -44,6 +32,9 @@ public:
 
 Q_SIGNALS:
     void pathChanged();
+    // The user asked for the folder of an entry (a double click): the
+    // folder itself changes only through CurrentFolder.
+    void folderChosen(const QByteArray &path);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

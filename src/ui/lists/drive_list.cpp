@@ -8,9 +8,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <dirent.h>
 
 namespace tarsiko {
 
@@ -117,7 +114,7 @@ std::vector<Volume> userVolumes(const std::vector<MountEntry> &table,
     return found;
 }
 
-QHash<QByteArray, QString> volumeLabels(const std::vector<MountEntry> &table)
+QHash<QByteArray, QString> volumeLabels(const std::vector<MountEntry> &table, FileSystem &fs)
 {
     // The folder names each label with its odd bytes as "\xHH".
     const auto decoded = [](const QByteArray &name) {
@@ -136,24 +133,19 @@ QHash<QByteArray, QString> volumeLabels(const std::vector<MountEntry> &table)
         }
         return QString::fromUtf8(out);
     };
-    const auto canonical = [](const QByteArray &path) {
-        char *real = ::realpath(path.constData(), nullptr);
-        const QByteArray out = real ? QByteArray(real) : QByteArray();
-        std::free(real);
-        return out;
+    const auto canonical = [&fs](const QByteArray &path) {
+        return fs.linkEnd(path).valueOr(QByteArray());
     };
     QHash<QByteArray, QString> byDevice;
-    const QByteArray folder = "/dev/disk/by-label/";
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *e = ::readdir(dir)) {
-            const QByteArray name(e->d_name);
-            if (name == "." || name == "..")
-                continue;
-            const QByteArray device = canonical(folder + name);
-            if (!device.isEmpty())
-                byDevice.insert(device, decoded(name));
+    if (Result<FolderHandle> folder = fs.openFolder("/dev/disk/by-label")) {
+        if (const Result<FolderListing> names = fs.listFolder(*folder)) {
+            for (qsizetype i = 0; i < names->size(); ++i) {
+                const QByteArray name = names->name(i).toByteArray();
+                const QByteArray device = canonical(folder->pathOf(name));
+                if (!device.isEmpty())
+                    byDevice.insert(device, decoded(name));
+            }
         }
-        ::closedir(dir);
     }
     QHash<QByteArray, QString> labels;
     if (byDevice.isEmpty())

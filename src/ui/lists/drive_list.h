@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "core/fs/file_system.h"
 #include "core/fs/mount_watch.h"
 #include "core/fs/volume_root.h"
 
@@ -32,7 +33,8 @@ bool isListedAnswer(const QString &root, const MountDetails &details);
 std::vector<QByteArray> volumeCandidates(const std::vector<MountEntry> &table);
 // The labels the system knows (/dev/disk/by-label) of the devices a table
 // mounts, by their source.
-QHash<QByteArray, QString> volumeLabels(const std::vector<MountEntry> &table);
+QHash<QByteArray, QString> volumeLabels(const std::vector<MountEntry> &table,
+                                        FileSystem &fs = FileSystem::real());
 // The volumes of the watch's source, each asked through the watch.
 std::vector<Volume> userVolumes(MountWatch &watch);
 // The volumes of this system.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/handed_folder.h"
+#include "core/folder/handed_folder.h"
 
 #include "core/app/number_text.h"
 #include "core/folder/folder_path.h"
@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace tarsiko {
 
@@ -76,42 +77,62 @@ std::optional<QByteArray> firstLocalPathOfUriList(QByteArrayView list)
     return std::nullopt;
 }
 
-HandedFolder findHandedFolder(FileSystem &fs, QByteArrayView given, const QByteArray &workingFolder)
+namespace {
+
+// Opens a folder unless its mount does not answer within a moment. The real
+// file system is asked from a thread of its own, which a silent mount keeps;
+// one that takes calls on one thread alone (a test's) is asked once the
+// folder is seen to answer.
+Result<FolderHandle> openAnswering(FileSystem &fs, const QByteArray &folder)
+{
+    if (!fs.looksFromManyThreads()) {
+        if (!folderAnswers(folder))
+            return FsError{ETIMEDOUT, folder};
+        return fs.openFolder(folder);
+    }
+    using Opened = std::shared_ptr<Result<FolderHandle>>;
+    const std::optional<Opened> opened = answerWithin<Opened>(folderAnswerTime, [&fs, folder] {
+        return std::make_shared<Result<FolderHandle>>(fs.openFolder(folder));
+    });
+    if (!opened)
+        return FsError{ETIMEDOUT, folder};
+    return std::move(**opened);
+}
+
+} // namespace
+
+Result<FolderHandle> findHandedFolder(FileSystem &fs, QByteArrayView given,
+                                      const QByteArray &workingFolder)
 {
     QByteArray path;
     if (startsWithNoCase(given, "file:/")) {
         const std::optional<QByteArray> local = localPathOfUrl(given);
         if (!local)
-            return {{}, FsError{EINVAL, given.toByteArray()}};
+            return FsError{EINVAL, given.toByteArray()};
         path = *local;
     } else {
         path = given.toByteArray();
     }
     if (path.isEmpty() || path.contains('\0'))
-        return {{}, FsError{ENOENT, path}};
+        return FsError{ENOENT, path};
     // Made absolute here, so that a name such as "\" is a name in the working
     // folder like any other.
     if (!path.startsWith('/'))
         path = workingFolder + '/' + path;
     const QByteArray folder = resolveFolderPath(workingFolder, path);
 
-    // One on a mount that does not answer is not waited for.
-    if (!folderAnswers(folder))
-        return {{}, FsError{ETIMEDOUT, folder}};
-    auto opened = fs.openFolder(folder);
-    if (opened)
-        return {folder, std::nullopt};
-    if (opened.error().code != ENOTDIR || folder == "/")
-        return {{}, opened.error()};
+    Result<FolderHandle> opened = openAnswering(fs, folder);
+    if (opened || opened.error().code != ENOTDIR || folder == "/")
+        return opened;
     // Not a folder: the folder that holds it, if it is there at all.
     const qsizetype cut = folder.lastIndexOf('/');
     const QByteArray parent = cut == 0 ? QByteArrayLiteral("/") : folder.first(cut);
-    auto parentHandle = fs.openFolder(parent);
+    Result<FolderHandle> parentHandle = fs.openFolder(parent);
     if (!parentHandle)
-        return {{}, parentHandle.error()};
+        return parentHandle;
     if (auto st = fs.statEntry(*parentHandle, QByteArrayView(folder).sliced(cut + 1)); !st)
-        return {{}, st.error()};
-    return {parent, std::nullopt};
+        return st.error();
+    return parentHandle;
 }
 
 QString handedFolderErrorText(QByteArrayView given, const FsError &error)

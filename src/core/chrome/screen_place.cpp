@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/window_place.h"
-
-#include <QGuiApplication>
+#include "core/chrome/screen_place.h"
 
 #include <algorithm>
 #include <limits>
@@ -42,16 +40,6 @@ QPoint placeOnScreens(const QRect &window, const QList<QRect> &screens)
     const int y =
         std::clamp(window.top(), s.top(), std::max(s.top(), s.bottom() - window.height() + 1));
     return QPoint(x, y);
-}
-
-bool platformHasGlobalPositions(QStringView platform)
-{
-    return !platform.startsWith(u"wayland");
-}
-
-bool platformHasGlobalPositions()
-{
-    return platformHasGlobalPositions(QGuiApplication::platformName());
 }
 
 } // namespace tarsiko

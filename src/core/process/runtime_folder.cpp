@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/runtime_folder.h"
+#include "core/process/runtime_folder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,12 +10,11 @@
 #include <cerrno>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsiko {
 
-void providePrivateRuntimeFolder()
+void providePrivateRuntimeFolder(FileSystem &fs)
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
@@ -25,13 +24,18 @@ void providePrivateRuntimeFolder()
         user = pw->pw_name;
     else
         user = QByteArray::number(uint(uid));
-    const QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/runtime-" + user;
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    const QByteArray name = "runtime-" + user;
+    auto parent = fs.openFolder(temp);
+    if (!parent)
         return;
-    struct stat st {};
-    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid ||
-        (st.st_mode & 0777) != 0700)
+    if (Status made = fs.makeFolder(*parent, name); !made && made.error().code != EEXIST)
         return;
+    const Result<EntryStat> st = fs.statEntry(*parent, name); // a link is not followed
+    if (!st || st->kind != DirEntry::Kind::Folder || st->owner != uid ||
+        (st->permissions & 0777) != 0700)
+        return;
+    const QByteArray folder = parent->pathOf(name);
     qputenv("XDG_RUNTIME_DIR", folder);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/memory.h"
+#include "core/process/memory.h"
 
 #include <cstdlib> // says which C library this is
 

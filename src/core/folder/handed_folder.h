@@ -23,21 +23,16 @@ std::optional<QByteArray> localPathOfUrl(QByteArrayView url);
 // lines of "#" being comments), as a drop carries it.
 std::optional<QByteArray> firstLocalPathOfUriList(QByteArrayView list);
 
-// A folder handed over from outside the window: the path or "file:" URL
-// given on the command line, or a URL dropped on the window.
-struct HandedFolder {
-    QByteArray folder; // the folder to open, in the folder list's form; empty on failure
-    std::optional<FsError> error;
-    bool ok() const { return !error; }
-};
-
-// Finds the folder that `given` names: a folder itself, or the folder that
-// holds a file (or anything else that is not a folder). A relative path is
-// taken from `workingFolder`; "." and ".." steps are taken as the path shows
-// them, links are not resolved. The folder is opened once to see that it
-// can be, and nothing is listed.
-HandedFolder findHandedFolder(FileSystem &fs, QByteArrayView given,
-                              const QByteArray &workingFolder);
+// Finds and opens the folder that `given` names, handed over from outside
+// the window (the path or "file:" URL given on the command line, or a URL
+// dropped on the window): a folder itself, or the folder that holds a file
+// (or anything else that is not a folder). A relative path is taken from
+// `workingFolder`; "." and ".." steps are taken as the path shows them, links
+// are not resolved. The handle's path is the folder in the folder list's
+// form; nothing is listed. A folder on a mount that does not answer within a
+// second fails with ETIMEDOUT, not waited for.
+Result<FolderHandle> findHandedFolder(FileSystem &fs, QByteArrayView given,
+                                      const QByteArray &workingFolder);
 
 // The line printed when the folder cannot be opened: the argument as given,
 // with control characters shown as "?", so that it stays one line.

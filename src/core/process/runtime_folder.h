@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "core/fs/file_system.h"
+
 namespace tarsiko {
 
 // Qt looks into the user's runtime folder while it starts, and where
@@ -13,6 +15,6 @@ namespace tarsiko {
 // real folder of this user's that no one else may enter. Nothing changes
 // where XDG_RUNTIME_DIR is set, or where no such folder can be had: Qt then
 // says what it says.
-void providePrivateRuntimeFolder();
+void providePrivateRuntimeFolder(FileSystem &fs = FileSystem::real());
 
 } // namespace tarsiko

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/app/qt_translation.h"
+#include "ui/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

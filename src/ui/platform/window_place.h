@@ -2,18 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "core/chrome/screen_place.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QStringView>
 
 namespace tarsiko {
-
-// Where a frameless window of the given rectangle may stand: unchanged when
-// any part of it shows on one of the screens; otherwise moved onto the
-// nearest screen, since a window without a title bar left outside every
-// screen could never be reached again.
-QPoint placeOnScreens(const QRect &window, const QList<QRect> &screens);
 
 // Whether windows on the platform plugin ("xcb", "wayland", ...) have global
 // positions that the program can read and set. A Wayland compositor places

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/chrome/window_surface.h"
+#include "ui/platform/window_surface.h"
 
 #include <QGuiApplication>
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #pragma once
 
+#include "core/fs/file_system.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -13,17 +15,11 @@ namespace tarsiko {
 // ends, whatever way it ends: a window that crashed frees its slot as well.
 class WindowSlot {
 public:
-    WindowSlot() = default;
-    WindowSlot(WindowSlot &&other) noexcept;
-    WindowSlot &operator=(WindowSlot &&other) noexcept;
-    WindowSlot(const WindowSlot &) = delete;
-    WindowSlot &operator=(const WindowSlot &) = delete;
-    ~WindowSlot();
-
     // Takes the lowest free slot of `key` in `folder`, made for this user
     // alone when it is missing. A folder that is not this user's own, and a
     // slot file that is not a regular file, are never used.
-    static WindowSlot take(const QByteArray &folder, QByteArrayView key, int slots = 32);
+    static WindowSlot take(const QByteArray &folder, QByteArrayView key, int slots = 32,
+                           FileSystem &fs = FileSystem::real());
     // The same in $XDG_RUNTIME_DIR/Tarsiko, or in the state folder
     // ($XDG_STATE_HOME/Tarsiko) where the runtime folder is missing or
     // cannot be used.
@@ -37,7 +33,7 @@ public:
     int index() const { return index_; }
 
 private:
-    int fd_ = -1;
+    OpenFile file_; // holds the lock
     int index_ = -1;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
-#include "core/chrome/shadow_hints.h"
+#include "ui/platform/shadow_hints.h"
 
 #include <QGuiApplication>
 #include <QPointer>
