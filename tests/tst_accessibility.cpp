@@ -4,6 +4,7 @@
 // Qt's accessibility interface of the real window.
 
 #include "core/app/design.h"
+#include "scripted_about.h"
 #include "temp_folder.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/frm_about.h"
@@ -592,8 +593,8 @@ void TestAccessibility::previewByKeyboard()
 
 void TestAccessibility::aboutPicturesHaveOneName()
 {
-    frmAbout::setSlideDuration(0);
-    frmAbout::showInstance();
+    ScriptedAbout::setSlideDuration(0);
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QAccessibleInterface *picture = accessible(box->Description);
@@ -605,7 +606,7 @@ void TestAccessibility::aboutPicturesHaveOneName()
     QVERIFY(!accessible(box->picIcon)->text(QAccessible::Name).isEmpty());
     box->cmdOK_Click();
     QTRY_VERIFY(!frmAbout::instance());
-    frmAbout::setSlideDuration(-1);
+    ScriptedAbout::setSlideDuration(-1);
 }
 
 QTEST_MAIN(TestAccessibility)

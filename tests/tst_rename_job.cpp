@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <utility>
 
 using namespace tarsiko;
@@ -115,6 +116,24 @@ public:
 
 private:
     PosixFileSystem real_;
+};
+
+// Calls `seen` at every paint of a widget.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget *w, std::function<void()> seen) : seen_(std::move(seen))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
 };
 
 } // namespace
@@ -351,42 +370,54 @@ void TestRenameJob::nameLeavingFolderIsRefused()
 void TestRenameJob::progressAfterEveryFile_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("seen");
-    QTest::newRow("empty list") << 0 << QStringList{};
-    QTest::newRow("one file") << 1 << QStringList{QStringLiteral("0% готово")};
-    QTest::newRow("three files") << 3
-                                 << QStringList{QStringLiteral("0% готово"),
-                                                QStringLiteral("50% готово"),
-                                                QStringLiteral("100% готово")};
+    QTest::addColumn<QString>("last");
+    QTest::newRow("empty list") << 0 << QString(); // no progress step at all
+    QTest::newRow("one file") << 1 << QStringLiteral("0% готово");
+    QTest::newRow("three files") << 3 << QStringLiteral("100% готово");
+    QTest::newRow("many files") << 3000 << QStringLiteral("100% готово");
 }
 
+// The progress shown while the job runs, in order, and the last file's as the
+// line stands when the folder is read again after the pause.
 void TestRenameJob::progressAfterEveryFile()
 {
     QFETCH(int, count);
-    QFETCH(QStringList, seen);
+    QFETCH(QString, last);
     TempFolder dir;
     QByteArrayList files;
     for (int i = 0; i < count; ++i)
-        files << QByteArray(1, char('a' + i)) + ".txt";
+        files << "f" + QByteArray::number(i) + ".txt";
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
     LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
-    const QString summaryBefore = win.w.Label3->text();
-    if (count == 0)
-        seen << summaryBefore; // no progress step at all
+    if (last.isNull())
+        last = win.w.Label3->text();
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
 
-    QStringList observed;
-    int renameCalls = 0;
+    QList<long long> painted; // the percentages, as each was painted
+    PaintWatch watch(win.w.Label3, [&] {
+        const QString text = win.w.Label3->text();
+        if (text.endsWith(QStringLiteral("% готово")))
+            painted << text.section(QLatin1Char('%'), 0, 0).toLongLong();
+    });
+    QString atReading;
     win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
-        if ((call == FaultyFileSystem::Call::Rename && renameCalls++ > 0) ||
-            (call == FaultyFileSystem::Call::ListFolder && path == dir.path()))
-            observed << win.w.Label3->text();
+        if (call == FaultyFileSystem::Call::ListFolder && path == dir.path())
+            atReading = win.w.Label3->text();
         return 0;
     });
     win.w.Command2->click();
     win.fs.clear();
 
-    QCOMPARE(observed, seen);
+    QCOMPARE(atReading, last);
+    QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+    if (count > 0) {
+        QVERIFY(!painted.isEmpty());
+        QCOMPARE(QString::number(painted.last()) + QStringLiteral("% готово"), last);
+    } else {
+        QVERIFY(painted.isEmpty());
+    }
     QCOMPARE(dir.names().size(), count);
     QCOMPARE(dir.inventory(), before);
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));

@@ -17,6 +17,7 @@
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
 #include "ui/accessibility.h"
+#include "ui/hold/input_hold.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
 #include "ui/progress/progress_display.h"
@@ -26,37 +27,77 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextDocument>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 using namespace tarsiko;
 
 namespace {
 
-// The pause after the last rename and before the folder is read again:
-// 20 ms. Its first part is given to `work`, which must stop by the time it is
-// handed; the rest is slept.
+using Clock = std::chrono::steady_clock;
+
+// The pause after the last rename and before the folder is read again.
+constexpr std::chrono::milliseconds pauseLength(20);
+// How often the window shows how far the work has come: about 30 times a
+// second, as often as the display paints.
+constexpr std::chrono::milliseconds progressInterval(30);
+
+// Runs the renames of a job or an undo on a thread of their own, while the
+// window's thread waits in `hold`: it paints, and every progressInterval shows
+// the step the work last reported, through `show`, the window's one progress
+// procedure. The last step is shown once more when the renames end, if it
+// was not shown yet. Then the work's `inPause` runs on that thread, given the
+// time at which the pause ends; the return is that time, once it has ended.
 //
-// The one trick of the job's speed is here: the last millisecond is waited
-// out awake, since the system may wake a sleeper a good part of a
-// millisecond late, and it starts with a read ahead of the folder's first
-// entries, which spares the reading after the pause the slow first look at a
-// folder left alone. Measured with tarsiko-bench on tmpfs at 1,000 files, a
-// plain sleep to the end put rename_job_floor at 1.082 (median of 16 runs of
-// 30 rounds, the middle half 1.071 to 1.096) against 1.061 with these two (11
-// runs, 1.058 to 1.076), which is where the job stood before the lists were
-// reworked (1.062, 20 runs, 1.054 to 1.066).
-template <typename Work>
-void pauseAfterRenames(FileSystem &fs, const QByteArray &folder, Work &&work)
+// `renames(step)` reports each step as step(position, maximum); nothing it
+// or `inPause` touches is a widget.
+template <typename Renames, typename InPause>
+Clock::time_point runAside(InputHold &hold, Renames &&renames, InPause &&inPause,
+                           const std::function<void(qsizetype, qsizetype)> &show)
 {
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + milliseconds(20);
-    work(end - milliseconds(2));
-    std::this_thread::sleep_until(end - milliseconds(1));
-    if (!folder.isEmpty())
-        fs.readAhead(folder);
-    while (steady_clock::now() < end) {
+    std::atomic<qsizetype> position{-1}, maximum{0};
+    std::atomic<bool> renamed{false}, ended{false};
+    Clock::time_point pauseEnd;
+    const auto work = [&] {
+        renames([&](qsizetype at, qsizetype of) {
+            maximum.store(of, std::memory_order_relaxed);
+            position.store(at, std::memory_order_release);
+        });
+        pauseEnd = Clock::now() + pauseLength;
+        renamed.store(true, std::memory_order_release);
+        hold.wake();
+        inPause(pauseEnd);
+        ended.store(true, std::memory_order_release);
+        hold.wake();
+    };
+    qsizetype shown = -1;
+    const auto showStep = [&] {
+        const qsizetype at = position.load(std::memory_order_acquire);
+        if (at >= 0 && at != shown) {
+            shown = at;
+            show(at, maximum.load(std::memory_order_relaxed));
+        }
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(work);
+    } catch (const std::system_error &) {
+        work(); // no thread to be had: the work as it always was, on this one
     }
+    hold.waitUntil(progressInterval, [&] {
+        if (renamed.load(std::memory_order_acquire))
+            return true;
+        showStep();
+        return false;
+    });
+    showStep();
+    hold.waitUntil(progressInterval, [&] { return ended.load(std::memory_order_acquire); });
+    if (worker.joinable())
+        worker.join();
+    return pauseEnd;
 }
 
 } // namespace
@@ -69,31 +110,45 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
-    KnownSortKeys newKeys;
-    {
-        std::unique_ptr<RenameJournal> journal = journals_->fresh();
-        RenameJob job(fs_,
-                      {folder_->path(), Text1->text(), [this] { return Text2->text(); },
-                       folder_.get(), folder_->folderDevice(), folder_->folderInode()},
-                      journal.get());
-        progress_->begin();
-        RenameReport report =
-            job.renameAll({[this](qsizetype i) { ExtractExtension(folder_->text(i)); },
-                           [this](qsizetype i) {
-                               ShowProgress(double(i), double(folder_->count() - 1), caption);
-                           }});
-        // The pause starts at the last rename. In it the journal is marked
-        // finished, the undo offer follows it, and the sort keys of the new
-        // names are made, which the reading after the pause would otherwise
-        // make.
-        pauseAfterRenames(fs_, folder_->path(), [&](auto until) {
-            job.finish(report);
-            KeepJobJournal(std::move(journal), report);
-            ShowUndoOffer();
-            (void)newKeys.make(report.newNames, until);
-        });
-        ShowJobResult(report);
+    // One job at a time: one asked for while another job, an undo or a slide
+    // runs starts when that has ended.
+    if (InputHold::active()) {
+        InputHold::runOrLater(this, [this] { Command2_Click(); });
+        return;
     }
+    // Nothing the user does is acted on until the summary is shown.
+    InputHold hold;
+    // The job takes the boxes' texts and the list as they stand now.
+    const QString extensionText = Text1->text();
+    const qsizetype count = folder_->count();
+    // Every entry's extension is taken in list order: the last one's stays.
+    if (extensionText == QLatin1String("*") && count > 0)
+        ExtractExtension(folder_->text(count - 1));
+    std::unique_ptr<RenameJournal> journal = journals_->fresh();
+    RenameJob job(fs_,
+                  {folder_->path(), extensionText, Text2->text(), folder_.get(),
+                   folder_->folderDevice(), folder_->folderInode()},
+                  journal.get());
+    RenameReport report;
+    KnownSortKeys newKeys;
+    progress_->begin();
+    const Clock::time_point pauseEnd = runAside(
+        hold,
+        [&](const auto &step) {
+            report = job.renameAll({[&](qsizetype i) { step(i, count - 1); }});
+        },
+        // In the pause the journal is marked finished, and the sort keys of
+        // the new names are made, which the reading after it would make.
+        [&](Clock::time_point until) {
+            job.finish(report);
+            (void)newKeys.make(report.newNames, until - std::chrono::milliseconds(1));
+        },
+        [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
+    progress_->flush();
+    KeepJobJournal(std::move(journal), report);
+    ShowUndoOffer();
+    ShowJobResult(report);
+    std::this_thread::sleep_until(pauseEnd);
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
     (void)folder_->refresh(&newKeys);
@@ -136,22 +191,34 @@ void Form1::ShowJobResult(const RenameReport &report)
 void Form1::UndoLastJob()
 {
     static const QString caption = QStringLiteral("Отмена переименования");
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { UndoLastJob(); });
+        return;
+    }
     if (!journal_)
         return;
     const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
     if (offer.status != UndoOffer::Status::Ready)
         return;
+    InputHold hold;
     const bool shown = JobFolderShown(offer);
     RenameUndo undo(fs_, *journal_);
+    UndoReport undone;
     progress_->begin();
-    lastUndo_ = std::make_unique<UndoReport>(undo.run([this](qsizetype done, qsizetype count) {
-        ShowProgress(double(done), double(count - 1), caption);
-    }));
+    const Clock::time_point pauseEnd = runAside(
+        hold,
+        [&](const auto &step) {
+            undone = undo.run([&](qsizetype done, qsizetype count) { step(done, count - 1); });
+        },
+        [](Clock::time_point) {},
+        [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
+    progress_->flush();
+    lastUndo_ = std::make_unique<UndoReport>(std::move(undone));
     journals_->prune(*journal_);
     // What the job did no longer describes the folder; what the undo could
     // not do does.
     tellBesideSummary(Label3, undoResultText(*lastUndo_));
-    pauseAfterRenames(fs_, folder_->path(), [](auto) {});
+    std::this_thread::sleep_until(pauseEnd);
     if (shown) {
         (void)folder_->refresh(); // as after the job
     } else {
