@@ -15,12 +15,17 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 using namespace tarsiko;
@@ -155,6 +160,7 @@ private Q_SLOTS:
     void summaryAfterJobIsNotMeasuredAgain();
     void listReadAgainAfterThePause();
     void enterRunsWholeJobOtherKeysNothing();
+    void windowPaintsDuringJobClickWaits();
 };
 
 void TestRenameJob::renamesListedFiles_data()
@@ -505,6 +511,80 @@ void TestRenameJob::enterRunsWholeJobOtherKeysNothing()
     QTest::keyClick(win.w.Text2, Qt::Key_Enter, Qt::KeypadModifier);
     verifyOutcome(dir, files, {"Img0.txt", "Img1.txt"});
     QCOMPARE(dir.inventory(), before);
+}
+
+// While a job of many files runs, the window paints when it is asked to; a
+// click made meanwhile is acted on only once the job has ended and its
+// summary is shown.
+void TestRenameJob::windowPaintsDuringJobClickWaits()
+{
+    constexpr int count = 2000;
+    TempFolder dir;
+    QByteArrayList files;
+    for (int i = 0; i < count; ++i)
+        files << "f" + QByteArray::number(i) + ".txt";
+    QVERIFY(createNamed(dir, files));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+    QVERIFY(!win.w.Check4->isChecked());
+
+    // A patch of the window that tells of its paints.
+    std::mutex lock;
+    std::condition_variable paintedNow;
+    int paints = 0;
+    auto *patch = new QWidget(&win.w);
+    patch->setGeometry(QRect(win.w.Label4->geometry().center(), QSize(4, 4)));
+    PaintWatch watch(patch, [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++paints;
+        paintedNow.notify_all();
+    });
+    patch->show();
+    patch->raise();
+    QTRY_VERIFY(paints > 0);
+
+    // A quarter of the way through, a paint is asked for and a click on the
+    // size switch is made; that rename waits until the window has painted.
+    std::atomic<int> renames{0};
+    bool paintedMidJob = false;
+    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (call != FaultyFileSystem::Call::Rename || ++renames != count / 4)
+            return 0;
+        std::unique_lock<std::mutex> hold(lock);
+        const int before = paints;
+        QMetaObject::invokeMethod(
+            patch, [patch] { patch->update(); }, Qt::QueuedConnection);
+        const QPointF centre = QRectF(win.w.Check4->rect()).center();
+        const QPointF global = win.w.Check4->mapToGlobal(centre);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                win.w.Check4,
+                new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        paintedMidJob =
+            paintedNow.wait_for(hold, std::chrono::seconds(20), [&] { return paints > before; });
+        return 0;
+    });
+    int renamedAtClick = -1;
+    QString captionAtClick, lineAtClick;
+    connect(win.w.Check4, &QCheckBox::clicked, this, [&] {
+        renamedAtClick = renames.load();
+        captionAtClick = win.w.Label4->text();
+        lineAtClick = win.w.Label3->text();
+    });
+
+    win.w.Command2->click();
+    win.fs.clear();
+
+    QVERIFY(paintedMidJob);
+    QTRY_VERIFY(win.w.Check4->isChecked());
+    QCOMPARE(renamedAtClick, count);
+    QCOMPARE(captionAtClick, QStringLiteral("Готово"));
+    QVERIFY2(lineAtClick.contains(QStringLiteral("файл")), qPrintable(lineAtClick));
+    QCOMPARE(dir.names().size(), count);
+    QVERIFY(dir.names().contains("Photo1999.txt"));
 }
 
 QTEST_MAIN(TestRenameJob)
