@@ -124,30 +124,33 @@ void Form1::Command2_Click()
     // Every entry's extension is taken in list order: the last one's stays.
     if (extensionText == QLatin1String("*") && count > 0)
         ExtractExtension(folder_->text(count - 1));
-    std::unique_ptr<RenameJournal> journal = journals_->fresh();
-    RenameJob job(fs_,
-                  {folder_->path(), extensionText, Text2->text(), folder_.get(),
-                   folder_->folderDevice(), folder_->folderInode()},
-                  journal.get());
-    RenameReport report;
     KnownSortKeys newKeys;
-    progress_->begin();
-    const Clock::time_point pauseEnd = runAside(
-        hold,
-        [&](const auto &step) {
-            report = job.renameAll({[&](qsizetype i) { step(i, count - 1); }});
-        },
-        // In the pause the journal is marked finished, and the sort keys of
-        // the new names are made, which the reading after it would make.
-        [&](Clock::time_point until) {
-            job.finish(report);
-            (void)newKeys.make(report.newNames, until - std::chrono::milliseconds(1));
-        },
-        [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
-    progress_->flush();
-    KeepJobJournal(std::move(journal), report);
-    ShowUndoOffer();
-    ShowJobResult(report);
+    Clock::time_point pauseEnd;
+    {
+        std::unique_ptr<RenameJournal> journal = journals_->fresh();
+        RenameJob job(fs_,
+                      {folder_->path(), extensionText, Text2->text(), folder_.get(),
+                       folder_->folderDevice(), folder_->folderInode()},
+                      journal.get());
+        RenameReport report;
+        progress_->begin();
+        pauseEnd = runAside(
+            hold,
+            [&](const auto &step) {
+                report = job.renameAll({[&](qsizetype i) { step(i, count - 1); }});
+            },
+            // In the pause the journal is marked finished, and the sort keys of
+            // the new names are made, which the reading after it would make.
+            [&](Clock::time_point until) {
+                job.finish(report);
+                (void)newKeys.make(report.newNames, until - std::chrono::milliseconds(1));
+            },
+            [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
+        progress_->flush();
+        KeepJobJournal(std::move(journal), report);
+        ShowUndoOffer();
+        ShowJobResult(report);
+    } // the plan and the report go before the list is read again
     std::this_thread::sleep_until(pauseEnd);
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
