@@ -6,6 +6,7 @@
 
 #include "core/app/memory.h"
 #include "core/folder/current_folder.h"
+#include "core/fs/faulty_file_system.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
@@ -22,9 +23,15 @@
 #include <QSet>
 #include <QWindow>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -220,6 +227,60 @@ double ruMaxrss()
 double timeRenameJob(const QByteArray &folder, long n)
 {
     return renameJobOn(mainWindow(), folder, n);
+}
+
+double longestUnanswered(const QByteArray &folder, long n)
+{
+    // A window of its own, whose file system notes the time of each rename.
+    tarsiko::FaultyFileSystem fs;
+    std::atomic<std::int64_t> lastRename{0};
+    fs.setRule([&](tarsiko::FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == tarsiko::FaultyFileSystem::Call::Rename)
+            lastRename.store(nowNs(), std::memory_order_relaxed);
+        return 0;
+    });
+    Form1 f(fs);
+    f.Form_Load();
+    f.show();
+    QElapsedTimer wait;
+    wait.start();
+    while ((!f.windowHandle() || !f.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+
+    struct Question {
+        std::int64_t asked;
+        std::shared_ptr<std::atomic<std::int64_t>> answered;
+    };
+    std::vector<Question> questions;
+    std::atomic<bool> stop{false};
+    const std::int64_t begin = nowNs();
+    std::thread asker([&] {
+        while (!stop.load()) {
+            Question q{nowNs(), std::make_shared<std::atomic<std::int64_t>>(0)};
+            QMetaObject::invokeMethod(
+                qApp, [a = q.answered] { a->store(nowNs()); }, Qt::QueuedConnection);
+            questions.push_back(q);
+            while (q.answered->load() == 0 && !stop.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    const double t = renameJobOn(f, folder, n);
+    stop.store(true);
+    asker.join();
+    QCoreApplication::processEvents();
+    if (t < 0)
+        return -1;
+    // Up to the last rename: what the window does after it is the list's.
+    const std::int64_t end = lastRename.load();
+    std::int64_t longest = 0;
+    for (const Question &q : questions) {
+        if (q.asked < begin || q.asked > end)
+            continue;
+        const std::int64_t a = q.answered->load();
+        longest = std::max(longest, (a == 0 ? end : std::min(a, end)) - q.asked);
+    }
+    return double(longest) / 1e9;
 }
 
 double jobPeakMb(const std::string &configHome, long expected, double *ruMaxrssMb)

@@ -311,7 +311,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr,
                          "note: %s is not installed (Debian package %s); its row is skipped\n",
                          p.name.c_str(), p.package.c_str());
-    std::vector<double> limitRename, limitRenameFd, roundLimitList, roundList, job;
+    std::vector<double> limitRename, limitRenameFd, limitRenameJournal, roundLimitList, roundList,
+        job;
     std::vector<std::vector<double>> peerTimes(peers.size());
     int folderNumber = 0;
     const auto freshFolder = [&] {
@@ -328,6 +329,11 @@ int main(int argc, char **argv)
 
         folder = freshFolder();
         limitRenameFd.push_back(bench::limitRenameFd(folder, n, "f", "Photo", ".dat"));
+        bench::removeFolder(folder);
+
+        folder = freshFolder();
+        limitRenameJournal.push_back(
+            bench::limitRenameJournal(folder, state, n, "f", "Photo", ".dat"));
         bench::removeFolder(folder);
 
         // One reading of the list in this round, plain and the program's.
@@ -360,6 +366,19 @@ int main(int argc, char **argv)
         }
     }
 
+    // How long the window left the window manager's questions unanswered
+    // while a job ran, in a few rounds of their own (the file system that
+    // tells the time of the last rename costs a little a call).
+    std::vector<double> gaps;
+    for (int k = 0; k < std::min(reps, 5); ++k) {
+        const std::string folder = freshFolder();
+        const double g = bench::longestUnanswered(QByteArray::fromStdString(folder), n);
+        bench::removeFolder(folder);
+        if (g < 0)
+            failed("job_window_gap_ms");
+        gaps.push_back(g);
+    }
+
     // Each figure against its limit: the rename figures and the start-up
     // against the limits of their own rounds, the list and the measurement
     // against the plain reading taking turns with them.
@@ -369,8 +388,14 @@ int main(int argc, char **argv)
     const double limMeasure = bench::median(limitMeasure);
     row("limit_rename", n, limRename, limRename);
     row("limit_rename_fd", n, limRenameFd, limRenameFd);
+    const double limRenameJournal = bench::median(limitRenameJournal);
+    row("limit_rename_journal", n, limRenameJournal, limRenameJournal);
     pairedRow("rename_job", n, job, limitRename);
     pairedRow("rename_job_fd", n, job, limitRenameFd);
+    // The job against the same calls with its journal (target at most 1.05)
+    // and without it (rename_job_fd, at most 1.10).
+    pairedRow("rename_job_journal", n, job, limitRenameJournal);
+    std::printf("#   targets: rename_job_journal <= 1.05, rename_job_fd <= 1.10\n");
     // What a job must do, with the calls it makes: its renames inside the
     // open folder, the 20 ms pause and one reading of the list; and the same
     // with the renames by full path, which cost more a call.
@@ -413,6 +438,14 @@ int main(int argc, char **argv)
     std::printf("job_peak_rss_mb=%.1f\n", jobPeak);
     std::printf("#   job_peak_rss_mb ru_maxrss=%.1f\n", jobRuMaxrss);
     std::printf("bench_peak_rss_mb=%.1f\n", bench::peakRssMb());
+    // The longest the window's thread left a question unanswered between the
+    // click and the last rename: the median of the rounds, then each round.
+    std::printf("job_window_gap_ms files=%ld ms=%.1f\n", n, bench::median(gaps) * 1e3);
+    std::printf("#   job_window_gap_ms rounds:");
+    for (const double g : gaps)
+        std::printf(" %.1f", g * 1e3);
+    std::printf("\n#   targets: job_window_gap_ms <= 100 at 1,000,000 files; job_peak_rss_mb <= "
+                "120 and peak_rss_mb <= 90 at 1,000,000 files\n");
     for (size_t p = 0; p < peers.size(); ++p)
         if (peerTimes[p].size() == size_t(reps)) {
             pairedRow(peers[p].name.c_str(), n, peerTimes[p], limitRename);
