@@ -392,10 +392,7 @@ int main(int argc, char **argv)
     row("limit_rename_journal", n, limRenameJournal, limRenameJournal);
     pairedRow("rename_job", n, job, limitRename);
     pairedRow("rename_job_fd", n, job, limitRenameFd);
-    // The job against the same calls with its journal (target at most 1.05)
-    // and without it (rename_job_fd, at most 1.10).
-    pairedRow("rename_job_journal", n, job, limitRenameJournal);
-    std::printf("#   targets: rename_job_journal <= 1.05, rename_job_fd <= 1.10\n");
+
     // What a job must do, with the calls it makes: its renames inside the
     // open folder, the 20 ms pause and one reading of the list; and the same
     // with the renames by full path, which cost more a call.
@@ -406,6 +403,13 @@ int main(int argc, char **argv)
     }
     pairedRow("rename_job_floor", n, job, floor);
     pairedRow("rename_job_floor_path", n, job, floorPath);
+    // The same with the journal's calls: its names written and flushed before
+    // the first rename, its end written and flushed after the last.
+    std::vector<double> journalFloor;
+    for (size_t k = 0; k < job.size(); ++k)
+        journalFloor.push_back(limitRenameJournal[k] + 0.020 + roundLimitList[k]);
+    pairedRow("rename_job_journal", n, job, journalFloor);
+    std::printf("#   targets: rename_job_journal <= 1.05, rename_job_floor <= 1.10\n");
     row("limit_list", n, limList, limList);
     pairedRow("list", n, list, limitList);
     row("limit_measure", n, limMeasure, limMeasure);
