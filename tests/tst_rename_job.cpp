@@ -11,6 +11,7 @@
 #include "ui/lists/file_list.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -123,21 +125,23 @@ private:
     PosixFileSystem real_;
 };
 
-// Calls `seen` at every paint of a widget.
-class PaintWatch final : public QObject {
+// Calls `seen` at every event of one type that reaches an object.
+class EventWatch final : public QObject {
 public:
-    PaintWatch(QWidget *w, std::function<void()> seen) : seen_(std::move(seen))
+    EventWatch(QObject *o, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen))
     {
-        w->installEventFilter(this);
+        o->installEventFilter(this);
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == type_)
             seen_();
         return false;
     }
 
 private:
+    QEvent::Type type_;
     std::function<void()> seen_;
 };
 
@@ -160,7 +164,8 @@ private Q_SLOTS:
     void summaryAfterJobIsNotMeasuredAgain();
     void listReadAgainAfterThePause();
     void enterRunsWholeJobOtherKeysNothing();
-    void windowPaintsDuringJobClickWaits();
+    void windowPaintsDuringJobInputWaits_data();
+    void windowPaintsDuringJobInputWaits();
 };
 
 void TestRenameJob::renamesListedFiles_data()
@@ -402,7 +407,7 @@ void TestRenameJob::progressAfterEveryFile()
     QVERIFY(QTest::qWaitForWindowExposed(&win.w));
 
     QList<long long> painted; // the percentages, as each was painted
-    PaintWatch watch(win.w.Label3, [&] {
+    EventWatch watch(win.w.Label3, QEvent::Paint, [&] {
         const QString text = win.w.Label3->text();
         if (text.endsWith(QStringLiteral("% готово")))
             painted << text.section(QLatin1Char('%'), 0, 0).toLongLong();
@@ -513,11 +518,19 @@ void TestRenameJob::enterRunsWholeJobOtherKeysNothing()
     QCOMPARE(dir.inventory(), before);
 }
 
-// While a job of many files runs, the window paints when it is asked to; a
-// click made meanwhile is acted on only once the job has ended and its
-// summary is shown.
-void TestRenameJob::windowPaintsDuringJobClickWaits()
+void TestRenameJob::windowPaintsDuringJobInputWaits_data()
 {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("a click on the size switch") << false;
+    QTest::newRow("a close from the window manager") << true;
+}
+
+// While a job of many files runs, the window paints when it is asked to; a
+// click or a close that comes meanwhile is acted on only once the job has
+// ended and its summary is shown.
+void TestRenameJob::windowPaintsDuringJobInputWaits()
+{
+    QFETCH(bool, close);
     constexpr int count = 2000;
     TempFolder dir;
     QByteArrayList files;
@@ -535,7 +548,7 @@ void TestRenameJob::windowPaintsDuringJobClickWaits()
     int paints = 0;
     auto *patch = new QWidget(&win.w);
     patch->setGeometry(QRect(win.w.Label4->geometry().center(), QSize(4, 4)));
-    PaintWatch watch(patch, [&] {
+    EventWatch watch(patch, QEvent::Paint, [&] {
         const std::lock_guard<std::mutex> hold(lock);
         ++paints;
         paintedNow.notify_all();
@@ -544,10 +557,11 @@ void TestRenameJob::windowPaintsDuringJobClickWaits()
     patch->raise();
     QTRY_VERIFY(paints > 0);
 
-    // A quarter of the way through, a paint is asked for and a click on the
-    // size switch is made; that rename waits until the window has painted.
+    // A quarter of the way through, a paint is asked for and the click or
+    // the close is made; that rename waits until the window has painted.
     std::atomic<int> renames{0};
     bool paintedMidJob = false;
+    QWindow *window = win.w.windowHandle();
     win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
         if (call != FaultyFileSystem::Call::Rename || ++renames != count / 4)
             return 0;
@@ -555,34 +569,43 @@ void TestRenameJob::windowPaintsDuringJobClickWaits()
         const int before = paints;
         QMetaObject::invokeMethod(
             patch, [patch] { patch->update(); }, Qt::QueuedConnection);
-        const QPointF centre = QRectF(win.w.Check4->rect()).center();
-        const QPointF global = win.w.Check4->mapToGlobal(centre);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(
-                win.w.Check4,
-                new QMouseEvent(type, centre, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
+        if (close) {
+            QCoreApplication::postEvent(window, new QCloseEvent);
+        } else {
+            const QPointF centre = QRectF(win.w.Check4->rect()).center();
+            const QPointF global = win.w.Check4->mapToGlobal(centre);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    win.w.Check4, new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                   : Qt::NoButton,
+                                                  Qt::NoModifier));
+        }
         paintedMidJob =
             paintedNow.wait_for(hold, std::chrono::seconds(20), [&] { return paints > before; });
         return 0;
     });
-    int renamedAtClick = -1;
-    QString captionAtClick, lineAtClick;
-    connect(win.w.Check4, &QCheckBox::clicked, this, [&] {
-        renamedAtClick = renames.load();
-        captionAtClick = win.w.Label4->text();
-        lineAtClick = win.w.Label3->text();
-    });
+    int renamedWhenActed = -1;
+    QString captionWhenActed, lineWhenActed;
+    const auto acted = [&] {
+        renamedWhenActed = renames.load();
+        captionWhenActed = win.w.Label4->text();
+        lineWhenActed = win.w.Label3->text();
+    };
+    EventWatch closing(&win.w, QEvent::Close, acted);
+    connect(win.w.Check4, &QCheckBox::clicked, this, acted);
 
     win.w.Command2->click();
     win.fs.clear();
 
     QVERIFY(paintedMidJob);
-    QTRY_VERIFY(win.w.Check4->isChecked());
-    QCOMPARE(renamedAtClick, count);
-    QCOMPARE(captionAtClick, QStringLiteral("Готово"));
-    QVERIFY2(lineAtClick.contains(QStringLiteral("файл")), qPrintable(lineAtClick));
+    if (close)
+        QTRY_VERIFY(!win.w.isVisible());
+    else
+        QTRY_VERIFY(win.w.Check4->isChecked());
+    QCOMPARE(renamedWhenActed, count);
+    QCOMPARE(captionWhenActed, QStringLiteral("Готово"));
+    QVERIFY2(lineWhenActed.contains(QStringLiteral("файл")), qPrintable(lineWhenActed));
     QCOMPARE(dir.names().size(), count);
     QVERIFY(dir.names().contains("Photo1999.txt"));
 }

@@ -70,7 +70,6 @@ public:
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
     QByteArray volumeRoot(const QByteArray &path) override;
-    void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
     // The counts and the rule are kept on one thread.
     bool looksFromManyThreads() const override { return false; }
 
