@@ -124,17 +124,25 @@ double limitRename(const std::string &folder, long n, const char *from, const ch
     return secondsSince(start);
 }
 
+namespace {
+
+// <stem>0<ext>, <stem>1<ext>, ...
+std::vector<std::string> numberedNames(long n, const char *stem, const char *ext)
+{
+    std::vector<std::string> names;
+    names.reserve(size_t(n));
+    for (long i = 0; i < n; ++i)
+        names.push_back(stem + std::to_string(i) + ext);
+    return names;
+}
+
+} // namespace
+
 double limitRenameFd(const std::string &folder, long n, const char *from, const char *to,
                      const char *ext)
 {
-    std::vector<std::string> oldNames, newNames;
-    oldNames.reserve(size_t(n));
-    newNames.reserve(size_t(n));
-    for (long i = 0; i < n; ++i) {
-        const std::string number = std::to_string(i);
-        oldNames.push_back(from + number + ext);
-        newNames.push_back(to + number + ext);
-    }
+    const std::vector<std::string> oldNames = numberedNames(n, from, ext);
+    const std::vector<std::string> newNames = numberedNames(n, to, ext);
     const std::int64_t start = nowNs();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -149,14 +157,8 @@ double limitRenameFd(const std::string &folder, long n, const char *from, const 
 double limitRenameJournal(const std::string &folder, const std::string &stateFolder, long n,
                           const char *from, const char *to, const char *ext)
 {
-    std::vector<std::string> oldNames, newNames;
-    oldNames.reserve(size_t(n));
-    newNames.reserve(size_t(n));
-    for (long i = 0; i < n; ++i) {
-        const std::string number = std::to_string(i);
-        oldNames.push_back(from + number + ext);
-        newNames.push_back(to + number + ext);
-    }
+    const std::vector<std::string> oldNames = numberedNames(n, from, ext);
+    const std::vector<std::string> newNames = numberedNames(n, to, ext);
     const std::string journal = stateFolder + "/limit-journal";
     const std::int64_t start = nowNs();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
