@@ -17,15 +17,18 @@
 #                pages are installed, compressed the way Debian wants, and name
 #                the version the program reports
 # These look at the package (BUILD_DIR is unused; WORK_DIR is that of deb):
-# deb            builds the package twice with "./dev package", from two
-#                copies of the source at paths of different lengths, with
-#                different file times and umasks (WORK_DIR/one, WORK_DIR/two/...)
-# reproducible   the two packages are the same byte for byte
+# deb            builds the package twice with "./dev package" (dpkg-buildpackage
+#                from debian/), from two copies of the source at paths of
+#                different lengths, with different file times and umasks
+#                (WORK_DIR/one, WORK_DIR/two/...)
+# reproducible   the two packages (and their debugging symbols) are the same
+#                byte for byte
 # hardening      the packaged program is a PIE with full RELRO (BIND_NOW), the
 #                stack protector and fortified calls, and names no build path
-# lintian        the package passes lintian --pedantic with no error, no
-#                warning and no hardening tag, holds the desktop files and the
-#                manual pages, and depends on Qt's translations
+# lintian        the upload (.changes: the source package, the .deb, its
+#                debugging symbols and the .buildinfo) passes lintian --pedantic
+#                with no tag down to info, the package holds the desktop files
+#                and the manual pages, and depends on Qt's translations
 # Every run gets its own root under WORK_DIR, so checks may run side by side.
 set -uo pipefail
 check=${1:?check name}
@@ -57,10 +60,11 @@ esac
 tree_of() {
     case $1 in one) echo "$work/one" ;; two) echo "$work/two/a/much/longer/path" ;; esac
 }
-# The package the deb check built in the tree NAME (one or two).
+# The package the deb check built in the tree NAME (one or two), or with a
+# second argument the one of that name (tarsiko-dbgsym).
 package_of() {
     local found
-    found=$(ls "$(tree_of "$1")"/build/*.deb 2>/dev/null | head -n 1)
+    found=$(ls "$(tree_of "$1")/build/${2:-tarsiko}"_*.deb 2>/dev/null | head -n 1)
     [ -n "$found" ] || { echo "FAIL: no package in $(tree_of "$1") (the deb check builds it)" >&2; exit 1; }
     echo "$found"
 }
@@ -233,7 +237,8 @@ papers)
     done
     ;;
 deb)
-    need dpkg-buildflags dpkg-dev
+    need dpkg-buildpackage dpkg-dev
+    need dh debhelper
     source=${TARSIKO_SOURCE_DIR:?TARSIKO_SOURCE_DIR: the source tree}
     rm -rf "$work/one" "$work/two"
     # The second tree lies deeper, its files are older and its umask tighter;
@@ -260,6 +265,8 @@ deb)
 reproducible)
     one=$(package_of one) two=$(package_of two) || exit 1
     dpkg-deb -c "$one" | awk '{print $6}' | LC_ALL=C sort -c || fail "the package's file list is not sorted"
+    cmp -s "$(package_of one tarsiko-dbgsym)" "$(package_of two tarsiko-dbgsym)" ||
+        fail "the two builds' debugging symbols differ"
     if ! cmp -s "$one" "$two"; then
         fail "the two package builds differ"
         # Say where: the archive members, the file lists, the control files
@@ -298,11 +305,13 @@ hardening)
 lintian)
     need lintian lintian
     one=$(package_of one) || exit 1
-    # Every tag is shown; errors, warnings and any hardening tag fail the check.
-    out=$(lintian --pedantic --display-info --fail-on error,warning "$one" 2>&1)
+    changes=$(ls "$(tree_of one)"/build/tarsiko_*.changes 2>/dev/null | head -n 1)
+    [ -n "$changes" ] || { echo "FAIL: no .changes beside $one"; exit 1; }
+    # Every tag is shown, and any of them fails the check.
+    out=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" 2>&1)
     status=$?
     grep -v 'running with root privileges' <<<"$out"
-    [ $status -eq 0 ] || fail "lintian found errors or warnings"
+    [ $status -eq 0 ] || fail "lintian tagged the upload"
     ! grep -q 'hardening-' <<<"$out" || fail "lintian found the program not hardened"
     contents=$(dpkg-deb -c "$one" | awk '{print $6}')
     for file in ./usr/bin/tarsiko ./usr/share/applications/$id.desktop \

@@ -17,9 +17,7 @@ chroot_dir=${1:-/work/chroot/bookworm}
 
 if [ ! -x "$chroot_dir/bin/bash" ]; then
     command -v debootstrap >/dev/null || { echo "chroot-test: debootstrap is missing" >&2; exit 2; }
-    mirror=$(grep -rhoE '^(deb|URIs:) +https?://[^ ]*debian/?' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
-        awk '{print $2}' | grep -v security | head -n 1)
-    mirror=${mirror:-http://deb.debian.org/debian}
+    mirror=$("$root/tools/debian-mirror.sh")
     echo "chroot-test: debootstrap bookworm into $chroot_dir from $mirror"
     debootstrap --variant=minbase bookworm "$chroot_dir" "$mirror"
 fi
