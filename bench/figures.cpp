@@ -125,7 +125,9 @@ namespace {
 
 // The job of timeRenameJob on window f, whose list already shows `folder`
 // or is brought to it here. Returns seconds, negative when it failed.
-double renameJobOn(Form1 &f, const QByteArray &folder, long n)
+// `atClick` is called just before the click.
+double renameJobOn(Form1 &f, const QByteArray &folder, long n,
+                   const std::function<void()> &atClick = {})
 {
     if (f.Check4->isChecked())
         f.Check4->setChecked(false);
@@ -144,6 +146,8 @@ double renameJobOn(Form1 &f, const QByteArray &folder, long n)
     // setting them up left to paint is painted before the clock starts.
     QCoreApplication::processEvents();
 
+    if (atClick)
+        atClick();
     const std::int64_t start = nowNs();
     f.Command2_Click();
     const double t = secondsSince(start);
@@ -254,8 +258,10 @@ double longestUnanswered(const QByteArray &folder, long n)
     };
     std::vector<Question> questions;
     std::atomic<bool> stop{false};
-    const std::int64_t begin = nowNs();
+    std::atomic<std::int64_t> begin{0};
     std::thread asker([&] {
+        while (begin.load() == 0 && !stop.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         while (!stop.load()) {
             Question q{nowNs(), std::make_shared<std::atomic<std::int64_t>>(0)};
             QMetaObject::invokeMethod(
@@ -265,7 +271,8 @@ double longestUnanswered(const QByteArray &folder, long n)
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-    const double t = renameJobOn(f, folder, n);
+    // From the click on: the folder's reading before it is the list's.
+    const double t = renameJobOn(f, folder, n, [&] { begin.store(nowNs()); });
     stop.store(true);
     asker.join();
     QCoreApplication::processEvents();
@@ -275,7 +282,7 @@ double longestUnanswered(const QByteArray &folder, long n)
     const std::int64_t end = lastRename.load();
     std::int64_t longest = 0;
     for (const Question &q : questions) {
-        if (q.asked < begin || q.asked > end)
+        if (q.asked < begin.load() || q.asked > end)
             continue;
         const std::int64_t a = q.answered->load();
         longest = std::max(longest, (a == 0 ? end : std::min(a, end)) - q.asked);
