@@ -4,6 +4,7 @@
 #include "core/app/handed_folder.h"
 #include "core/app/memory.h"
 #include "core/app/qt_translation.h"
+#include "core/app/runtime_folder.h"
 #include "core/app/window_slot.h"
 #include "core/settings/settings_store.h"
 #include "ui/form1.h"
@@ -124,6 +125,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    tarsiko::providePrivateRuntimeFolder(); // Qt asks for one while it starts
     QApplication app(argc, argv);
     tarsiko::installQtTranslation(app);
     const QStringList rest = QApplication::arguments().mid(1); // without Qt's own options

@@ -37,13 +37,13 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${TARSIKO_BUILD_DIR:-.}/
 [ -n "$version" ] || version='[0-9]+\.[0-9]+\.[0-9]+'
 
 # check NAME STATUS STDOUT-REGEX STDERR-REGEX -- COMMAND...
-# An empty regex demands empty output (Qt's note about XDG_RUNTIME_DIR aside).
+# An empty regex demands empty output.
 check() {
     local name=$1 want=$2 out_re=$3 err_re=$4
     shift 5
     local out err status
     out=$(timeout 30 "$@" 2>"$home/stderr") && status=0 || status=$?
-    err=$(grep -v 'XDG_RUNTIME_DIR' "$home/stderr")
+    err=$(cat "$home/stderr")
     local why=
     if [ "$status" != "$want" ]; then
         why="exit status $status, wanted $want"
@@ -99,8 +99,30 @@ check "no display, -platform offscreen needs none" 2 "" "unknown option '--bogus
 # The no-display message is one line and nothing else; so is a missing folder's.
 lines=$("${bare[@]}" "$exe" 2>&1 >/dev/null | wc -l)
 if [ "$lines" = 1 ]; then passed=$((passed + 1)); else echo "FAIL: no-display message is $lines lines"; failed=$((failed + 1)); fi
-lines=$("${offscreen[@]}" "$exe" "$home/gone" 2>&1 >/dev/null | grep -vc XDG_RUNTIME_DIR)
+lines=$("${offscreen[@]}" "$exe" "$home/gone" 2>&1 >/dev/null | wc -l)
 if [ "$lines" = 1 ]; then passed=$((passed + 1)); else echo "FAIL: missing-folder message is $lines lines"; failed=$((failed + 1)); fi
+
+# Without XDG_RUNTIME_DIR (su, sudo, ssh) Qt starts quietly: the program
+# makes the private runtime folder Qt would make in the temporary folder,
+# closed to others, and nothing is said. One that others may enter is left
+# as it is and not used.
+mkdir -p "$home/tmp"
+runtime=$home/tmp/runtime-$(id -un)
+err=$(env -u XDG_RUNTIME_DIR TMPDIR="$home/tmp" QT_QPA_PLATFORM=offscreen "$exe" --version 2>&1 >/dev/null)
+if [ -z "$err" ] && [ "$(stat -c %a "$runtime" 2>/dev/null)" = 700 ]; then
+    passed=$((passed + 1))
+else
+    echo "FAIL: without XDG_RUNTIME_DIR: said '$err', runtime folder $(stat -c %a "$runtime" 2>&1)"
+    failed=$((failed + 1))
+fi
+chmod 755 "$runtime"
+out=$(env -u XDG_RUNTIME_DIR TMPDIR="$home/tmp" QT_QPA_PLATFORM=offscreen "$exe" --version 2>/dev/null)
+if [ -n "$out" ] && [ "$(stat -c %a "$runtime")" = 755 ]; then
+    passed=$((passed + 1))
+else
+    echo "FAIL: an open runtime folder: printed '$out', left $(stat -c %a "$runtime")"
+    failed=$((failed + 1))
+fi
 
 # --- Windows on an X server of its own.
 x_ready=

@@ -118,42 +118,75 @@ else
     skipped=$((skipped + 1))
 fi
 
-# ./dev run as root: through sudo the window is the invoking user's, as root
-# alone a warning comes first. The build is a stand-in, and so is the program,
-# which records who it runs as.
+# ./dev run as root: through sudo the window is the invoking user's, and so is
+# the build in their checkout, leftovers of an earlier run as root included;
+# as root alone a warning comes first. The build is a stand-in that records
+# who runs it and leaves a file as cmake would, and so is the program, which
+# records who it runs as.
 if [ "$(id -u)" = 0 ] && [ -n "$can_switch" ] && command -v getent >/dev/null; then
-    mkdir -p "$work/run/fake-build"
-    for tool in bash dirname id grep cat env setpriv getent cut nproc test; do
+    mkdir -p "$work/run" "$work/checkout/build/old" "$work/roots/build"
+    for tool in bash dirname id grep cat env setpriv getent cut nproc test stat find chown mkdir \
+        touch; do
         ln -sf "$(type -P $tool)" "$work/run/$tool"
     done
     cp "$work/sudo/dpkg-query" "$work/sudo/apt-get" "$work/run/"
-    printf '#!/bin/bash\nexit 0\n' >"$work/run/cmake"
-    cat >"$work/run/fake-build/tarsiko" <<STUB
+    cat >"$work/run/cmake" <<'STUB'
+#!/bin/bash
+echo "cmake by $(id -u)" >>"$CALLS"
+if [ "$1" = -S ]; then mkdir -p "$4" && touch "$4/CMakeCache.txt"; fi
+STUB
+    for build in "$work/checkout/build" "$work/roots/build"; do
+        cat >"$build/tarsiko" <<STUB
 #!/bin/bash
 echo "uid=\$(id -u) home=\$HOME display=\${DISPLAY:-} sudo_user=\${SUDO_USER:-}" >"$work/ran"
 STUB
-    chmod 755 "$work/run" "$work/run"/* "$work/run/fake-build" "$work/run/fake-build/tarsiko"
-    run_as_root() { # SUDO_USER or nothing
+        chmod 755 "$build" "$build/tarsiko"
+    done
+    touch "$work/checkout/build/old/left.o" # as an earlier run as root left it
+    chmod 755 "$work/run" "$work/run"/* "$work/checkout" "$work/roots"
+    chown nobody "$work/checkout"
+    run_as_root() { # build folder, SUDO_USER or nothing
         : >"$work/ran"
         chmod 666 "$work/ran"
         : >"$work/calls"
-        env -i PATH="$work/run" HOME=/root CALLS="$work/calls" BUILD_DIR="$work/run/fake-build" \
-            DISPLAY=:99 ${1:+SUDO_USER=$1} "$work/run/bash" "$dev" run >"$work/out" 2>"$work/err"
+        chmod 666 "$work/calls"
+        env -i PATH="$work/run" HOME=/root CALLS="$work/calls" BUILD_DIR="$1" \
+            DISPLAY=:99 ${2:+SUDO_USER=$2} "$work/run/bash" "$dev" run >"$work/out" 2>"$work/err"
     }
     nobody_home=$(getent passwd nobody | cut -d: -f6)
-    run_as_root nobody
+    nobody_uid=$(id -u nobody)
+    builders() { sort -u "$work/calls" | grep '^cmake' | tr '\n' ' '; }
+
+    run_as_root "$work/checkout/build" nobody
     ran=$(cat "$work/ran" 2>/dev/null)
-    if [ "$ran" = "uid=$(id -u nobody) home=$nobody_home display=:99 sudo_user=" ]; then
+    if [ "$ran" = "uid=$nobody_uid home=$nobody_home display=:99 sudo_user=" ]; then
         passed=$((passed + 1))
     else
         fail "run through sudo: the program ran as '$ran' ($(cat "$work/err"))"
     fi
-    run_as_root
-    ran=$(cat "$work/ran" 2>/dev/null)
-    if [ "$ran" = "uid=0 home=/root display=:99 sudo_user=" ] && grep -q '^Warning: .*root' "$work/err"; then
+    not_theirs=$(find "$work/checkout/build" ! -user nobody)
+    if [ "$(builders)" = "cmake by $nobody_uid " ] && [ -e "$work/checkout/build/CMakeCache.txt" ] &&
+        [ -z "$not_theirs" ]; then
         passed=$((passed + 1))
     else
-        fail "run as root: ran as '$ran', said '$(cat "$work/err")'"
+        fail "run through sudo: built by '$(builders)', not the user's: ${not_theirs:-none} ($(cat "$work/err"))"
+    fi
+
+    # A checkout of root's is built as root, and stays root's.
+    run_as_root "$work/roots/build" nobody
+    if [ "$(builders)" = "cmake by 0 " ] && [ -z "$(find "$work/roots" ! -user 0)" ]; then
+        passed=$((passed + 1))
+    else
+        fail "run through sudo in root's checkout: built by '$(builders)' ($(cat "$work/err"))"
+    fi
+
+    run_as_root "$work/roots/build"
+    ran=$(cat "$work/ran" 2>/dev/null)
+    if [ "$ran" = "uid=0 home=/root display=:99 sudo_user=" ] && grep -q '^Warning: .*root' "$work/err" &&
+        [ "$(builders)" = "cmake by 0 " ]; then
+        passed=$((passed + 1))
+    else
+        fail "run as root: ran as '$ran', built by '$(builders)', said '$(cat "$work/err")'"
     fi
 else
     echo "SKIP: the runs of ./dev run as root need root, setpriv, getent and the user nobody"

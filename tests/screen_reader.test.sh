@@ -11,8 +11,12 @@
 # list's drive, the undo item's reason at Shift+F10 (and on the item), and the
 # result of a job (Enter), an undo (Ctrl+Z in the file list) and a measurement
 # (Space on «Измерять размер файлов») with the summary line; no «0 percent»
-# alone after the job.
-# Skipped (77) where Orca, the display or the session bus cannot start.
+# alone after the job; the drive chosen by End, Up and Down in the drive list,
+# and nothing of the folder list then (two tmpfs mounts are the drives).
+# Skipped (77) only where Orca or a tool it needs is not installed. Where they
+# are, a display, a bus or an Orca that does not start is a failure. Orca
+# runs once per user on a machine: the runs of this test in every checkout
+# take turns, and one waits for another Orca of this user to end.
 set -euo pipefail
 source "$(dirname "$0")/support/script.sh"
 exe=$1
@@ -27,11 +31,15 @@ for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launc
 done
 [ -n "$launcher" ] || skip "the accessibility bus launcher (at-spi2-core) is not installed"
 
-# The checks run inside a session bus of their own.
+# The checks run inside a session bus of their own, one run at a time.
 if [ "${TARSIKO_IN_SESSION:-}" != 1 ]; then
-    dbus-run-session -- true >/dev/null 2>&1 || skip "no session bus can be started here"
+    dbus-run-session -- true >/dev/null 2>&1 || fail "no session bus can be started here"
+    command -v flock >/dev/null || skip "flock is not installed (util-linux)"
+    lock=${TMPDIR:-/tmp}/tarsiko-screen-reader-$(id -u).lock
     status=0
-    TARSIKO_IN_SESSION=1 dbus-run-session -- bash "$0" "$exe" || status=$?
+    TARSIKO_IN_SESSION=1 flock -E 75 -w 900 "$lock" dbus-run-session -- bash "$0" "$exe" ||
+        status=$?
+    [ $status != 75 ] || fail "another run of this test held $lock for 15 minutes"
     exit $status
 fi
 
@@ -61,8 +69,10 @@ cleanup() {
         for _ in $(seq 50); do speech_runs || break; sleep 0.1; done
         if speech_runs; then kill -KILL "$speech" 2>/dev/null || true; fi
     fi
+    for d in $mounted; do umount "$d" 2>/dev/null || umount -l "$d" 2>/dev/null || true; done
     rm -rf "$work"
 }
+mounted=
 trap cleanup EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
     XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
@@ -149,7 +159,16 @@ CONF
 # The names in byte order, whatever the locale the script runs in.
 names() { (cd "$folder" && LC_ALL=C ls | tr '\n' ' '); }
 
-start_xvfb "$work" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+# Two drives of this run's own for the drive list, small tmpfs mounts, where
+# mounting is allowed.
+for d in drive1 drive2; do
+    mkdir -p "$work/$d"
+    if mount -t tmpfs -o size=1m,mode=755 tarsiko-test "$work/$d" 2>/dev/null; then
+        mounted+=" $work/$d"
+    fi
+done
+
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -158,11 +177,19 @@ pids+=($!)
 bus_ready() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
 }
-wait_for 30 bus_ready || skip "the accessibility bus did not start: $(cat "$work/bus.log")"
+wait_for 60 bus_ready || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+# Another Orca of this user (a screen reader someone uses, a run elsewhere)
+# would make this one refuse to start: its end is waited for.
+no_other_orca() { ! pgrep -u "$(id -u)" -x orca >/dev/null; }
+wait_for 600 no_other_orca || fail "another Orca of this user still runs: $(pgrep -a -u "$(id -u)" -x orca | head -3)"
 orca -u "$work/orca-prefs" >"$work/orca.out" 2>&1 &
-pids+=($!)
-orca_ready() { [ -s "$spoken" ]; }
-wait_for 60 orca_ready || skip "Orca did not start: $(tail -5 "$work/orca.out")"
+orca_pid=$!
+pids+=("$orca_pid")
+# Its first words, however loaded the machine is; an Orca that has ended
+# will not speak.
+orca_ready() { [ -s "$spoken" ] || ! kill -0 "$orca_pid" 2>/dev/null; }
+wait_for 240 orca_ready && [ -s "$spoken" ] ||
+    fail "Orca did not start: $(tail -5 "$work/orca.out" | tr '\n' ' ')"
 
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$work/app.log" 2>&1 &
 pids+=($!)
@@ -194,6 +221,24 @@ fi
 # Tab, Tab, Tab to the template box; Enter renames, and the result is heard.
 result='Состояние: Готово. Сводка: '
 if move_to 'Папки' Tab && move_to 'Расширение' Tab && move_to 'Переименовать в' Tab; then
+    # Typing undone there is heard as a change of the text: a letter typed at
+    # the end of the template, and Ctrl+Z takes it away again; Orca says
+    # «undo». The Control key is held first, until Orca has echoed it: said
+    # right after that echo, the speech server may drop the next words.
+    held_until() { # held_until TEXT XDOTOOL-ARGS...: keys sent as they are
+        local text=$1 before
+        shift
+        before=$(heard_bytes)
+        xdotool "$@"
+        wait_for 20 said_since "$before" "$text"
+    }
+    if press_until 'unselected' End && press_until 'q' q &&
+        held_until 'control' keydown Control_L && held_until 'undo' key z; then
+        report "typing undone in the template box" ok
+    else
+        report "typing undone in the template box" no
+    fi
+    xdotool keyup Control_L
     if press_until "${result}2 файл(-ов) *.txt" Return &&
         [ "$(names)" = "FileNameX0.txt FileNameX1.txt c.dat " ]; then
         report "job's result" ok
@@ -228,6 +273,27 @@ if move_to 'Измерять размер файлов' shift+Tab; then
         report "measurement's result" ok || report "measurement's result" no
 else
     report "measuring switch reached by Shift+Tab" no
+fi
+
+# Last, with nothing more to rename: End in the drive list chooses the last
+# drive (here one of this run's own), Up the one before and Down the last
+# again; each is heard as the drive it is, and nothing of the folder list
+# that follows it.
+if [ -z "$mounted" ]; then
+    echo "note: no tmpfs could be mounted here for a second drive; the drive change is not heard"
+elif move_to 'Диски' Tab; then
+    for key in End Up Down; do
+        before=$(heard_bytes)
+        xdotool key --clearmodifiers "$key"
+        new_drive() { heard_text | tail -c +"$((before + 1))" | grep -E '(^|[.!?] *|notification |уведомление )/' >/dev/null; }
+        if wait_for 20 new_drive && ! said_since "$before" 'Папки'; then
+            report "drive list's new drive at $key" ok
+        else
+            report "drive list's new drive at $key, nothing of the folder list" no
+        fi
+    done
+else
+    report "drive list reached by Tab" no
 fi
 
 echo "$passed passed, $failed failed"

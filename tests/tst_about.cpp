@@ -119,8 +119,8 @@ private Q_SLOTS:
     void textsReadInEveryScheme_data();
     void textsReadInEveryScheme();
     void mailLink();
-    void mailLinkByKeyboard_data();
-    void mailLinkByKeyboard();
+    void mailLinkBySpace();
+    void addressShowsFocusMark();
     void realDurationBlocksUntilShown();
     void keepsProgramRunningAfterMainWindow();
 
@@ -446,41 +446,55 @@ void TestAbout::secondOpenKeepsInstance()
 void TestAbout::closePaths_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("OK button clicked") << QStringLiteral("ok");
-    QTest::newRow("Enter") << QStringLiteral("enter");
-    QTest::newRow("Return") << QStringLiteral("return");
-    QTest::newRow("Escape") << QStringLiteral("escape");
-    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::addColumn<bool>("onAddress"); // the focus on the e-mail address
+    QTest::newRow("OK button clicked") << QStringLiteral("ok") << false;
+    QTest::newRow("Enter") << QStringLiteral("enter") << false;
+    QTest::newRow("Return") << QStringLiteral("return") << false;
+    QTest::newRow("Escape") << QStringLiteral("escape") << false;
+    QTest::newRow("close box") << QStringLiteral("close") << false;
+    QTest::newRow("Enter on the address") << QStringLiteral("enter") << true;
+    QTest::newRow("Return on the address") << QStringLiteral("return") << true;
+    QTest::newRow("Escape on the address") << QStringLiteral("escape") << true;
 }
 
 void TestAbout::closePaths()
 {
     QFETCH(QString, how);
+    QFETCH(bool, onAddress);
     SlideLog log;
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
     // Opens with index 1 (right to left), closes with index 6 (up-right).
     source_ = std::make_shared<ScriptedSource>(std::deque<double>{0.15, 0.61});
     ScriptedAbout::setRandomSource(source_);
     ScriptedAbout::showInstance();
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(box);
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowActive(box));
     QSignalSpy destroyed(box.data(), &QObject::destroyed);
+    QWidget *focus = box->cmdOK;
+    if (onAddress) {
+        focus = box->Label2;
+        focus->setFocus(Qt::TabFocusReason);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
 
     if (how == QLatin1String("ok"))
         QTest::mouseClick(box->cmdOK, Qt::LeftButton);
     else if (how == QLatin1String("enter"))
-        QTest::keyClick(box->cmdOK, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
     else if (how == QLatin1String("return"))
-        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Return);
     else if (how == QLatin1String("escape"))
-        QTest::keyClick(box->cmdOK, Qt::Key_Escape);
+        QTest::keyClick(focus, Qt::Key_Escape);
     else
         box->close();
 
     QTRY_VERIFY(box.isNull());
     QCOMPARE(destroyed.size(), 1);
     QCOMPARE(frmAbout::instance(), nullptr);
-    QCOMPARE(source_->seeds, 1); // the closing draws without seeding again
+    QCOMPARE(opened, QStringList()); // no key here opens the mail program
+    QCOMPARE(source_->seeds, 1);     // the closing draws without seeding again
     QCOMPARE(source_->draws, 2);
     QCOMPARE(log.slides.size(), 2);
     QCOMPARE(log.slides[0].flags, 2);
@@ -634,18 +648,8 @@ void TestAbout::textsReadInEveryScheme()
     }
 }
 
-void TestAbout::mailLinkByKeyboard_data()
+void TestAbout::mailLinkBySpace()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-}
-
-void TestAbout::mailLinkByKeyboard()
-{
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
     QStringList opened;
     ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
     ScriptedAbout::showInstance();
@@ -656,16 +660,56 @@ void TestAbout::mailLinkByKeyboard()
     // The Tab key goes from the OK button to the address.
     QTest::keyClick(box->cmdOK, Qt::Key_Tab);
     QTRY_VERIFY(box->Label2->hasFocus());
-    QTest::keyClick(box->Label2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(box->Label2, Qt::Key_Space);
     QCOMPARE(opened, QStringList{QStringLiteral("mailto:") + box->Label2->text()});
-    QVERIFY(box->isVisible()); // the key went to the address, not to the OK button
+    QVERIFY(box->isVisible());
+    // A held key opens it once.
+    QTest::simulateEvent(box->Label2, true, Qt::Key_Space, {}, QStringLiteral(" "), true);
+    QCOMPARE(opened.size(), 1);
+    // Space with a modifier is no click.
+    QTest::keyClick(box->Label2, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(opened.size(), 1);
 
-    // From the OK button the same key closes the box.
+    // On the OK button Space presses the button.
     QTest::keyClick(box->Label2, Qt::Key_Tab);
     QTRY_VERIFY(box->cmdOK->hasFocus());
-    QTest::keyClick(box->cmdOK, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(box->cmdOK, Qt::Key_Space);
     QTRY_VERIFY(box.isNull());
     QCOMPARE(opened.size(), 1);
+}
+
+void TestAbout::addressShowsFocusMark()
+{
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    ClickableLabel *address = box->Label2;
+    const QRect mark = address->focusMarkRect();
+    const QRect text = address->fontMetrics().boundingRect(
+        address->contentsRect(), int(address->alignment()), address->text());
+    // Beside the text, not over it, and inside the label.
+    QVERIFY(mark.left() < text.left() && mark.right() > text.right());
+    QVERIFY(address->rect().contains(mark));
+    // Dots of the text's colour on the mark's outline.
+    const auto markPixels = [&] {
+        const QImage shot = address->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ink = address->palette().color(address->foregroundRole()).rgb();
+        int n = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            n += (shot.pixel(mark.left(), y) == ink) + (shot.pixel(mark.right(), y) == ink);
+        for (int x = mark.left() + 1; x < mark.right(); ++x)
+            n += (shot.pixel(x, mark.top()) == ink) + (shot.pixel(x, mark.bottom()) == ink);
+        return n;
+    };
+    const int outline = 2 * (mark.width() + mark.height());
+    QVERIFY(box->cmdOK->hasFocus());
+    QCOMPARE(markPixels(), 0);
+    address->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(address->hasFocus());
+    QVERIFY2(markPixels() >= outline / 10, qPrintable(QString::number(markPixels())));
+    box->cmdOK->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->cmdOK->hasFocus());
+    QCOMPARE(markPixels(), 0);
 }
 
 void TestAbout::mailAddressCanBeCopied()
@@ -685,7 +729,6 @@ void TestAbout::mailAddressCanBeCopied()
     QApplication::clipboard()->clear();
     QTest::keyClick(box->Label2, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), address);
-    // Escape still closes the box from there, as from any control.
     QVERIFY(box->isVisible());
 
     // With the mouse: a drag across it selects and opens no mail program.

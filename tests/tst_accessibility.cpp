@@ -55,10 +55,12 @@ private Q_SLOTS:
     void names_data();
     void names();
     void everyControlIsNamed();
+    void pictureButtonsAreDescribedWithoutTips();
     void liveLinesAnnounceTheirText_data();
     void liveLinesAnnounceTheirText();
     void textBoxesAreLabelledByTheirCaptions();
     void driveListGivesTheDriveAsItsValue();
+    void driveChangeIsTold();
     void rolesOfTheWindowAndItsLines();
     void textBoxesAreReadWhole_data();
     void textBoxesAreReadWhole();
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void fileMenuByKeyboard();
     void previewByKeyboard();
     void aboutPicturesHaveOneName();
+    void aboutAddressIsALink();
 
 private:
     QWidget *control(const QString &name) const
@@ -159,6 +162,22 @@ void TestAccessibility::everyControlIsNamed()
         QWidget *w = control(name);
         QVERIFY2(w, qPrintable(name));
         QVERIFY2(!nameOf(w).trimmed().isEmpty(), qPrintable(name + " has no accessible name"));
+    }
+}
+
+// What the pictures show is said to a screen reader, not shown as a tip.
+void TestAccessibility::pictureButtonsAreDescribedWithoutTips()
+{
+    const std::pair<QWidget *, QString> buttons[] = {
+        {form->Command1, QStringLiteral("Рабочий стол")},
+        {form->Command5, QStringLiteral("Мои документы")}};
+    for (const auto &[button, says] : buttons) {
+        QCOMPARE(button->toolTip(), QString());
+        QCOMPARE(accessible(button)->text(QAccessible::Name), says);
+        QCOMPARE(accessible(button)->text(QAccessible::Description), says);
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(button, &help);
+        QVERIFY(!QToolTip::isVisible());
     }
 }
 
@@ -333,6 +352,47 @@ protected:
 };
 
 } // namespace
+
+// Down and Up in the drive list choose another drive, and that drive is
+// told; a drive the program chooses while the focus is elsewhere is not.
+void TestAccessibility::driveChangeIsTold()
+{
+    TempFolder t;
+    QVERIFY(t.createFolder("first") && t.createFolder("second") && t.createFolder("second/sub"));
+    const QString first = t.pathText() + QStringLiteral("/first");
+    const QString second = t.pathText() + QStringLiteral("/second");
+    form->Drive1->setVolumes({{first, {}}, {second, QStringLiteral("метка")}});
+    form->Drive1->setDrive(first);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto *line = form->findChild<QLabel *>(QStringLiteral("Announcement"));
+    QVERIFY(line);
+    QAccessibleInterface *told = accessible(line);
+    ShowCounter shown(line);
+
+    form->Drive1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->Drive1->hasFocus());
+    const std::pair<Qt::Key, QString> steps[] = {{Qt::Key_Down, second}, {Qt::Key_Up, first}};
+    int count = 0;
+    for (const auto &[key, drive] : steps) {
+        QTest::keyClick(form->Drive1, key);
+        QCOMPARE(form->Drive1->drive(), drive);
+        QCOMPARE(form->Dir1->path(), drive); // the folder list followed
+        ++count;
+        QTRY_COMPARE(shown.count, count);
+        QCOMPARE(told->text(QAccessible::Name), form->Drive1->currentText());
+        QVERIFY(told->text(QAccessible::Name).startsWith(drive));
+        QVERIFY(form->Drive1->hasFocus());
+    }
+
+    // With the focus on another control nothing is told.
+    form->Text1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->Text1->hasFocus());
+    form->Drive1->setDrive(second);
+    QCOMPARE(form->Dir1->path(), second);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.count, count);
+}
 
 void TestAccessibility::resultIsAnnounced_data()
 {
@@ -607,6 +667,37 @@ void TestAccessibility::aboutPicturesHaveOneName()
     box->cmdOK_Click();
     QTRY_VERIFY(!frmAbout::instance());
     ScriptedAbout::setSlideDuration(-1);
+}
+
+// The e-mail address is heard as a link, and pressing it opens the mail
+// program as a click does.
+void TestAccessibility::aboutAddressIsALink()
+{
+    frmAbout::setSlideDuration(0);
+    QStringList opened;
+    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    frmAbout::showInstance();
+    frmAbout *box = frmAbout::instance();
+    QVERIFY(box);
+    QAccessibleInterface *link = accessible(box->Label2);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), box->Label2->text());
+    QVERIFY(link->state().linked);
+    QVERIFY(link->state().focusable);
+    QAccessibleActionInterface *actions = link->actionInterface();
+    QVERIFY(actions);
+    for (const QString &action :
+         {QAccessibleActionInterface::pressAction(), QStringLiteral("jump")}) {
+        QVERIFY2(actions->actionNames().contains(action), qPrintable(action));
+        actions->doAction(action);
+    }
+    QCOMPARE(opened, QStringList(2, QStringLiteral("mailto:") + box->Label2->text()));
+    QVERIFY(box->isVisible());
+    box->cmdOK_Click();
+    QTRY_VERIFY(!frmAbout::instance());
+    frmAbout::setMailOpener({});
+    frmAbout::setSlideDuration(-1);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -46,8 +46,8 @@ private Q_SLOTS:
     void otherFailuresEndQuietly();
     void jumpsWithWindir();
     void jumpsToXdgFolders();
-    void missingJumpFolderIsReported_data();
-    void missingJumpFolderIsReported();
+    void missingJumpFolderShowsNothing_data();
+    void missingJumpFolderShowsNothing();
     void firstRunOpensTheCurrentDrivesRoot_data();
     void firstRunOpensTheCurrentDrivesRoot();
     void documentsOnWindirsDrive_data();
@@ -431,25 +431,21 @@ void TestNavigation::jumpsToXdgFolders()
     QCOMPARE(w->Dir1->path(), home.documents());
 }
 
-void TestNavigation::missingJumpFolderIsReported_data()
+void TestNavigation::missingJumpFolderShowsNothing_data()
 {
     QTest::addColumn<QString>("windir"); // "-" leaves it unset
     QTest::addColumn<bool>("desktop");   // which button
-    QTest::addColumn<QString>("status");
-    QTest::newRow("desktop folder gone") << "-" << true << "Нет папки «Рабочий стол»";
-    QTest::newRow("documents folder gone") << "-" << false << "Нет папки «Мои документы»";
-    QTest::newRow("windir without its desktop") << "win" << true << "Нет папки «Рабочий стол»";
-    QTest::newRow("windir written the Windows way")
-        << "C:\\WINDOWS" << false << "Нет папки «Мои документы»";
-    QTest::newRow("a file where the folder should be")
-        << "file.txt" << true << "Нет папки «Рабочий стол»";
+    QTest::newRow("desktop folder gone") << "-" << true;
+    QTest::newRow("documents folder gone") << "-" << false;
+    QTest::newRow("windir without its desktop") << "win" << true;
+    QTest::newRow("windir written the Windows way") << "C:\\WINDOWS" << false;
+    QTest::newRow("a file where the folder should be") << "file.txt" << true;
 }
 
-void TestNavigation::missingJumpFolderIsReported()
+void TestNavigation::missingJumpFolderShowsNothing()
 {
     QFETCH(QString, windir);
     QFETCH(bool, desktop);
-    QFETCH(QString, status);
     XdgHome home;
     QVERIFY(home.isValid());
     QCOMPARE(::rmdir(home.folder().pathOf("Рабочий стол").constData()), 0);
@@ -464,10 +460,12 @@ void TestNavigation::missingJumpFolderIsReported()
     w->Drive1->setDrive(drive());
     QVERIFY(!w->Dir1->setPath(sub()));
     const QString summary = w->Label3->text();
+    const QString status = w->Label4->text();
     (desktop ? w->Command1 : w->Command5)->click();
     QCOMPARE(w->Dir1->path(), sub());
     QCOMPARE(w->Label3->text(), summary);
     QCOMPARE(w->Label4->text(), status);
+    QCOMPARE(w->Label4->text(), QStringLiteral("Готово"));
     qunsetenv("windir");
 }
 

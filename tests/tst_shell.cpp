@@ -130,9 +130,9 @@ void TestShell::designTexts_data()
     row("Command2", "Переименовать все");
     row("Command4", "About и Help");
     row("Command3", "Выход");
-    // The picture buttons say in their tips what their pictures show.
-    row("Command1", "", "Рабочий стол");
-    row("Command5", "", "Мои документы");
+    // The picture buttons have no tips: their names say what they show.
+    row("Command1", "");
+    row("Command5", "");
     row("Text2", "FileNameX", "X - номер по порядку от 0 и т. д.");
     row("Text1", "txt", "* - любое расширение");
     row("Label4", "");

@@ -27,6 +27,8 @@
 #include <QToolTip>
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace tarsiko {
 
@@ -299,6 +301,49 @@ private:
     {
         return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : edit()->displayText();
     }
+};
+
+// Typing undone or redone in a text box (Ctrl+Z, Ctrl+Shift+Z and the like)
+// changes the box's text without the event a screen reader hears every other
+// change by; this one raises it, for the part of the text that changed.
+class UndoneTypingTold final : public QObject {
+public:
+    explicit UndoneTypingTold(QLineEdit *edit) : QObject(edit), edit_(edit)
+    {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &now) {
+            if (!before_)
+                return;
+            const QString was = *std::exchange(before_, std::nullopt);
+            qsizetype start = 0;
+            while (start < was.size() && start < now.size() && was[start] == now[start])
+                ++start;
+            qsizetype end = 0;
+            while (end < was.size() - start && end < now.size() - start &&
+                   was[was.size() - 1 - end] == now[now.size() - 1 - end])
+                ++end;
+            QAccessibleTextUpdateEvent event(edit_, int(start),
+                                             was.mid(start, was.size() - start - end),
+                                             now.mid(start, now.size() - start - end));
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            before_.reset();
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+                before_ = edit_->text();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *edit_;
+    std::optional<QString> before_; // the text before an undo or a redo
 };
 
 // Sets a control's description and raises the change a screen reader listens
@@ -623,6 +668,7 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
     caption->setBuddy(box);
     box->setAccessibleName(captionName(caption));
     useInterface<WholeTextLineEditAccessible>(box, wholeTextKind);
+    new UndoneTypingTold(box);
 }
 
 } // namespace
@@ -638,12 +684,26 @@ void setAccessibleNames(Form1 &w)
     useInterface<MainFrameAccessible>(&w, mainFrameKind);
     useInterface<NotificationAccessible>(new NotificationLine(&w), notificationKind);
 
-    // The picture buttons show no text of their own.
+    // The picture buttons show no text and no tip of their own: their names
+    // and descriptions say what their pictures show.
     w.Command1->setAccessibleName(QStringLiteral("Рабочий стол"));
+    w.Command1->setAccessibleDescription(QStringLiteral("Рабочий стол"));
     w.Command5->setAccessibleName(QStringLiteral("Мои документы"));
+    w.Command5->setAccessibleDescription(QStringLiteral("Мои документы"));
 
     w.Drive1->setAccessibleName(QStringLiteral("Диски"));
     useInterface<NamedComboAccessible>(w.Drive1, namedComboKind);
+    // A drive chosen with Up or Down in the closed list is told as the drive
+    // it is, once the folder list has followed: the box's own change of value
+    // reaches no screen reader through this bridge, and the list that follows
+    // tells nothing while the focus is not on it.
+    QObject::connect(
+        w.Drive1, &DriveListBox::driveChanged, &w,
+        [&w] {
+            if (w.Drive1->hasFocus() && !w.Drive1->view()->isVisible())
+                w.announce(w.Drive1->currentText());
+        },
+        Qt::QueuedConnection);
     w.Dir1->setAccessibleName(QStringLiteral("Папки"));
     // The list shows only the last step of each folder; its description is
     // the current folder's full path, so a change of folder is heard whole.

@@ -190,7 +190,7 @@ private:
     void runFileSummary();
     // Restores drive and folder after a device that is not ready; one attempt.
     void restoreLocation();
-    void jumpTo(const QString &folder, const QString &name);
+    void jumpTo(const QString &folder);
     void applyWindowOutline();
     void startDrag();
     // Mouse events of the four labels; true when the event was handled.

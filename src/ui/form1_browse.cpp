@@ -91,31 +91,23 @@ void Form1::Check2_Click()
 
 void Form1::Command1_Click()
 {
-    jumpTo(desktopFolder(windirValue()), QStringLiteral("Рабочий стол"));
+    jumpTo(desktopFolder(windirValue()));
 }
 
 void Form1::Command5_Click()
 {
-    jumpTo(documentsFolder(windirValue(),
-                           [this](const QString &path) {
-                               return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
-                           }),
-           QStringLiteral("Мои документы"));
+    jumpTo(documentsFolder(windirValue(), [this](const QString &path) {
+        return QFile::decodeName(fs_.volumeRoot(QFile::encodeName(path)));
+    }));
 }
 
-void Form1::jumpTo(const QString &folder, const QString &name)
+void Form1::jumpTo(const QString &folder)
 {
     // Only a full path names a place to jump to. A Windows-style path, or a
     // folder that does not exist or cannot be opened, keeps the current
-    // folder, and the status line says why nothing happened.
-    const std::optional<FsError> error = folder.startsWith(QLatin1Char('/'))
-                                             ? Dir1->setPath(folder)
-                                             : FsError{ENOENT, QFile::encodeName(folder)};
-    if (!error)
-        return;
-    const bool missing = error->code == ENOENT || error->code == ENOTDIR;
-    Label4->setText(missing ? QStringLiteral("Нет папки «%1»").arg(name)
-                            : QStringLiteral("Папка «%1» недоступна").arg(name));
+    // folder and shows nothing.
+    if (folder.startsWith(QLatin1Char('/')))
+        (void)Dir1->setPath(folder);
 }
 
 void Form1::restoreLocation()

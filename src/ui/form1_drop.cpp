@@ -51,17 +51,29 @@ std::optional<QByteArray> Form1::droppedPath(const QDropEvent &event, Qt::DropAc
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)
 {
-    dragMoveEvent(event);
+    // Taken wherever it comes in, over a control that refuses drops too:
+    // each move then says whether a drop there would be taken. A refused
+    // enter would get no moves at all until the drag left the window, so a
+    // drag that enters over a button and jumps onto a list could not drop.
+    const QMimeData *mime = event->mimeData();
+    if (mime && mime->hasFormat(kUriList) &&
+        (event->possibleActions() & (Qt::LinkAction | Qt::CopyAction)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent *event)
 {
+    // The answer holds for this point alone, so the next move is asked about
+    // again wherever it goes.
+    const QRect here(event->position().toPoint(), QSize(1, 1));
     Qt::DropAction action = Qt::IgnoreAction;
     if (droppedPath(*event, action)) {
         event->setDropAction(action);
-        event->accept();
+        event->accept(here);
     } else {
-        event->ignore();
+        event->ignore(here);
     }
 }
 

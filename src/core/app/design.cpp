@@ -15,9 +15,9 @@ using K = Kind;
 
 constexpr Control kControls[] = {
     {"Check4", K::CheckBox, "Измерять размер файлов", "", 6960, 3120, 1935, 375, 16},
-    {"Command5", K::PictureButton, "", "Мои документы", 2400, 120, 375, 315, 15},
+    {"Command5", K::PictureButton, "", "", 2400, 120, 375, 315, 15},
     {"ProgressBar1", K::ProgressBar, "", "", 120, 4785, 8790, 285, 0},
-    {"Command1", K::PictureButton, "", "Рабочий стол", 2880, 120, 375, 315, 13},
+    {"Command1", K::PictureButton, "", "", 2880, 120, 375, 315, 13},
     {"Check2", K::CheckBox, "Показать скрытые", "", 6960, 3720, 1935, 255, 12},
     {"Check1", K::CheckBox, "Запоминать предыдущую папку", "", 6960, 4200, 1935, 375, 11},
     {"Command2", K::Button, "Переименовать все", "", 6960, 1320, 1935, 375, 10},

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -28,22 +29,75 @@ public:
     }
 };
 
-QAccessibleInterface *textPictureFactory(const QString &, QObject *object)
+// A link: named by its text, pressed (or followed) as a click would.
+class LinkAccessible final : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(ClickableLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return link()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), jumpAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() || action == jumpAction())
+            Q_EMIT link()->clicked();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        if (action == pressAction() || action == jumpAction())
+            return {QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    // The name screen readers know a link's action by.
+    static QString jumpAction() { return QStringLiteral("jump"); }
+    ClickableLabel *link() const { return static_cast<ClickableLabel *>(object()); }
+};
+
+QAccessibleInterface *aboutFactory(const QString &, QObject *object)
 {
     if (auto *label = qobject_cast<TextPictureLabel *>(object))
         return new TextPictureAccessible(label);
+    if (auto *label = qobject_cast<ClickableLabel *>(object))
+        return new LinkAccessible(label);
     return nullptr;
+}
+
+void installAboutFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(aboutFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace
 
 TextPictureLabel::TextPictureLabel(QWidget *parent) : QLabel(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(textPictureFactory);
-        return true;
-    }();
-    (void)installed;
+    installAboutFactory();
+}
+
+ClickableLabel::ClickableLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    installAboutFactory();
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent *event)
@@ -69,13 +123,49 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void ClickableLabel::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        Q_EMIT clicked();
+        if (!event->isAutoRepeat())
+            Q_EMIT clicked();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The window's default button takes it.
+        event->ignore();
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+QRect ClickableLabel::focusMarkRect() const
+{
+    const QRect inside = contentsRect();
+    const QRect text = fontMetrics().boundingRect(inside, int(alignment()), this->text());
+    // Two pixels clear of the letters at the sides, within the label.
+    return text.adjusted(-3, 0, 2, 0).intersected(inside.adjusted(0, 0, -1, -1));
+}
+
+void ClickableLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QPen pen(palette().color(foregroundRole()), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(focusMarkRect());
+}
+
+void ClickableLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    update(); // the mark, not only the text cursor
+}
+
+void ClickableLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    update();
 }
 
 QStringList TextPictureLabel::lines() const

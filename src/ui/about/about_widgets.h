@@ -10,13 +10,19 @@
 
 namespace tarsiko::about {
 
-// A label that reports a click: the left button pressed and released on it,
-// without selecting any of its text on the way, or Enter while it has the
-// focus, which it takes from the Tab key as well as from the mouse.
+// A label that works as a link: it reports a click, the left button pressed
+// and released on it without selecting any of its text on the way, or Space
+// while it has the focus, which it takes from the Tab key as well as from the
+// mouse. Enter is left to the window it is in. While it has the focus a
+// dotted rectangle runs round its text. A screen reader hears it as a link
+// that can be pressed.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit ClickableLabel(const QString &text, QWidget *parent = nullptr);
+
+    // Where the focus mark runs, in the label's coordinates.
+    QRect focusMarkRect() const;
 
 Q_SIGNALS:
     void clicked();
@@ -25,6 +31,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool pressed_ = false;

@@ -152,6 +152,7 @@ void frmAbout::createControls()
 
     Label2 = new tarsiko::about::ClickableLabel(QStringLiteral("tarsiko@example.org"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAccessibleDescription(QStringLiteral("Написать письмо"));
     Label2->setGeometry(tarsiko::about::pixelsOf("Label2"));
     connect(Label2, &tarsiko::about::ClickableLabel::clicked, this, [this] { Label2_Click(); });
 
@@ -203,7 +204,8 @@ void frmAbout::createControls()
         label->setTextFormat(Qt::PlainText);
     // Without a mail program the click shows nothing; the address can still
     // be selected and copied, with the mouse or the keyboard. The Tab key
-    // reaches it, and Enter there opens the mail program as a click does.
+    // reaches it, and Space there opens the mail program as a click does;
+    // Enter and Escape close the box from there as from the OK button.
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Label2->setFocusPolicy(Qt::StrongFocus);
     Label2->setCursor(Qt::UpArrowCursor);

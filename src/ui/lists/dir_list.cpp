@@ -117,6 +117,18 @@ void DirListBox::rebuild()
     setListIndex(-1);
 }
 
+void DirListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The list view tells a screen reader its new current entry as the focus.
+    // When the entry moves because another control changed the folder (a
+    // drive chosen in the drive list), the focus is not here: that would be
+    // heard in place of what the focused control says, so it is not told.
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 int DirListBox::listIndex() const
 {
     const QModelIndex current = currentIndex();

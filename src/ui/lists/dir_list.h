@@ -45,6 +45,9 @@ public:
 Q_SIGNALS:
     void pathChanged();
 
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
 private:
     void rebuild();
 
