@@ -463,7 +463,7 @@ void TestAbout::closePaths()
     QFETCH(bool, onAddress);
     SlideLog log;
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
     // Opens with index 1 (right to left), closes with index 6 (up-right).
     source_ = std::make_shared<ScriptedSource>(std::deque<double>{0.15, 0.61});
     ScriptedAbout::setRandomSource(source_);
@@ -680,7 +680,7 @@ void TestAbout::mailLinkBySpace()
 
 void TestAbout::addressShowsFocusMark()
 {
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(QTest::qWaitForWindowActive(box));
     ClickableLabel *address = box->Label2;

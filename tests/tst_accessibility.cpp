@@ -673,10 +673,10 @@ void TestAccessibility::aboutPicturesHaveOneName()
 // program as a click does.
 void TestAccessibility::aboutAddressIsALink()
 {
-    frmAbout::setSlideDuration(0);
+    ScriptedAbout::setSlideDuration(0);
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
-    frmAbout::showInstance();
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QAccessibleInterface *link = accessible(box->Label2);
@@ -696,8 +696,8 @@ void TestAccessibility::aboutAddressIsALink()
     QVERIFY(box->isVisible());
     box->cmdOK_Click();
     QTRY_VERIFY(!frmAbout::instance());
-    frmAbout::setMailOpener({});
-    frmAbout::setSlideDuration(-1);
+    ScriptedAbout::setMailOpener({});
+    ScriptedAbout::setSlideDuration(-1);
 }
 
 QTEST_MAIN(TestAccessibility)
