@@ -205,7 +205,7 @@ else
 fi
 
 # Shift+F10 opens the list's menu; the undo item's reason is spoken with it.
-press_until 'Отменить последнее переименование: недоступно. Нечего отменять' shift+F10 &&
+press_until 'Нечего отменять: недоступно' shift+F10 &&
     report "undo item's reason at Shift+F10" ok || report "undo item's reason at Shift+F10" no
 xdotool key --clearmodifiers Escape
 
@@ -260,7 +260,9 @@ if move_to 'Расширение' shift+Tab && move_to 'Папки' shift+Tab &&
         press_until 'Вернуть прежние имена: 2 файл(-ов)' Down &&
         report "undo item read with its reason" ok || report "undo item read with its reason" no
     xdotool key --clearmodifiers Escape
-    press_until "${result}2 файл(-ов) *.txt" ctrl+z && [ "$(names)" = "a.txt b.txt c.dat " ] &&
+    # The status line tells what the undo did, not «Готово».
+    press_until 'Состояние: Отменено: 2 файл(-ов). Сводка: 2 файл(-ов) *.txt' ctrl+z &&
+        [ "$(names)" = "a.txt b.txt c.dat " ] &&
         report "undo's result" ok || report "undo's result (folder: $(names))" no
 else
     report "file list reached by Shift+Tab" no

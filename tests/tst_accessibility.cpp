@@ -4,6 +4,7 @@
 // Qt's accessibility interface of the real window.
 
 #include "core/app/design.h"
+#include "core/rename/rename_journal.h"
 #include "scripted_about.h"
 #include "temp_folder.h"
 #include "ui/about/about_widgets.h"
@@ -462,7 +463,12 @@ void TestAccessibility::resultIsAnnounced()
     QAccessibleInterface *iface = accessible(line);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Notification);
-    QString said = QStringLiteral("Состояние: Готово. Сводка: ") + form->Label3->text();
+    // An undo tells what it did in the status line; a job and a
+    // measurement end with «Готово».
+    QString said =
+        QStringLiteral("Состояние: ") +
+        (work == Work::Undo ? QStringLiteral("Отменено: 2 файл(-ов)") : QStringLiteral("Готово")) +
+        QStringLiteral(". Сводка: ") + form->Label3->text();
     // After a job the summary line's description tells what it renamed.
     if (const QString done = form->Label3->accessibleDescription().simplified(); !done.isEmpty())
         said += QStringLiteral(". ") + done;
@@ -562,12 +568,12 @@ void TestAccessibility::fileMenuByKeyboard_data()
     QTest::addColumn<QString>("said");
 
     QTest::newRow("Shift+F10, nothing to undo here")
-        << false << false << "Отменить последнее переименование: недоступно. ";
+        << false << false << "Нечего отменять: недоступно";
     QTest::newRow("Menu key, nothing to undo here")
-        << true << false << "Отменить последнее переименование: недоступно. ";
+        << true << false << "Нечего отменять: недоступно";
     QTest::newRow("Shift+F10 after a job")
         << false << true
-        << "Отменить последнее переименование: Вернуть прежние имена: 3 файл(-ов) в папке ";
+        << "Отменить: переименование 3 файл(-ов): Вернуть прежние имена: 3 файл(-ов) в папке ";
 }
 
 // Shift+F10 and the Menu key open the file list's menu at the current row;
@@ -579,6 +585,10 @@ void TestAccessibility::fileMenuByKeyboard()
     QFETCH(bool, undoReady);
     QFETCH(QString, said);
 
+    // No job of an earlier test's folder in the menu (the suite's own state
+    // folder).
+    QVERIFY(QDir(QString::fromUtf8(tarsiko::RenameJournal::defaultFolder() + "/jobs"))
+                .removeRecursively());
     TempFolder t;
     showIn(t, {"a.txt", "b.txt", "c.txt"}, QStringLiteral("txt"), QStringLiteral("Photo"));
     if (undoReady) {
@@ -616,16 +626,21 @@ void TestAccessibility::fileMenuByKeyboard()
     auto *line = form->findChild<QLabel *>(QStringLiteral("Announcement"));
     QVERIFY(line->isVisible());
     QVERIFY2(line->text().startsWith(said), qPrintable(line->text()));
-    QVERIFY(line->text().endsWith(reason));
+    QVERIFY(line->text().endsWith(undoReady ? reason : said));
 
     // A reader that goes through the menu finds the reason on the item too.
     QAccessibleInterface *menuFace = accessible(menu);
     QVERIFY(menuFace);
-    QCOMPARE(menuFace->childCount(), 1);
-    QAccessibleInterface *item = menuFace->child(0);
+    QAccessibleInterface *item = nullptr;
+    for (int i = 0; i < menuFace->childCount() && !item; ++i) {
+        if (menuFace->child(i)->object() == form->undoAction())
+            item = menuFace->child(i);
+    }
     QVERIFY(item);
     QCOMPARE(item->role(), QAccessible::MenuItem);
-    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Отменить последнее переименование"));
+    QCOMPARE(item->text(QAccessible::Name),
+             undoReady ? QStringLiteral("Отменить: переименование 3 файл(-ов)")
+                       : QStringLiteral("Нечего отменять"));
     QCOMPARE(item->text(QAccessible::Description), reason);
     QCOMPARE(item->state().disabled, !undoReady);
     QCOMPARE(item->parent()->object(), menu);

@@ -471,10 +471,11 @@ void TestRenameJob::listReadAgainAfterThePause()
     QElapsedTimer clock;
     clock.start();
     qint64 lastRenameNs = -1, readAgainNs = -1;
-    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
         if (call == FaultyFileSystem::Call::Rename)
             lastRenameNs = clock.nsecsElapsed();
-        else if (call == FaultyFileSystem::Call::ListFolder && lastRenameNs >= 0 && readAgainNs < 0)
+        else if (call == FaultyFileSystem::Call::ListFolder && path == dir.path() &&
+                 lastRenameNs >= 0 && readAgainNs < 0)
             readAgainNs = clock.nsecsElapsed();
         return 0;
     });

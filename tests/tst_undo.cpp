@@ -7,6 +7,7 @@
 // link.
 #include "core/folder/current_folder.h"
 #include "core/fs/faulty_file_system.h"
+#include "core/rename/folder_history.h"
 #include "core/rename/job_journals.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_journal.h"
@@ -476,13 +477,17 @@ void TestUndo::undo()
     const FolderSnapshot after = snapshotOf(dir.path());
     QVERIFY2(after == expected, describeDifference(expected, after).constData());
 
-    // Once only, unless something is left to do; then again, moving only
-    // what can move.
-    QCOMPARE(undo.offer().status,
+    // A step of the walk back either way; what is left to do is offered as
+    // a retry, which moves only what can move.
+    QCOMPARE(undo.offer().status, UndoOffer::Status::AlreadyUndone);
+    RenameUndo retry(FileSystem::real(), journal);
+    retry.setRetry(true);
+    QCOMPARE(retry.offer().status,
              left == 0 ? UndoOffer::Status::AlreadyUndone : UndoOffer::Status::Ready);
-    const UndoReport again = undo.run();
+    QCOMPARE(retry.offer().left, qsizetype(left));
+    const UndoReport again = retry.run();
     QCOMPARE(again.restored, qsizetype(0));
-    QCOMPARE(again.left, qsizetype(left));
+    QCOMPARE(again.left, left == 0 ? qsizetype(0) : qsizetype(left));
     QCOMPARE(snapshotOf(dir.path()), after);
 }
 
@@ -654,66 +659,79 @@ void TestUndo::placeholderWhereNoRenameFlagNorLink()
     }
 }
 
-// One journal per job: a newer job of the same folder, written or undone,
-// makes the older go; beyond the last ten, the oldest go; a journal that its
-// window still holds stays whatever its age.
+// Every job's journal is kept within the bounds: beyond them the oldest go,
+// but never the newest job of a folder, nor one of a folder whose lock
+// another holds (a job or an undo runs there); none older than the age bound.
 void TestUndo::journalsKept()
 {
     TempFolder state;
-    JobJournals journals(state.path());
+    FolderHistory history(FileSystem::real(), state.path());
+    history.setBounds({6, std::int64_t(256) << 20, std::int64_t(90) * 24 * 3600 * 1000000000});
     std::vector<std::unique_ptr<TempFolder>> folders;
-    std::vector<std::unique_ptr<RenameJournal>> held;
     const auto jobIn = [&](TempFolder &dir, const QString &templ) {
-        auto journal = journals.fresh();
+        auto journal = history.fresh();
         const RenameReport report = runJob(FileSystem::real(), dir.path(), journal.get(), templ);
         if (report.journalled == 0 || report.journalError)
-            return std::unique_ptr<RenameJournal>();
-        journals.prune(*journal);
-        return journal;
+            return QByteArray();
+        history.jobWritten(*folderKeyOf(FileSystem::real(), dir.path()), *journal);
+        return journal->name();
     };
     const auto onDisk = [&] {
         QByteArrayList out; // oldest first
-        const QDir jobs(QString::fromUtf8(journals.folder()));
+        const QDir jobs(QString::fromUtf8(history.jobsFolder()));
         for (const QString &name :
              jobs.entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name))
             out << name.toUtf8();
         return out;
     };
-    for (int i = 0; i < 12; ++i) {
+    // Three folders; the first one's lock is held by another.
+    for (int i = 0; i < 3; ++i) {
         folders.push_back(std::make_unique<TempFolder>());
         QVERIFY(folders.back()->create("a.txt"));
-        auto journal = jobIn(*folders.back(), QStringLiteral("P"));
-        QVERIFY(journal);
-        if (i == 0)
-            held.push_back(std::move(journal)); // its window runs on
     }
-    QCOMPARE(onDisk().size(), JobJournals::kept + 1);
-    QVERIFY(QFile::exists(QString::fromUtf8(held[0]->file())));
+    const FolderKey first = *folderKeyOf(FileSystem::real(), folders[0]->path());
+    const QByteArray firstOldest = jobIn(*folders[0], QStringLiteral("A"));
+    QVERIFY(!firstOldest.isEmpty());
+    QVERIFY(!jobIn(*folders[0], QStringLiteral("B")).isEmpty());
+    auto held = history.lock(first);
+    QVERIFY(held);
+    QCOMPARE(history.lock(first).error().code, EWOULDBLOCK);
+    QByteArrayList seconds;
+    for (int i = 0; i < 8; ++i)
+        seconds << jobIn(*folders[1], QStringLiteral("C%1_").arg(i));
+    QByteArrayList now = onDisk();
+    // The second folder's oldest went; the locked folder kept both of its.
+    QVERIFY(now.contains(firstOldest));
+    QCOMPARE(now.size(), 6);
+    QVERIFY(now.contains(seconds.last()));
+    QVERIFY(!now.contains(seconds.first()));
 
-    // A second job in the newest folder: its first job's journal goes.
-    const QByteArrayList before = onDisk();
-    auto newest = jobIn(*folders.back(), QStringLiteral("Q"));
-    QVERIFY(newest);
-    QByteArrayList after = onDisk();
-    QCOMPARE(after.size(), before.size());
-    QVERIFY(!after.contains(before.last())); // the same folder's
-    QCOMPARE(after.last(), newest->name());
-    QCOMPARE(after.first(), held[0]->name());
+    // Freed, the locked folder's older job goes first; its newest stays
+    // even when the bound is one.
+    held = FsError{};
+    history.setBounds({1, std::int64_t(256) << 20, std::int64_t(90) * 24 * 3600 * 1000000000});
+    const QByteArray third = jobIn(*folders[2], QStringLiteral("D"));
+    now = onDisk();
+    QVERIFY(!now.contains(firstOldest));
+    QCOMPARE(now.size(), 3); // the newest of each folder
+    QVERIFY(now.contains(third) && now.contains(seconds.last()));
+    QCOMPARE(history.chain(first).size(), size_t(1));
 
-    // The newest free journal not undone is the one a new window takes.
-    held.clear();
-    newest.reset();
-    auto taken = journals.takeNewest();
-    QVERIFY(taken);
-    QCOMPARE(taken->loadSummary().record->folder, folders.back()->path());
-    QCOMPARE(RenameUndo(FileSystem::real(), *taken).run().restored, qsizetype(1));
-    QCOMPARE(folders.back()->names(), QByteArrayList{"P0.txt"});
-    // Held now, it is no one else's; undone, it is offered no more.
-    QVERIFY(journals.takeNewest()->name() != taken->name());
-    const QByteArray undoneName = taken->name();
-    taken.reset();
-    auto next = journals.takeNewest();
-    QVERIFY(next && next->name() != undoneName);
+    // A journal older than the age bound (by when its job began, which its
+    // name tells) goes, unless it is the newest of its folder.
+    history.setBounds({100, std::int64_t(256) << 20, std::int64_t(3600) * 1000000000});
+    const QByteArray newestThird = jobIn(*folders[2], QStringLiteral("E"));
+    const QString jobs = QString::fromUtf8(history.jobsFolder()) + QLatin1Char('/');
+    const QByteArray agedThird = "0000000000000001-00000000.journal";
+    const QByteArray agedSecond = "0000000000000002-00000000.journal";
+    QVERIFY(QFile::rename(jobs + QString::fromUtf8(third), jobs + QString::fromUtf8(agedThird)));
+    QVERIFY(QFile::rename(jobs + QString::fromUtf8(seconds.last()),
+                          jobs + QString::fromUtf8(agedSecond)));
+    history.prune();
+    now = onDisk();
+    QVERIFY(!now.contains(agedThird));
+    QVERIFY(now.contains(agedSecond) && now.contains(newestThird));
+    QCOMPARE(now.size(), 3);
 }
 
 // The one journal of the first releases is offered like the newest job's
@@ -799,7 +817,7 @@ void TestUndo::oddFilesWhereJournalsAre()
     // The next job journals as ever, and prunes around the odd file.
     auto next = journals.fresh();
     QVERIFY(!runJob(FileSystem::real(), dir.path(), next.get()).journalError);
-    journals.prune(*next);
+    FolderHistory(FileSystem::real(), state.path()).prune();
     QCOMPARE(RenameUndo(FileSystem::real(), *next).offer().status, UndoOffer::Status::Ready);
     QCOMPARE(elsewhere.content("victim"), QByteArray("keep"));
 }
@@ -871,8 +889,9 @@ void takePath(FaultyFileSystem &fs, Path path, int killAt, const QByteArray &jou
             return EINVAL; // no RENAME_NOREPLACE here
         if (call == C::Link && path == Path::Placeholder)
             return EPERM; // and no hard links either
+        // The mark of an undo is written through the file system too.
         const bool effect = call == C::Rename || call == C::Link || call == C::CreateExclusive ||
-                            call == C::Replace || call == C::Remove;
+                            call == C::Replace || call == C::Remove || call == C::WriteAt;
         if (!effect || killAt < 0)
             return 0;
         const int n = (*calls)++;
@@ -1026,8 +1045,15 @@ void TestUndo::inodesAtTheJob()
         &journal);
     const RenameReport report = job.run();
     QCOMPARE(dir.names(), afterJob);
+    // One look at the folder itself (its birth time, for the journal); one
+    // per name for the journal where the watch cannot vouch for the
+    // listing; and one per name right before its rename once the watch is
+    // no longer quiet (the job's own first rename ends that), so that a file
+    // saved over during the job keeps its name.
+    const int planned = change == QLatin1String("folder") ? 4 : 5;
     QCOMPARE(fs.callCount(FaultyFileSystem::Call::Stat),
-             window && change == QLatin1String("none") ? 0 : 5);
+             1 + (window && change == QLatin1String("none") ? 0 : 5) +
+                 (window && change == QLatin1String("none") ? planned - 1 : planned));
     if (change == QLatin1String("folder")) {
         QCOMPARE(report.failed.size(), size_t(1));
         QCOMPARE(report.failed[0].error->code, EISDIR);
@@ -1077,8 +1103,9 @@ void TestUndo::undoFinishesLater_data()
     QTest::newRow("a device error") << EIO;
 }
 
-// An undo that could restore nothing leaves the journal offered, says how
-// many and why, and the next undo, once the fault has gone, finishes it.
+// An undo that could restore nothing is a step all the same: it says how
+// many and why, the job is offered as a retry, and the retry, once the fault
+// has gone, finishes it.
 void TestUndo::undoFinishesLater()
 {
     QFETCH(int, error);
@@ -1095,19 +1122,27 @@ void TestUndo::undoFinishesLater()
     QCOMPARE(failed.restored, qsizetype(0));
     QCOMPARE(failed.left, qsizetype(5));
     QCOMPARE(dir.names(), renamed);
-    const UndoOffer offer = RenameUndo(FileSystem::real(), journal).offer();
+    QCOMPARE(RenameUndo(FileSystem::real(), journal).offer().status,
+             UndoOffer::Status::AlreadyUndone);
+    RenameUndo retry(FileSystem::real(), journal);
+    retry.setRetry(true);
+    const UndoOffer offer = retry.offer();
     QCOMPARE(offer.status, UndoOffer::Status::Ready);
+    QCOMPARE(offer.left, qsizetype(5));
+    QCOMPARE(retryItemText(offer), QStringLiteral("Вернуть оставшиеся (5)"));
     const QString tip = undoToolTip(offer, &failed);
-    QVERIFY2(tip.contains(QStringLiteral("Не удалось вернуть в прошлый раз: 5 файл(-ов)")) &&
+    QVERIFY2(tip.contains(QStringLiteral("Не вернулось в прошлый раз: 5 файл(-ов)")) &&
                  tip.contains(QStringLiteral("P0.txt — ")),
              qPrintable(tip));
 
     fs.clear();
-    const UndoReport done = RenameUndo(fs, journal).run();
+    RenameUndo again(fs, journal);
+    again.setRetry(true);
+    const UndoReport done = again.run();
     QCOMPARE(done.restored, qsizetype(5));
     QCOMPARE(done.left, qsizetype(0));
     QCOMPARE(dir.names(), (QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
-    QCOMPARE(RenameUndo(fs, journal).offer().status, UndoOffer::Status::AlreadyUndone);
+    QCOMPARE(again.offer().status, UndoOffer::Status::AlreadyUndone);
 }
 
 QTEST_GUILESS_MAIN(TestUndo)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Tarsiko developers
-# Two real program instances side by side, each with its own folder and its
-# own undo: a job in each, Ctrl+Z in each (only its own job comes back), one
-# of them killed after a job (its job is left to a window started later,
-# never taken by the one still running). Every folder's names and contents
+# Two real program instances side by side, each with its own folder: a job
+# in each, Ctrl+Z in each (only the folder on show comes back), one of them
+# killed after a job (its job is left in the folder's history, for any window
+# that shows the folder). Then two instances on one folder, a job in each and
+# Ctrl+Z in each, the earlier job's window first: both jobs undone, the
+# newest first, whichever window asks. Every folder's names and contents
 # are checked after every step. Only temporary folders are ever shown: home,
 # settings and state folders are temporary too. Needs Xvfb and xdotool.
 set -euo pipefail
@@ -41,7 +43,7 @@ expect() { # folder A, folder B
     echo "ok: $step"
 }
 
-for d in A B; do
+for d in A B C; do
     mkdir -p "$work/$d"
     for f in a b c; do printf '%s%s' "$d" "$f" >"$work/$d/$f.txt"; done
 done
@@ -108,7 +110,7 @@ step="another job in window 1"; expect "$(renamed A)" "$(original B)"
 kill -KILL "$p1"
 wait "$p1" 2>/dev/null || true
 
-# Window 2 still runs: the killed window's job is not its to undo. Its
+# Window 2 still runs: Ctrl+Z there walks back B's history, never A's. Its
 # Ctrl+Z is followed by a job there, which shows the key has been handled.
 press "$w2" 336 176 ctrl+z
 press "$w2" 528 65 Return
@@ -121,4 +123,24 @@ step="a later window on A undoes the killed window's job"; expect "$(original A)
 
 press "$w2" 336 176 ctrl+z
 step="Ctrl+Z in window 2: its second job"; expect "$(original A)" "$(original B)"
+# Two windows on one folder, one chain.
+in_c() { [ "$(inventory "$work/C")" = "$want_c" ]; }
+expect_c() {
+    want_c=$1
+    wait_for 30 in_c || fail "$step: C is «$(inventory "$work/C")», expected «$1»"
+    echo "ok: $step"
+}
+start "$work/C" 0; w4=$wid
+start "$work/C" 9600; w5=$wid
+press "$w4" 528 65 Return
+step="job in window 4 on C"; expect_c "$(renamed C)"
+# Brought to the front, window 5 lists the new names; its job renames them.
+press "$w5" 528 65 ctrl+a Y Return
+step="job in window 5 on C"; expect_c "Y0.txt=Ca Y1.txt=Cb Y2.txt=Cc"
+press "$w4" 336 176 ctrl+z
+step="Ctrl+Z in window 4: the newest job of C, window 5's"; expect_c "$(renamed C)"
+press "$w5" 336 176 ctrl+z
+step="Ctrl+Z in window 5: window 4's job"; expect_c "$(original C)"
+press "$w5" 336 176 ctrl+shift+z
+step="Ctrl+Shift+Z in window 5: window 4's job again"; expect_c "$(renamed C)"
 echo "1 passed, 0 failed"

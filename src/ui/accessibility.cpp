@@ -581,8 +581,14 @@ private:
             return;
         const QRect item = menu->actionGeometry(undo);
         QToolTip::showText(menu->mapToGlobal(item.bottomLeft()), plainToolTip(reason), menu);
-        w_.announce(stripAmpersands(undo->text()) + QStringLiteral(": ") +
-                    (undo->isEnabled() ? QString() : QStringLiteral("недоступно. ")) + reason);
+        // The item's text holds its reason; the tooltip says it at length.
+        const QString text = stripAmpersands(undo->text());
+        QString said = text;
+        if (!undo->isEnabled())
+            said += QStringLiteral(": недоступно");
+        if (plainToolTip(reason) != text)
+            said += (undo->isEnabled() ? QStringLiteral(": ") : QStringLiteral(". ")) + reason;
+        w_.announce(said);
     }
 
     void showPreview()
@@ -676,7 +682,8 @@ void nameByCaption(QLineEdit *box, QLabel *caption)
 void reachByKeyboard(Form1 &w)
 {
     new FileListKeys(w);
-    w.undoAction()->setProperty(accessibleKind, QByteArray(menuItemKind));
+    for (QAction *item : {w.undoAction(), w.redoAction(), w.retryAction(), w.otherUndoAction()})
+        item->setProperty(accessibleKind, QByteArray(menuItemKind));
 }
 
 void setAccessibleNames(Form1 &w)

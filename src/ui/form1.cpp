@@ -482,6 +482,8 @@ bool Form1::event(QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         fitLineHeights();
+    if (event->type() == QEvent::WindowActivate)
+        ListAgainIfChanged();
     return QWidget::event(event);
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "core/fs/file_system.h"
+#include "core/rename/folder_history.h"
 
 #include <QByteArray>
 #include <QPoint>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -15,6 +17,7 @@
 
 class QAction;
 class QCheckBox;
+class QFileSystemWatcher;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -30,7 +33,6 @@ class DriveListBox;
 class FileListBox;
 class ProgressBar;
 class ProgressDisplay;
-class JobJournals;
 class RenameJournal;
 struct RenameReport;
 struct UndoOffer;
@@ -70,16 +72,22 @@ public:
     // --- Rename job
     void Command2_Click();
     void Text2_KeyPress(int &keyAscii);
-    // The file list's menu: the window's last job undone from its journal,
-    // and its folder shown.
+    // The file list's menu: the newest job of another folder undone, and
+    // that folder shown.
     void UndoLastJob();
-    // Ctrl+Z: the same, but only when that job's folder is the one on show.
+    // Ctrl+Z (and the menu): the newest job not undone of the folder on show.
     void UndoShownJob();
+    // Ctrl+Shift+Z, Ctrl+Y (and the menu): the job undone last there, redone.
+    void RedoShownJob();
+    // The menu: what the last undo in part left there, tried again.
+    void RetryShownUndo();
     // What the job would make of one listed file, in words, as the file
     // list's tooltip shows it: worked out when asked for, from the boxes as
     // they stand and the folder as it is now.
     QString DescribeNewName(qsizetype row) const;
-    // Enables the undo item, or not, and says in its tooltip what it would do.
+    // Sets the menu's items: what undo, redo and a retry would do here (or
+    // why they cannot), the newest job of another folder, and the names the
+    // last undo left or the last job kept.
     void ShowUndoOffer();
     void File1_ContextMenu(const QPoint &pos);
     // The summary line's tooltip and description: what the job renamed and
@@ -157,9 +165,20 @@ public:
     tarsiko::CurrentFolder &folder() const { return *folder_; }
     // Settings file in use (tests read it).
     QString settingsFile() const;
-    // The undo item (Ctrl+Z, and the file list's menu) and that menu.
+    // The file list's menu and its items: undo (Ctrl+Z), redo
+    // (Ctrl+Shift+Z), the retry, the other folder's job, and the submenus of
+    // names left alone («Не вернулось») and kept («Остались с прежними
+    // именами»).
     QAction *undoAction() const { return undoAction_; }
+    QAction *redoAction() const { return redoAction_; }
+    QAction *retryAction() const { return retryAction_; }
+    QAction *otherUndoAction() const { return otherUndoAction_; }
+    QMenu *leftMenu() const { return leftMenu_; }
+    QMenu *keptMenu() const { return keptMenu_; }
     QMenu *fileMenu() const { return fileMenu_; }
+    // Reads the list again when the folder or its history changed since it
+    // was listed (the window brought to the front, the folder changed).
+    void ListAgainIfChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -181,7 +200,16 @@ private:
     // journalled.
     void KeepJobJournal(std::unique_ptr<tarsiko::RenameJournal> journal,
                         const tarsiko::RenameReport &report);
-    bool JobFolderShown(const tarsiko::UndoOffer &offer) const;
+    std::optional<tarsiko::FolderKey> ShownFolderKey() const;
+    // Undo, redo or retry on a folder's chain, the result told in the status
+    // line and aloud.
+    void RunHistory(const tarsiko::FolderKey &key, tarsiko::FolderHistory::Action action,
+                    bool shown);
+    bool UnjournalledHere(const tarsiko::FolderKey &key) const;
+    // The chain the list was read with.
+    void NoteListing();
+    tarsiko::FolderKey ListedFolderKey() const;
+    void watchShownFolder();
     // The status and summary lines grow in height to fit their text.
     void fitLineHeights();
     void connectEvents();
@@ -210,12 +238,28 @@ private:
     std::unique_ptr<tarsiko::SettingsStore> settings_;
     std::unique_ptr<tarsiko::CurrentFolder> folder_;
     std::unique_ptr<tarsiko::ProgressDisplay> progress_;
-    std::unique_ptr<tarsiko::JobJournals> journals_;
-    std::unique_ptr<tarsiko::RenameJournal> journal_; // the job this window may undo
-    std::unique_ptr<tarsiko::UndoReport> lastUndo_;   // its last undo, if any
+    std::unique_ptr<tarsiko::FolderHistory> history_;
+    // The last undo or redo of this window, and its folder.
+    std::unique_ptr<tarsiko::UndoReport> lastUndo_;
+    std::unique_ptr<tarsiko::FolderKey> undoFolder_;
+    tarsiko::FolderHistory::Action lastUndoAction_ = tarsiko::FolderHistory::Action::Undo;
+    // The names the last job kept, and its folder.
+    QStringList lastKept_;
+    std::unique_ptr<tarsiko::FolderKey> keptKey_;
+    // The last job, when its journal could not be written: it cannot be
+    // undone, and no earlier job stands for it.
+    std::unique_ptr<std::pair<tarsiko::FolderKey, tarsiko::FsError>> unjournalled_;
+    QByteArray listedChain_;
+    QFileSystemWatcher *watcher_ = nullptr;
     QAction *undoAction_ = nullptr;
+    QAction *redoAction_ = nullptr;
+    QAction *retryAction_ = nullptr;
+    QAction *otherUndoAction_ = nullptr;
     QAction *undoKey_ = nullptr;
+    QAction *redoKey_ = nullptr;
     QMenu *fileMenu_ = nullptr;
+    QMenu *leftMenu_ = nullptr;
+    QMenu *keptMenu_ = nullptr;
     QWidget *frame_ = nullptr; // paints the blue frame above the controls
     QRegion outline_;
     bool translucent_ = false;

@@ -9,7 +9,7 @@
 #include "core/folder/listing_order.h"
 #include "core/fs/file_system.h"
 #include "core/rename/extension.h"
-#include "core/rename/job_journals.h"
+#include "core/rename/folder_history.h"
 #include "core/rename/job_result.h"
 #include "core/rename/naming.h"
 #include "core/rename/preview.h"
@@ -23,6 +23,8 @@
 #include "ui/progress/progress_display.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +34,8 @@
 #include <functional>
 #include <system_error>
 #include <thread>
+
+#include <cerrno>
 
 using namespace tarsiko;
 
@@ -116,6 +120,15 @@ void Form1::Command2_Click()
         InputHold::runOrLater(this, [this] { Command2_Click(); });
         return;
     }
+    // One job or undo at a time in a folder, whichever window or terminal
+    // runs it.
+    const Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
+    Result<OpenFile> lock = key ? history_->lock(*key) : Result<OpenFile>(key.error());
+    if (!lock && lock.error().code == EWOULDBLOCK) {
+        Label4->setText(QStringLiteral("Папка занята другим переименованием"));
+        announce(resultAnnouncement(*this));
+        return;
+    }
     // Nothing the user does is acted on until the summary is shown.
     InputHold hold;
     // The job takes the boxes' texts and the list as they stand now.
@@ -127,7 +140,7 @@ void Form1::Command2_Click()
     KnownSortKeys newKeys;
     Clock::time_point pauseEnd;
     {
-        std::unique_ptr<RenameJournal> journal = journals_->fresh();
+        std::unique_ptr<RenameJournal> journal = history_->fresh();
         RenameJob job(fs_,
                       {folder_->path(), extensionText, Text2->text(), folder_.get(),
                        folder_->folderDevice(), folder_->folderInode()},
@@ -147,8 +160,8 @@ void Form1::Command2_Click()
             },
             [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
         progress_->flush();
+        // The history takes the journal.
         KeepJobJournal(std::move(journal), report);
-        ShowUndoOffer();
         ShowJobResult(report);
     } // the plan and the report go before the list is read again
     std::this_thread::sleep_until(pauseEnd);
@@ -156,32 +169,51 @@ void Form1::Command2_Click()
     // summary says so.
     (void)folder_->refresh(&newKeys);
     ShowFileSummary();
+    ShowUndoOffer();
     announce(resultAnnouncement(*this));
 }
 
 void Form1::KeepJobJournal(std::unique_ptr<RenameJournal> journal, const RenameReport &report)
 {
+    const Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
+    if (!key || (report.journalled == 0 && !report.journalError))
+        return; // nothing renamed: the history is as it was
+    lastUndo_.reset();
+    lastKept_ = keptLines(report);
+    keptKey_ = std::make_unique<FolderKey>(*key);
     if (report.journalled > 0 && !report.journalError) {
-        // The window's own last job from now on; the one it held before
-        // is free for a window started later, unless the new one makes it
-        // go.
-        journal_ = std::move(journal);
-        lastUndo_.reset();
-        journals_->prune(*journal_);
-    } else if (report.journalError) {
-        journal_.reset(); // this job cannot be undone, and no earlier one stands for it
-        lastUndo_.reset();
+        history_->jobWritten(*key, *journal);
+        unjournalled_.reset();
+    } else {
+        // This job cannot be undone, and no earlier one stands for it.
+        unjournalled_ = std::make_unique<std::pair<FolderKey, FsError>>(*key, *report.journalError);
     }
 }
 
 namespace {
 
-// Told beside the summary line, in its tooltip and to screen readers; its
-// visible text stays the summary. Plain text whatever the names hold.
+// Told beside the summary line, to screen readers; its visible text stays
+// the summary, and it has no tooltip.
 void tellBesideSummary(QLabel *line, const QString &text)
 {
-    line->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
     line->setAccessibleDescription(text);
+}
+
+QString plainTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+}
+
+// A submenu of lines to read, none of them to choose.
+void fillLines(QMenu *menu, const QStringList &lines)
+{
+    menu->clear();
+    for (const QString &line : lines) {
+        QString text = line;
+        text.replace(QLatin1Char('&'), QLatin1String("&&"));
+        menu->addAction(text)->setEnabled(false);
+    }
+    menu->menuAction()->setVisible(!lines.isEmpty());
 }
 
 } // namespace
@@ -191,73 +223,168 @@ void Form1::ShowJobResult(const RenameReport &report)
     tellBesideSummary(Label3, jobResultText(report));
 }
 
-void Form1::UndoLastJob()
+std::optional<FolderKey> Form1::ShownFolderKey() const
 {
-    static const QString caption = QStringLiteral("Отмена переименования");
-    if (InputHold::active()) { // after the job or undo that runs now
-        InputHold::runOrLater(this, [this] { UndoLastJob(); });
+    if (folder_->path().isEmpty())
+        return std::nullopt;
+    Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
+    if (!key)
+        return std::nullopt;
+    return *key;
+}
+
+void Form1::RunHistory(const FolderKey &key, FolderHistory::Action action, bool shown)
+{
+    const QString caption = action == FolderHistory::Action::Redo
+                                ? QStringLiteral("Повтор переименования")
+                                : QStringLiteral("Отмена переименования");
+    if (action == FolderHistory::Action::Undo && shown && UnjournalledHere(key)) {
+        Label4->setText(QStringLiteral("Отменить нельзя: журнал не записан"));
+        announce(resultAnnouncement(*this) + QStringLiteral(". ") +
+                 unjournalledItemText(unjournalled_->second));
         return;
     }
-    if (!journal_)
-        return;
-    const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
-    if (offer.status != UndoOffer::Status::Ready)
-        return;
     InputHold hold;
-    const bool shown = JobFolderShown(offer);
-    RenameUndo undo(fs_, *journal_);
-    UndoReport undone;
     progress_->begin();
+    FolderHistory::Outcome outcome;
     const Clock::time_point pauseEnd = runAside(
         hold,
         [&](const auto &step) {
-            undone = undo.run([&](qsizetype done, qsizetype count) { step(done, count - 1); });
+            outcome = history_->run(
+                key, action, [&](qsizetype done, qsizetype count) { step(done, count - 1); });
         },
         [](Clock::time_point) {},
         [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
     progress_->flush();
-    lastUndo_ = std::make_unique<UndoReport>(std::move(undone));
-    journals_->prune(*journal_);
-    // What the job did no longer describes the folder; what the undo could
-    // not do does.
-    tellBesideSummary(Label3, undoResultText(*lastUndo_));
-    std::this_thread::sleep_until(pauseEnd);
-    if (shown) {
-        (void)folder_->refresh(); // as after the job
-    } else {
-        // The folder undone is shown, so that the user sees what came back.
-        (void)Dir1->setPathBytes(offer.folder);
+    const bool ran = outcome.kind == FolderHistory::Outcome::Kind::Done;
+    if (ran) {
+        lastUndo_ = std::make_unique<UndoReport>(outcome.report);
+        undoFolder_ = std::make_unique<FolderKey>(key);
+        lastUndoAction_ = action;
+        // What the job did no longer describes the folder; what this did
+        // not do does.
+        tellBesideSummary(Label3, outcomeDetailText(action, outcome));
+        std::this_thread::sleep_until(pauseEnd);
+        if (shown)
+            (void)folder_->refresh(); // as after the job
+        else
+            (void)Dir1->setPathBytes(key.path); // the folder undone is shown
+        ShowFileSummary();
     }
-    ShowFileSummary();
+    Label4->setText(outcomeStatusText(action, outcome));
     ShowUndoOffer();
     announce(resultAnnouncement(*this));
 }
 
-void Form1::UndoShownJob()
+bool Form1::UnjournalledHere(const FolderKey &key) const
 {
-    if (!journal_)
-        return;
-    const UndoOffer offer = RenameUndo(fs_, *journal_).offer();
-    // The key never reaches a folder the user does not see.
-    if (offer.status == UndoOffer::Status::Ready && JobFolderShown(offer))
-        UndoLastJob();
+    return unjournalled_ && unjournalled_->first.device == key.device &&
+           unjournalled_->first.inode == key.inode;
 }
 
-bool Form1::JobFolderShown(const UndoOffer &offer) const
+void Form1::UndoLastJob()
 {
-    if (folder_->folderDevice() != 0 || folder_->folderInode() != 0)
-        return offer.device == folder_->folderDevice() && offer.inode == folder_->folderInode();
-    return offer.folder == folder_->path();
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { UndoLastJob(); });
+        return;
+    }
+    // The menu's item for the newest job of another folder.
+    const std::optional<FolderKey> shown = ShownFolderKey();
+    if (const auto elsewhere = history_->newestElsewhere(shown ? *shown : FolderKey{}))
+        RunHistory(elsewhere->second, FolderHistory::Action::Undo, false);
+}
+
+void Form1::UndoShownJob()
+{
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { UndoShownJob(); });
+        return;
+    }
+    if (const std::optional<FolderKey> key = ShownFolderKey())
+        RunHistory(*key, FolderHistory::Action::Undo, true);
+}
+
+void Form1::RedoShownJob()
+{
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { RedoShownJob(); });
+        return;
+    }
+    if (const std::optional<FolderKey> key = ShownFolderKey())
+        RunHistory(*key, FolderHistory::Action::Redo, true);
+}
+
+void Form1::RetryShownUndo()
+{
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { RetryShownUndo(); });
+        return;
+    }
+    if (const std::optional<FolderKey> key = ShownFolderKey())
+        RunHistory(*key, FolderHistory::Action::Retry, true);
 }
 
 void Form1::ShowUndoOffer()
 {
-    const UndoOffer offer = journal_ ? RenameUndo(fs_, *journal_).offer() : UndoOffer{};
-    undoAction_->setEnabled(offer.status == UndoOffer::Status::Ready);
-    undoAction_->setText(undoItemText(offer, JobFolderShown(offer)));
-    // Plain text whatever the folder's name holds: markup shows as typed.
-    const QString tip = undoToolTip(offer, lastUndo_.get());
-    undoAction_->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
+    const std::optional<FolderKey> key = ShownFolderKey();
+    const FolderKey here = key ? *key : FolderKey{};
+    // One reading of the history for all the items.
+    const FolderHistory::Offers offers = history_->offers(here);
+    // Undo: the newest job of the folder on show not undone, or why not.
+    const UndoOffer &undo = offers.undo;
+    if (key && UnjournalledHere(here)) {
+        const QString text = unjournalledItemText(unjournalled_->second);
+        undoAction_->setEnabled(false);
+        undoAction_->setText(text);
+        undoAction_->setToolTip(text);
+    } else {
+        undoAction_->setEnabled(undo.status == UndoOffer::Status::Ready);
+        undoAction_->setText(undoItemText(undo, true));
+        undoAction_->setToolTip(plainTip(undoToolTip(undo)));
+    }
+    undoAction_->setShortcut(QKeySequence::Undo); // shown beside the text
+
+    // Redo: the job undone last.
+    const UndoOffer &redo = offers.redo;
+    redoAction_->setVisible(redo.status != UndoOffer::Status::Nothing);
+    redoAction_->setEnabled(redo.status == UndoOffer::Status::Ready);
+    redoAction_->setText(redoItemText(redo));
+    redoAction_->setToolTip(plainTip(redoItemText(redo)));
+
+    // What an undo in part left, to try again.
+    const UndoOffer retry = key ? history_->offer(here, FolderHistory::Action::Retry) : UndoOffer{};
+    retryAction_->setVisible(retry.status == UndoOffer::Status::Ready);
+    retryAction_->setText(retryItemText(retry));
+    retryAction_->setToolTip(retryItemText(retry));
+
+    // The newest job of another folder, as before.
+    const auto &elsewhere = offers.elsewhere;
+    if (elsewhere) {
+        const UndoOffer &other = offers.elsewhereUndo;
+        otherUndoAction_->setVisible(other.status != UndoOffer::Status::Nothing);
+        otherUndoAction_->setEnabled(other.status == UndoOffer::Status::Ready);
+        QString text = undoItemText(other, false);
+        if (other.status != UndoOffer::Status::Ready) {
+            QString folder = QString::fromUtf8(elsewhere->second.path);
+            text += QStringLiteral(" («%1»)").arg(
+                folder.replace(QLatin1Char('&'), QLatin1String("&&")));
+        }
+        otherUndoAction_->setText(text);
+        otherUndoAction_->setToolTip(plainTip(undoToolTip(other)));
+    } else {
+        otherUndoAction_->setVisible(false);
+    }
+
+    // The names the last undo here left, and those the last job kept.
+    const bool undoHere = lastUndo_ && undoFolder_ && key && undoFolder_->device == here.device &&
+                          undoFolder_->inode == here.inode;
+    fillLines(leftMenu_, undoHere ? leftAloneLines(*lastUndo_) : QStringList());
+    leftMenu_->setTitle(lastUndoAction_ == FolderHistory::Action::Redo
+                            ? QStringLiteral("Не повторилось")
+                            : QStringLiteral("Не вернулось"));
+    const bool keptHere =
+        keptKey_ && key && keptKey_->device == here.device && keptKey_->inode == here.inode;
+    fillLines(keptMenu_, keptHere && !undoHere ? lastKept_ : QStringList());
 }
 
 void Form1::File1_ContextMenu(const QPoint &pos)
@@ -266,30 +393,119 @@ void Form1::File1_ContextMenu(const QPoint &pos)
     fileMenu_->popup(File1->viewport()->mapToGlobal(pos));
 }
 
+FolderKey Form1::ListedFolderKey() const
+{
+    // As listed: the birth time is not needed to find the folder's chain.
+    return FolderKey{folder_->path(), folder_->folderDevice(), folder_->folderInode(), 0};
+}
+
+void Form1::NoteListing()
+{
+    listedChain_ = folder_->path().isEmpty() ? QByteArray() : history_->stamp(ListedFolderKey());
+}
+
+void Form1::ListAgainIfChanged()
+{
+    if (loading_ || folder_->path().isEmpty())
+        return;
+    // The chain first: a job or an undo in another window or the terminal.
+    bool changed = history_->stamp(ListedFolderKey()) != listedChain_;
+    if (!changed && !folder_->namesUnchanged()) {
+        // Where the watch cannot vouch for the listing, the folder's change
+        // time says whether anything was added, removed or renamed.
+        auto folder = fs_.openFolder(folder_->path());
+        auto self = folder ? fs_.statEntry(*folder, ".") : Result<EntryStat>(folder.error());
+        changed = !self || folder_->listedChangedNs() == 0 ||
+                  self->changedNs != folder_->listedChangedNs();
+    }
+    if (!changed)
+        return; // a large folder is not read for nothing
+    (void)folder_->refresh();
+    ShowFileSummary();
+}
+
 void Form1::createUndo()
 {
-    journals_ = std::make_unique<JobJournals>();
-    // A job that no running window holds: one of a window that has ended,
-    // or was killed mid-job. Nothing is done with it until the user asks.
-    journal_ = journals_->takeNewest();
-    undoAction_ = new QAction(QStringLiteral("Отменить последнее переименование"), this);
-    undoAction_->setObjectName(QStringLiteral("UndoLastJob"));
+    // The journals and locks are the program's own files: the real file
+    // system's, whatever the folders are on.
+    history_ = std::make_unique<FolderHistory>(fs_, RenameJournal::defaultFolder(), std::nullopt,
+                                               &FileSystem::real());
+    const auto item = [this](const char *name, auto handler) {
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    undoAction_ = item("UndoShownJob", [this] { UndoShownJob(); });
+    undoAction_->setText(QStringLiteral("Нечего отменять"));
     undoAction_->setEnabled(false);
-    connect(undoAction_, &QAction::triggered, this, [this] { UndoLastJob(); });
-    // Ctrl+Z outside the text boxes, which keep the key for their typing.
-    undoKey_ = new QAction(this);
-    undoKey_->setObjectName(QStringLiteral("UndoKey"));
-    undoKey_->setShortcut(QKeySequence::Undo);
-    undoKey_->setShortcutContext(Qt::WindowShortcut);
-    addAction(undoKey_);
-    connect(undoKey_, &QAction::triggered, this, [this] { UndoShownJob(); });
+    redoAction_ = item("RedoShownJob", [this] { RedoShownJob(); });
+    redoAction_->setVisible(false);
+    retryAction_ = item("RetryShownUndo", [this] { RetryShownUndo(); });
+    retryAction_->setVisible(false);
+    otherUndoAction_ = item("UndoLastJob", [this] { UndoLastJob(); });
+    otherUndoAction_->setVisible(false);
+
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y, outside the text boxes, which keep
+    // the keys for their typing.
+    const auto key = [this](const char *name, QList<QKeySequence> keys, auto handler) {
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                handler();
+        });
+        return action;
+    };
+    undoKey_ = key("UndoKey", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoShownJob(); });
+    redoKey_ =
+        key("RedoKey",
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            [this] { RedoShownJob(); });
 
     fileMenu_ = new QMenu(this);
     fileMenu_->setToolTipsVisible(true);
     fileMenu_->addAction(undoAction_);
+    fileMenu_->addAction(redoAction_);
+    fileMenu_->addAction(retryAction_);
+    leftMenu_ = fileMenu_->addMenu(QStringLiteral("Не вернулось"));
+    leftMenu_->setObjectName(QStringLiteral("LeftAlone"));
+    leftMenu_->menuAction()->setVisible(false);
+    keptMenu_ = fileMenu_->addMenu(QStringLiteral("Остались с прежними именами"));
+    keptMenu_->setObjectName(QStringLiteral("KeptNames"));
+    keptMenu_->menuAction()->setVisible(false);
+    fileMenu_->addAction(otherUndoAction_);
     File1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(File1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { File1_ContextMenu(pos); });
+
+    // The list is read again when the window comes to the front or its
+    // folder (or its history) changes on disk, if anything changed since.
+    connect(folder_.get(), &CurrentFolder::filesChanged, this, [this] {
+        NoteListing();
+        watchShownFolder();
+    });
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+            [this] { ListAgainIfChanged(); });
+}
+
+void Form1::watchShownFolder()
+{
+    const QStringList now = watcher_->directories();
+    const QString shown = QString::fromUtf8(folder_->path());
+    const QString jobs = QString::fromUtf8(history_->jobsFolder());
+    for (const QString &d : now) {
+        if (d != shown && d != jobs)
+            watcher_->removePath(d);
+    }
+    for (const QString &d : {shown, jobs}) {
+        if (!d.isEmpty() && !now.contains(d))
+            (void)watcher_->addPath(d);
+    }
 }
 
 QString Form1::DescribeNewName(qsizetype row) const

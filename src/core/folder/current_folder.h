@@ -83,6 +83,8 @@ public:
     // The folder's device and inode when the files were read; 0 with no files
     // read.
     std::uint64_t folderDevice() const { return filesDevice_; }
+    // The folder's change time when the files were read (0: not known).
+    std::int64_t listedChangedNs() const { return files_ ? files_->folderChangedNs : 0; }
     std::uint64_t folderInode() const { return filesInode_; }
     // True when the folder holds, right now, an entry of exactly this name
     // that is not the file of `row`. One look into the folder, through a

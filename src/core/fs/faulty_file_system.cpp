@@ -134,6 +134,35 @@ Status FaultyFileSystem::syncFolder(const FolderHandle &folder)
     return inner_.syncFolder(folder);
 }
 
+Result<OpenFile> FaultyFileSystem::openFile(const FolderHandle &folder, QByteArrayView name,
+                                            OpenMode mode)
+{
+    if (auto e = check(Call::OpenFile, folder.pathOf(name)))
+        return *e;
+    return inner_.openFile(folder, name, mode);
+}
+
+Status FaultyFileSystem::writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset)
+{
+    if (auto e = check(Call::WriteAt, file.path()))
+        return *e;
+    return inner_.writeAt(file, bytes, offset);
+}
+
+Status FaultyFileSystem::flushFile(const OpenFile &file)
+{
+    if (auto e = check(Call::FlushFile, file.path()))
+        return *e;
+    return inner_.flushFile(file);
+}
+
+Status FaultyFileSystem::makeFolders(const QByteArray &path)
+{
+    if (auto e = check(Call::MakeFolders, path))
+        return *e;
+    return inner_.makeFolders(path);
+}
+
 QByteArray FaultyFileSystem::volumeRoot(const QByteArray &path)
 {
     return mounts_ ? mountRootOf(*mounts_, path) : inner_.volumeRoot(path);

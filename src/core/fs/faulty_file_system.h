@@ -29,8 +29,12 @@ public:
         WriteNewFile,  // a failure comes after the first half of the bytes is written
         OverwriteFile, // a failure comes before any byte is written
         SyncFolder,
+        OpenFile, // the path is the file's
+        WriteAt,  // a failure comes before any byte is written
+        FlushFile,
+        MakeFolders,
     };
-    static constexpr int callKinds = 14;
+    static constexpr int callKinds = 18;
     // Decides for one call on one path: 0 lets it through, an errno fails it.
     // The path is the folder's for OpenFolder and ListFolder, else the full
     // path of the (first) name; target() has the second name's, if any.
@@ -69,6 +73,11 @@ public:
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
+    Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
+                              OpenMode mode) override;
+    Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
+    Status flushFile(const OpenFile &file) override;
+    Status makeFolders(const QByteArray &path) override;
     QByteArray volumeRoot(const QByteArray &path) override;
     // The counts and the rule are kept on one thread.
     bool looksFromManyThreads() const override { return false; }

@@ -58,6 +58,23 @@ void FolderHandle::close()
     fd_ = -1;
 }
 
+OpenFile &OpenFile::operator=(OpenFile &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void OpenFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
 QByteArray FolderHandle::pathOf(QByteArrayView name) const
 {
     QByteArray out;
@@ -192,6 +209,26 @@ Status FileSystem::overwriteFile(const FolderHandle &folder, QByteArrayView name
 Status FileSystem::syncFolder(const FolderHandle &folder)
 {
     return FsError{ENOSYS, folder.path()};
+}
+
+Result<OpenFile> FileSystem::openFile(const FolderHandle &folder, QByteArrayView name, OpenMode)
+{
+    return FsError{ENOSYS, folder.pathOf(name)};
+}
+
+Status FileSystem::writeAt(const OpenFile &file, QByteArrayView, std::int64_t)
+{
+    return FsError{ENOSYS, file.path()};
+}
+
+Status FileSystem::flushFile(const OpenFile &file)
+{
+    return FsError{ENOSYS, file.path()};
+}
+
+Status FileSystem::makeFolders(const QByteArray &path)
+{
+    return FsError{ENOSYS, path};
 }
 
 FileSystem &FileSystem::real()

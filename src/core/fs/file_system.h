@@ -52,6 +52,29 @@ private:
     std::uint64_t inode_ = 0;
 };
 
+// A file of the program's own kept open (a lock, a journal): its descriptor
+// and the path it was opened by, for messages. Move-only; closes its
+// descriptor, and with it any lock, when it goes.
+class OpenFile {
+public:
+    OpenFile() = default;
+    OpenFile(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
+    OpenFile(OpenFile &&other) noexcept { *this = std::move(other); }
+    OpenFile &operator=(OpenFile &&other) noexcept;
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    ~OpenFile() { close(); }
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const QByteArray &path() const { return path_; }
+    void close();
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+};
+
 // One entry of a folder as the kernel gave it.
 struct DirEntry {
     enum class Kind : std::uint8_t { File, Folder, Link, Other, Unknown };
@@ -85,6 +108,8 @@ public:
     // The folder listed, as its handle knew it.
     QByteArray folder;
     std::uint64_t folderDevice = 0, folderInode = 0;
+    // The folder's change time when it was read (0: not known).
+    std::int64_t folderChangedNs = 0;
     // Set up before the reading where the file system allows: says whether
     // the names still lead to the inodes read.
     std::shared_ptr<const FolderWatch> watch;
@@ -114,6 +139,7 @@ struct EntryStat {
     std::int64_t size = 0;
     std::uint64_t links = 0;
     std::int64_t modifiedNs = 0; // last change of content, in nanoseconds
+    std::int64_t changedNs = 0;  // last change of the inode (ctime), in nanoseconds
     // When the file was made (statx's STATX_BTIME), in nanoseconds since the
     // epoch; 0 where the file system does not say.
     std::int64_t bornNs = 0;
@@ -193,6 +219,26 @@ public:
                                  QByteArrayView bytes, const EntryStat &expected);
     // Flushes a folder's entries (a rename inside it) to the disk.
     virtual Status syncFolder(const FolderHandle &folder);
+
+    // --- Files of the program's own kept open (locks, journals). The base
+    // class has none of them: each fails with ENOSYS.
+    struct OpenMode {
+        bool create = false; // made (0600) when missing, never through a link
+        // An exclusive lock (flock) taken at once, or EWOULDBLOCK when
+        // another open file, in this process or another, holds it.
+        bool lock = false;
+    };
+    // Opens the regular file under a name for reading and writing, never
+    // through a link and without waiting: EINVAL when it is no plain file.
+    virtual Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
+                                      OpenMode mode);
+    // Writes all of `bytes` at `offset`.
+    virtual Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset);
+    // Flushes what was written to the file to the disk (its data, and the
+    // size where it changed).
+    virtual Status flushFile(const OpenFile &file);
+    // Makes a folder and the folders above it (0700), where missing.
+    virtual Status makeFolders(const QByteArray &path);
 
     // Renames within a folder and never replaces an entry that is not ours,
     // whatever the file system can do (see file_system.cpp for the steps).

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -84,6 +85,7 @@ EntryStat statOf(const struct stat &st)
     out.size = std::int64_t(st.st_size);
     out.links = std::uint64_t(st.st_nlink);
     out.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     out.kind = kindOfMode(st.st_mode);
     out.permissions = std::uint32_t(st.st_mode & 07777);
     out.owner = std::uint32_t(st.st_uid);
@@ -158,6 +160,8 @@ Result<FolderListing> PosixFileSystem::listFolder(const FolderHandle &folder)
         return FsError{err, folder.path()};
     }
     entries.watch = watchFolder(fd);
+    if (struct stat st; ::fstat(fd, &st) == 0)
+        entries.folderChangedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     const int error = walkEntries(dir, [&](const char *name, unsigned char type, ino_t ino) {
         entries.append(QByteArrayView(name), kindOfType(type), std::uint64_t(ino));
     });
@@ -203,6 +207,7 @@ Result<EntryStat> PosixFileSystem::statEntry(const FolderHandle &folder, QByteAr
         out.size = std::int64_t(sx.stx_size);
         out.links = std::uint64_t(sx.stx_nlink);
         out.modifiedNs = std::int64_t(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+        out.changedNs = std::int64_t(sx.stx_ctime.tv_sec) * 1000000000 + sx.stx_ctime.tv_nsec;
         if (sx.stx_mask & STATX_BTIME)
             out.bornNs = std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
         out.kind = kindOfMode(mode_t(sx.stx_mode));
@@ -375,6 +380,56 @@ Status PosixFileSystem::syncFolder(const FolderHandle &folder)
 {
     if (::fsync(folder.fd()) != 0)
         return FsError{errno, folder.path()};
+    return {};
+}
+
+Result<OpenFile> PosixFileSystem::openFile(const FolderHandle &folder, QByteArrayView name,
+                                           OpenMode mode)
+{
+    const int flags =
+        O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (mode.create ? O_CREAT : 0);
+    const int fd = ::openat(folder.fd(), CName(name).get(), flags, 0600);
+    if (fd < 0)
+        return failure(folder, name);
+    OpenFile file(fd, folder.pathOf(name));
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return failure(folder, name);
+    if (!S_ISREG(st.st_mode))
+        return failure(folder, name, EINVAL);
+    if (mode.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return failure(folder, name, errno == EINTR ? EWOULDBLOCK : errno);
+    return file;
+}
+
+Status PosixFileSystem::writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset)
+{
+    if (!writeAllAt(file.fd(), bytes, off_t(offset)))
+        return FsError{errno, file.path()};
+    return {};
+}
+
+Status PosixFileSystem::flushFile(const OpenFile &file)
+{
+    if (::fdatasync(file.fd()) != 0)
+        return FsError{errno, file.path()};
+    return {};
+}
+
+Status PosixFileSystem::makeFolders(const QByteArray &path)
+{
+    for (qsizetype at = 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/')
+            continue;
+        const QByteArray part = path.left(at);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return FsError{errno, part};
+    }
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return FsError{errno, path};
+    if (!S_ISDIR(st.st_mode))
+        return FsError{ENOTDIR, path};
     return {};
 }
 

@@ -27,6 +27,11 @@ public:
     Status overwriteFile(const FolderHandle &folder, QByteArrayView name, QByteArrayView bytes,
                          const EntryStat &expected) override;
     Status syncFolder(const FolderHandle &folder) override;
+    Result<OpenFile> openFile(const FolderHandle &folder, QByteArrayView name,
+                              OpenMode mode) override;
+    Status writeAt(const OpenFile &file, QByteArrayView bytes, std::int64_t offset) override;
+    Status flushFile(const OpenFile &file) override;
+    Status makeFolders(const QByteArray &path) override;
 };
 
 } // namespace tarsiko

@@ -35,11 +35,6 @@ std::int64_t nowNs()
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-bool sameFolder(const RenameJournal::Record &a, const RenameJournal::Record &b)
-{
-    return a.device == b.device && a.inode == b.inode && a.folder == b.folder;
-}
-
 } // namespace
 
 JobJournals::JobJournals(QByteArray stateFolder, std::optional<QByteArray> machineId)
@@ -62,9 +57,6 @@ QByteArrayList JobJournals::names() const
         const QByteArrayView name(e->d_name);
         if (name.endsWith(suffix) && name.size() > suffix.size() && name[0] != '.')
             out << name.toByteArray();
-        // Only so many: a folder stuffed with names costs no more than this.
-        if (out.size() > 4 * kept + 100)
-            break;
     }
     ::closedir(dir);
     std::sort(out.begin(), out.end(), std::greater<>());
@@ -99,38 +91,6 @@ std::unique_ptr<RenameJournal> JobJournals::takeNewest()
             return journal;
     }
     return nullptr;
-}
-
-void JobJournals::prune(const RenameJournal &current)
-{
-    const RenameJournal::Loaded mine = current.loadSummary();
-    int newer = 0;
-    bool pastCurrent = false;
-    for (const QByteArray &name : names()) {
-        if (name == current.name()) {
-            pastCurrent = true;
-            ++newer;
-            continue;
-        }
-        RenameJournal other(jobs_, machineId_, name);
-        const bool free = other.hold();
-        bool drop = false;
-        if (free && newer >= kept) {
-            drop = true;
-        } else if (free && pastCurrent && mine.record) {
-            // Only the start of each file is read: a million entries
-            // checked again for every older job cost more than the job's
-            // pause. A damaged journal goes (it offers nothing) unless
-            // its start names another folder; then the count drops it
-            // later.
-            const std::optional<RenameJournal::Record> theirs = other.peekFolder();
-            drop = !theirs || sameFolder(*theirs, *mine.record);
-        }
-        if (drop)
-            (void)::unlink(other.file().constData()); // held while it goes
-        else
-            ++newer;
-    }
 }
 
 } // namespace tarsiko

@@ -13,19 +13,10 @@
 namespace tarsiko {
 
 // The journals of the jobs of every window, one file per job:
-// <state>/jobs/<id>.journal, the ids in the order the jobs began. A window
-// holds the journal of its last job (see RenameJournal::hold) and so no
-// other window can undo that job; a journal no running window holds belongs
-// to a window that has ended or crashed, and a window started later may
-// take it.
-//
-// What is kept: a journal goes once a newer job of the same folder has been
-// written or undone, and beyond the last `kept` jobs, the newest first; a
-// journal a running window holds is never removed.
+// <state>/jobs/<id>.journal, the ids in the order the jobs began. What is
+// kept, and the chains they form per folder, is FolderHistory's.
 class JobJournals {
 public:
-    static constexpr int kept = 10;
-
     explicit JobJournals(QByteArray stateFolder = RenameJournal::defaultFolder(),
                          std::optional<QByteArray> machineId = std::nullopt);
     QByteArray folder() const { return jobs_; }
@@ -37,14 +28,13 @@ public:
     // null when there is none. A journal of the first releases
     // (<state>/last-job.journal) joins the others first, as the oldest.
     std::unique_ptr<RenameJournal> takeNewest();
-    // Removes what is no longer kept now that `current` (held by the caller)
-    // was written or undone.
-    void prune(const RenameJournal &current);
+    // A journal of the first releases (<state>/last-job.journal) joins the
+    // others, as the oldest, when no window of those releases holds it.
+    void adoptLegacy();
 
 private:
     // The journal names in the jobs folder, newest first.
     QByteArrayList names() const;
-    void adoptLegacy();
 
     QByteArray state_, jobs_;
     std::optional<QByteArray> machineId_;

@@ -21,6 +21,12 @@ QString keptReason(const KeptEntry &kept)
     if (!kept.error)
         return QStringLiteral("недопустимое имя");
     switch (kept.error->code) {
+    case kept::replacedDuringJob:
+        return QStringLiteral("файл заменён во время переименования");
+    case kept::replacedAfterJob:
+        return QStringLiteral("файл заменён после переименования");
+    case kept::movedAway:
+        return QStringLiteral("файл перемещён или удалён");
     case EEXIST:
     case ENOTEMPTY:
         return QStringLiteral("имя занято");
@@ -42,9 +48,10 @@ QString keptReason(const KeptEntry &kept)
     }
 }
 
-QString jobResultText(const RenameReport &report)
+namespace {
+
+std::vector<const KeptEntry *> keptInOrder(const RenameReport &report)
 {
-    // The entries that kept their names, in list order.
     std::vector<const KeptEntry *> kept;
     kept.reserve(report.refused.size() + report.failed.size());
     for (const KeptEntry &k : report.refused)
@@ -53,18 +60,33 @@ QString jobResultText(const RenameReport &report)
         kept.push_back(&k);
     std::sort(kept.begin(), kept.end(),
               [](const KeptEntry *a, const KeptEntry *b) { return a->index < b->index; });
+    return kept;
+}
+
+} // namespace
+
+QStringList keptLines(const RenameReport &report, qsizetype shown)
+{
+    const std::vector<const KeptEntry *> kept = keptInOrder(report);
+    QStringList lines;
+    for (qsizetype i = 0; i < qsizetype(kept.size()) && i < shown; ++i)
+        lines << QString::fromUtf8(kept[size_t(i)]->entry) + QStringLiteral(" — ") +
+                     keptReason(*kept[size_t(i)]);
+    if (qsizetype(kept.size()) > shown)
+        lines << QStringLiteral("и ещё %1").arg(qsizetype(kept.size()) - shown);
+    return lines;
+}
+
+QString jobResultText(const RenameReport &report)
+{
+    const std::vector<const KeptEntry *> kept = keptInOrder(report);
 
     QString text = QStringLiteral("Переименовано: %1 файл(-ов)").arg(report.renamed.size());
     const qsizetype keptCount = qsizetype(kept.size()) + report.unchanged;
     text += QStringLiteral("; остались с прежними именами: %1").arg(keptCount);
     if (report.unchanged > 0)
         text += QStringLiteral(" (из них %1: имя не изменилось)").arg(report.unchanged);
-    QStringList lines;
-    for (qsizetype i = 0; i < qsizetype(kept.size()) && i < namesShown; ++i)
-        lines << QString::fromUtf8(kept[size_t(i)]->entry) + QStringLiteral(" — ") +
-                     keptReason(*kept[size_t(i)]);
-    if (qsizetype(kept.size()) > namesShown)
-        lines << QStringLiteral("и ещё %1").arg(qsizetype(kept.size()) - namesShown);
+    const QStringList lines = keptLines(report, namesShown);
     if (!lines.isEmpty())
         text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     return text;

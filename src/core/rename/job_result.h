@@ -5,6 +5,7 @@
 #include "core/rename/rename_report.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tarsiko {
 
@@ -12,6 +13,10 @@ namespace tarsiko {
 // many kept their names, and the first few of those with the reason («имя
 // занято», «недопустимое имя», ...).
 QString jobResultText(const RenameReport &report);
+
+// The files that kept their names, in list order, each with its reason: the
+// first `shown`, then «и ещё N».
+QStringList keptLines(const RenameReport &report, qsizetype shown = 10);
 
 // Why one file kept its name.
 QString keptReason(const KeptEntry &kept);

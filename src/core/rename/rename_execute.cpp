@@ -8,7 +8,8 @@ namespace tarsiko {
 
 void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
                  const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
-                 RenameReport &report, RenameJournal *journal)
+                 RenameReport &report, RenameJournal *journal,
+                 const std::vector<std::uint64_t> *inodes)
 {
     EntryMover mover(fs, folder);
     qsizetype step = 0;
@@ -23,7 +24,17 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
         if (step < plan.size() && plan.indexes[size_t(step)] == i) {
             const QByteArrayView entry = entries.bytes(i);
             const QByteArrayView to = plan.newNames.at(step);
-            if (Status moved = mover.move(entry, to, plan.caseTemps.at(step)); !moved) {
+            const auto replaced = [&] {
+                if (!inodes || !inodeKnown((*inodes)[size_t(step)]) || entries.namesUnchanged())
+                    return false;
+                auto st = fs.statEntry(folder, entry);
+                return st && inodeKnown(st->inode) && st->inode != (*inodes)[size_t(step)];
+            };
+            if (replaced()) {
+                report.failed.push_back({i, entry.toByteArray(),
+                                         FsError{kept::replacedDuringJob, folder.pathOf(entry)}});
+                failedSteps.push_back(step);
+            } else if (Status moved = mover.move(entry, to, plan.caseTemps.at(step)); !moved) {
                 report.failed.push_back({i, entry.toByteArray(), moved.error()});
                 failedSteps.push_back(step);
             }
@@ -35,6 +46,7 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
 
     // What was renamed is the plan less its failures: as a rule all of it.
     if (failedSteps.empty()) {
+        report.failedSteps.clear();
         report.renamed = std::move(plan.indexes);
         report.newNames = std::move(plan.newNames);
     } else {
@@ -52,6 +64,7 @@ void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
         plan.newNames.clear();
     }
     plan.caseTemps.clear();
+    report.failedSteps = std::move(failedSteps);
 }
 
 } // namespace tarsiko

@@ -20,10 +20,15 @@ namespace tarsiko {
 // planned entry goes into `report`.
 // Every empty file made on the way to claim a name is noted in `journal`, if
 // any, as soon as it is made, so that an undo after a kill can remove it.
+// `inodes`, when given, holds what the journal recorded under each planned
+// entry: where the folder's watch cannot vouch that nothing changed, each
+// entry is looked at right before its rename, and one that is another file
+// now (saved over since the journal) keeps its name.
 // The plan is spent: its lists move into the report's (a million names are
 // not held twice), and only its refusals and count of unchanged names stay.
 void executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan &plan,
                  const ListedNames &entries, const std::function<void(qsizetype)> &entryDone,
-                 RenameReport &report, RenameJournal *journal = nullptr);
+                 RenameReport &report, RenameJournal *journal = nullptr,
+                 const std::vector<std::uint64_t> *inodes = nullptr);
 
 } // namespace tarsiko

@@ -49,13 +49,15 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
     // name is no file of the list's, and keeps its name.
     std::vector<std::uint64_t> inodes = inodesOf(folder, plan, report);
     if (journal_ && plan.size() > 0) {
-        if (Status written = journal_->write(folder, plan, entries, inodes))
+        auto self = fs_.statEntry(folder, ".");
+        if (Status written =
+                journal_->write(folder, plan, entries, inodes, self ? self->bornNs : 0))
             report.journalled = plan.size();
         else
             report.journalError = written.error();
     }
     executePlan(fs_, folder, plan, entries, hooks.entryDone, report,
-                report.journalled > 0 ? journal_ : nullptr);
+                report.journalled > 0 ? journal_ : nullptr, &inodes);
     return report;
 }
 
@@ -129,7 +131,7 @@ std::vector<std::uint64_t> RenameJob::inodesOf(const FolderHandle &folder, Renam
 void RenameJob::finish(RenameReport &report)
 {
     if (report.journalled > 0 && !report.journalError) {
-        if (auto error = journal_->finish(qsizetype(report.renamed.size())))
+        if (auto error = journal_->finish(qsizetype(report.renamed.size()), report.failedSteps))
             report.journalError = std::move(error); // still undoable, as an interrupted job
     }
 }

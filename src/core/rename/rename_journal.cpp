@@ -40,6 +40,10 @@ constexpr qsizetype digestSize = 4;
 constexpr char startTag[4] = {'T', 'J', 'S', 'T'};
 constexpr char placeholderTag[4] = {'T', 'J', 'P', 'H'};
 constexpr char endTag[4] = {'T', 'J', 'R', 'N'};
+constexpr char bornTag[4] = {'T', 'J', 'F', 'B'};   // the folder's birth time
+constexpr char failedTag[4] = {'T', 'J', 'F', 'S'}; // a planned rename that failed
+// The three bytes after the state: the files an undo in part left.
+constexpr std::uint32_t leftLimit = 0xffffff;
 constexpr qsizetype tailRecordSize = 20;
 
 QByteArray tailRecord(const char (&tag)[4], std::uint32_t a, std::uint64_t b);
@@ -327,7 +331,8 @@ private:
 } // namespace
 
 Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
-                            const ListedNames &entries, const std::vector<std::uint64_t> &inodes)
+                            const ListedNames &entries, const std::vector<std::uint64_t> &inodes,
+                            std::int64_t folderBornNs)
 {
     const qsizetype count = plan.size();
     // The body's length goes into the header, before the body.
@@ -361,15 +366,19 @@ Status RenameJournal::write(const FolderHandle &folder, const RenamePlan &plan,
         out.endBody();
         const QByteArray started = tailRecord(startTag, 0, std::uint64_t(startedNs));
         out.add(started.constData(), size_t(started.size()));
+        const QByteArray born =
+            tailRecord(bornTag, 0, std::uint64_t(std::max<std::int64_t>(0, folderBornNs)));
+        out.add(born.constData(), size_t(born.size()));
         const bool ok = out.finish();
-        Q_ASSERT(!ok || out.written() == bodyAt + length + digestSize + tailRecordSize);
+        Q_ASSERT(!ok || out.written() == bodyAt + length + digestSize + 2 * tailRecordSize);
         return ok;
     };
     if (Status written = writeNewFile(writeBody); !written)
         return written;
-    endAt_ = bodyAt + length + digestSize + tailRecordSize;
+    endAt_ = bodyAt + length + digestSize + 2 * tailRecordSize;
     Record summary{State::Running, folder.path(), folder.device(), folder.inode(), count, -1, {}};
     summary.startedNs = startedNs;
+    summary.folderBornNs = std::max<std::int64_t>(0, folderBornNs);
     remember(std::move(summary));
     return {};
 }
@@ -447,11 +456,16 @@ void RenameJournal::notePlaceholder(qsizetype step, std::uint64_t inode)
         endAt_ += note.size();
 }
 
-std::optional<FsError> RenameJournal::finish(qsizetype renamed)
+std::optional<FsError> RenameJournal::finish(qsizetype renamed,
+                                             const std::vector<qsizetype> &failedSteps)
 {
     if (fd_ >= 0 && endAt_ > 0) {
         std::optional<Record> summary = stillKnown();
-        const QByteArray end = tailRecord(endTag, 0, std::uint64_t(renamed));
+        QByteArray end;
+        end.reserve(qsizetype(failedSteps.size() + 1) * tailRecordSize);
+        for (const qsizetype step : failedSteps)
+            end += tailRecord(failedTag, std::uint32_t(step), 0);
+        end += tailRecord(endTag, 0, std::uint64_t(renamed));
         // Failing, the job reads as interrupted, which undo takes all the same.
         if (::pwrite(fd_, end.constData(), size_t(end.size()), off_t(endAt_)) == end.size()) {
             endAt_ += end.size();
@@ -487,6 +501,32 @@ std::optional<FsError> RenameJournal::mark(State state)
         remember(std::move(*summary));
     }
     return std::nullopt;
+}
+
+Status RenameJournal::markThrough(FileSystem &fs, State state, qsizetype left)
+{
+    std::optional<Record> summary = stillKnown();
+    known_.reset();
+    auto folder = fs.openFolder(folder_);
+    if (!folder)
+        return folder.error();
+    auto opened = fs.openFile(*folder, name_, {});
+    if (!opened)
+        return opened.error();
+    const std::uint32_t kept =
+        state == State::UndoneInPart ? std::uint32_t(std::min<qsizetype>(left, leftLimit)) : 0;
+    const char bytes[4] = {char(state), char(kept & 0xff), char((kept >> 8) & 0xff),
+                           char((kept >> 16) & 0xff)};
+    if (Status written = fs.writeAt(*opened, QByteArrayView(bytes, 4), stateAt); !written)
+        return written;
+    if (Status flushed = fs.flushFile(*opened); !flushed)
+        return flushed;
+    if (summary) {
+        summary->state = state;
+        summary->left = qsizetype(kept);
+        remember(std::move(*summary));
+    }
+    return {};
 }
 
 RenameJournal::Loaded RenameJournal::load() const
@@ -559,6 +599,7 @@ struct ReadingCloser {
 // A journal's header, read from a descriptor open for reading.
 struct Header {
     RenameJournal::State state = RenameJournal::State::Running;
+    qsizetype left = 0;
     std::uint64_t length = 0; // of the body
     qsizetype fileSize = 0;
 };
@@ -578,11 +619,16 @@ std::optional<Header> readHeader(int fd)
     std::memcpy(&fileVersion, header + sizeof magic, sizeof fileVersion);
     Header h;
     h.state = State(std::uint8_t(header[stateAt]));
+    if (h.state == State::UndoneInPart)
+        h.left = qsizetype(std::uint8_t(header[stateAt + 1])) |
+                 qsizetype(std::uint8_t(header[stateAt + 2])) << 8 |
+                 qsizetype(std::uint8_t(header[stateAt + 3])) << 16;
     std::memcpy(&h.length, header + lengthAt, sizeof h.length);
     h.length = qFromLittleEndian(h.length);
     h.fileSize = qsizetype(st.st_size);
     if (qFromLittleEndian(fileVersion) != version ||
-        (h.state != State::Running && h.state != State::Finished && h.state != State::Undone) ||
+        (h.state != State::Running && h.state != State::Finished && h.state != State::Undone &&
+         h.state != State::UndoneInPart) ||
         h.length > bodyLimit || h.length > std::uint64_t(st.st_size - bodyAt - digestSize))
         return std::nullopt;
     return h;
@@ -639,13 +685,33 @@ std::optional<RenameJournal::Record> RenameJournal::peekFolder() const
     if (!header)
         return std::nullopt;
     const std::optional<BodyStart> start = readBodyStart(fd, header->length);
-    if (!start || start->machine != machineId_)
+    if (!start)
         return std::nullopt;
     Record rec;
+    rec.foreign = start->machine != machineId_;
     rec.state = header->state;
+    rec.left = header->left;
     rec.folder = start->folder;
     rec.device = start->device;
     rec.inode = start->inode;
+    rec.count = qsizetype(std::min<std::uint64_t>(start->count, std::uint64_t(INT32_MAX)));
+    // The records written with the body follow its digest.
+    char tail[2 * tailRecordSize];
+    const qsizetype end = bodyAt + qsizetype(header->length) + digestSize;
+    for (qsizetype k = 0; k < 2 && end + (k + 1) * tailRecordSize <= header->fileSize; ++k) {
+        if (!readAt(fd, tail + k * tailRecordSize, tailRecordSize, off_t(end + k * tailRecordSize)))
+            break;
+        const QByteArrayView t(tail + k * tailRecordSize, tailRecordSize);
+        if (digestOf(t.first(16)) != t.last(digestSize))
+            break;
+        std::uint64_t b = 0;
+        std::memcpy(&b, t.data() + 8, sizeof b);
+        b = qFromLittleEndian(b);
+        if (std::memcmp(t.data(), startTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
+            rec.startedNs = std::int64_t(b);
+        else if (std::memcmp(t.data(), bornTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
+            rec.folderBornNs = std::int64_t(b);
+    }
     return rec;
 }
 
@@ -680,6 +746,7 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
     QByteArray machine;
     Record rec;
     rec.state = state;
+    rec.left = header->left;
     std::uint64_t count = 0;
     if (!r.getBytes(machine) || !r.getBytes(rec.folder) || !r.get(rec.device) ||
         !r.get(rec.inode) || !r.get(count))
@@ -737,8 +804,12 @@ RenameJournal::Loaded RenameJournal::read(bool entries) const
             b = qFromLittleEndian(b);
             if (std::memcmp(t.data(), startTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
                 rec.startedNs = std::int64_t(b);
+            else if (std::memcmp(t.data(), bornTag, 4) == 0 && b < std::uint64_t(INT64_MAX))
+                rec.folderBornNs = std::int64_t(b);
             else if (std::memcmp(t.data(), placeholderTag, 4) == 0 && a < count)
                 rec.placeholders.push_back({qsizetype(a), b});
+            else if (std::memcmp(t.data(), failedTag, 4) == 0 && a < count)
+                rec.failedSteps.push_back(qsizetype(a));
             else if (std::memcmp(t.data(), endTag, 4) == 0 && b <= count)
                 rec.renamed = qsizetype(b);
             else {

@@ -41,7 +41,10 @@ struct RenamePlan;
 // header says it holds.
 class RenameJournal {
 public:
-    enum class State : std::uint8_t { Running = 1, Finished = 2, Undone = 3 };
+    // A job redone is Finished again; one undone in part (some files could
+    // not go back) counts as undone for the walk back, and its header holds
+    // how many were left.
+    enum class State : std::uint8_t { Running = 1, Finished = 2, Undone = 3, UndoneInPart = 4 };
     enum class Refusal { Missing, Damaged, OtherMachine };
 
     struct Entry {
@@ -55,6 +58,12 @@ public:
         qsizetype count = 0;        // planned renames
         qsizetype renamed = -1;     // done by the job, when it said so at its end
         std::int64_t startedNs = 0; // when it began (0: not known)
+        // The folder's birth time when the job began, where the file system
+        // tells (0: not known): with the device and inode, what the folder
+        // is known by wherever it is moved on its volume.
+        std::int64_t folderBornNs = 0;
+        qsizetype left = 0;   // files an undo in part left (UndoneInPart)
+        bool foreign = false; // peekFolder(): written on another machine
         // Empty files made to claim a name for a planned entry (step) on a
         // file system that can neither rename without replacing nor link,
         // by the job or an undo: removable while still that inode, empty.
@@ -63,7 +72,8 @@ public:
             std::uint64_t inode = 0;
         };
         std::vector<Placeholder> placeholders;
-        std::vector<Entry> entries; // all of them, unless only a summary was read
+        std::vector<qsizetype> failedSteps; // planned renames the job could not do
+        std::vector<Entry> entries;         // all of them, unless only a summary was read
     };
 
     // The journal `name` in `folder` (see defaultFolder()); the machine id is
@@ -92,14 +102,20 @@ public:
     // into place, and holds it. `inodes` holds what stands under each
     // planned entry's old name.
     Status write(const FolderHandle &folder, const RenamePlan &plan, const ListedNames &entries,
-                 const std::vector<std::uint64_t> &inodes);
+                 const std::vector<std::uint64_t> &inodes, std::int64_t folderBornNs = 0);
     // Notes an empty file made to claim a name for planned entry `step`
     // (held journals only).
     void notePlaceholder(qsizetype step, std::uint64_t inode);
     // Marks the job ended, with the number of files it renamed.
-    [[nodiscard]] std::optional<FsError> finish(qsizetype renamed);
+    // The steps that failed are noted first, so that a redo leaves them.
+    [[nodiscard]] std::optional<FsError> finish(qsizetype renamed,
+                                                const std::vector<qsizetype> &failedSteps = {});
     // Changes the state of the journal on disk.
     [[nodiscard]] std::optional<FsError> mark(State state);
+    // The same through `fs` (the marks of an undo and a redo): the state
+    // and, for UndoneInPart, the number of files left, in one write, flushed
+    // to the disk before this returns.
+    Status markThrough(FileSystem &fs, State state, qsizetype left = 0);
 
     // --- Reading.
     struct Loaded {
@@ -111,9 +127,12 @@ public:
     // journal this object wrote or marked last is known without reading it
     // again, as long as the file is the one it left.
     Loaded loadSummary() const;
-    // The state and the folder named at the start of the body, read without
-    // the entries and unchecked by the digest: what cleaning up needs to
-    // tell one folder's jobs from another's, and no ground for an undo.
+    // The state and the folder named at the start of the body (with the
+    // records that follow the body at once: when the job began, the
+    // folder's birth time), read without the entries and unchecked by the
+    // digest: what cleaning up and the history need to tell one folder's
+    // jobs from another's, and no ground for an undo. A journal of another
+    // machine is told as `foreign`.
     // Nothing when the header or that start does not hold together.
     std::optional<Record> peekFolder() const;
 

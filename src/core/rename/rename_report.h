@@ -12,6 +12,18 @@
 
 namespace tarsiko {
 
+// The reasons a file kept its name that are no errno, but what the program
+// found, given as an FsError's code.
+namespace kept {
+// Another file stood under the name when its turn came than when the job's
+// record was written: saved over in between.
+inline constexpr int replacedDuringJob = -1;
+// Undo: another file stands under the name the job gave (saved over since).
+inline constexpr int replacedAfterJob = -2;
+// Undo: the file is nowhere the job or a later one left it.
+inline constexpr int movedAway = -3;
+} // namespace kept
+
 // One entry that kept its name, and why.
 struct KeptEntry {
     qsizetype index = 0;
@@ -34,6 +46,9 @@ struct RenameReport {
     // The journal could not be written: the job ran, but cannot be undone.
     std::optional<FsError> journalError;
     qsizetype journalled = 0; // renames planned in the journal
+    // The planned renames (by their place in the journal) that failed, for
+    // the journal's end: a redo leaves these as the job did.
+    std::vector<qsizetype> failedSteps;
 };
 
 } // namespace tarsiko

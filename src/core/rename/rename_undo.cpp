@@ -5,13 +5,18 @@
 #include "core/rename/entry_move.h"
 #include "core/rename/job_result.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tarsiko {
 
 UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, FolderHandle &folder,
                             bool withEntries)
 {
+    using State = RenameJournal::State;
     UndoOffer offer;
     RenameJournal::Loaded loaded = withEntries ? journal_.load() : journal_.loadSummary();
     if (!loaded.record) {
@@ -29,25 +34,35 @@ UndoOffer RenameUndo::check(std::optional<RenameJournal::Record> &record, Folder
         return offer;
     }
     record = std::move(loaded.record);
-    offer.folder = record->folder;
+    offer.folder = folderPath_ ? *folderPath_ : record->folder;
     offer.device = record->device;
     offer.inode = record->inode;
     offer.files = record->count;
     offer.renamed = record->renamed;
-    offer.interrupted = record->state == RenameJournal::State::Running;
-    if (record->state == RenameJournal::State::Undone) {
+    offer.interrupted = record->state == State::Running;
+    offer.left = record->state == State::UndoneInPart ? record->left : 0;
+    const bool undone = record->state == State::Undone || record->state == State::UndoneInPart;
+    const bool takes = direction_ == Direction::Forward
+                           ? undone
+                           : !undone || (retry_ && record->state == State::UndoneInPart);
+    if (!takes) {
         offer.status = UndoOffer::Status::AlreadyUndone;
         return offer;
     }
-    auto opened = fs_.openFolder(record->folder);
+    auto opened = fs_.openFolder(offer.folder);
     if (!opened) {
         offer.status = UndoOffer::Status::FolderGone;
         return offer;
     }
     folder = std::move(*opened);
-    offer.status = folder.device() != record->device || folder.inode() != record->inode
-                       ? UndoOffer::Status::FolderReplaced
-                       : UndoOffer::Status::Ready;
+    bool same = folder.device() == record->device && folder.inode() == record->inode;
+    if (same && record->folderBornNs > 0) {
+        // Where the file system tells when the folder was made, a folder
+        // made since under the same number is another.
+        auto self = fs_.statEntry(folder, ".");
+        same = !self || self->bornNs == 0 || self->bornNs == record->folderBornNs;
+    }
+    offer.status = same ? UndoOffer::Status::Ready : UndoOffer::Status::FolderReplaced;
     return offer;
 }
 
@@ -86,6 +101,92 @@ UndoOffer RenameUndo::offer()
     return check(record, folder, false);
 }
 
+namespace {
+
+// The folder's names as one listing gave them, read the first time a change
+// of case needs them and kept in step with the moves made since: where case
+// is ignored, a look by name finds a file under any spelling, and only the
+// listing tells which spelling is there.
+class ExactNames {
+public:
+    ExactNames(FileSystem &fs, const FolderHandle &folder) : fs_(fs), folder_(folder) {}
+    // Unknown (the folder could not be listed): taken as there.
+    bool has(QByteArrayView name)
+    {
+        load();
+        return !names_ || names_->contains(name.toByteArray());
+    }
+    void moved(QByteArrayView from, QByteArrayView to)
+    {
+        if (names_) {
+            names_->remove(from.toByteArray());
+            names_->insert(to.toByteArray());
+        }
+    }
+    void removed(QByteArrayView name)
+    {
+        if (names_)
+            names_->remove(name.toByteArray());
+    }
+
+private:
+    void load()
+    {
+        if (tried_)
+            return;
+        tried_ = true;
+        if (auto entries = fs_.listFolder(folder_)) {
+            names_.emplace();
+            names_->reserve(entries->size());
+            for (qsizetype i = 0; i < entries->size(); ++i)
+                names_->insert(entries->name(i).toByteArray());
+        }
+    }
+    FileSystem &fs_;
+    const FolderHandle &folder_;
+    bool tried_ = false;
+    std::optional<QSet<QByteArray>> names_;
+};
+
+// Brings the file under `at` to `home`: where it stands under both already
+// (a rename by a second name cut short) the surplus name goes, else it is
+// renamed. Counted as restored, or as left with the reason.
+bool settle(FileSystem &fs, const FolderHandle &folder, EntryMover &mover, ExactNames &exact,
+            QByteArrayView at, bool underBoth, QByteArrayView home, QByteArrayView temp,
+            UndoReport &report, const std::function<void(QByteArrayView, FsError)> &leave)
+{
+    Status done = underBoth ? fs.removeEntry(folder, at) : mover.move(at, home, temp);
+    if (!done) {
+        ++report.left;
+        leave(at, done.error());
+        return false;
+    }
+    if (underBoth)
+        exact.removed(at);
+    else
+        exact.moved(at, home);
+    ++report.restored;
+    return true;
+}
+
+} // namespace
+
+void RenameUndo::markAfterFlush(const FolderHandle &folder, RenameJournal::State state,
+                                UndoReport &report)
+{
+    // The mark says what is on the disk: the renames first. A folder that
+    // cannot be flushed at all (no such call there) is marked all the same.
+    if (Status synced = fs_.syncFolder(folder); !synced && synced.error().code != EINVAL &&
+                                                synced.error().code != ENOSYS &&
+                                                synced.error().code != EOPNOTSUPP) {
+        report.markError = synced.error();
+        return;
+    }
+    if (Status marked = journal_.markThrough(journalFs_ ? *journalFs_ : fs_, state, report.left);
+        !marked)
+        report.markError = marked.error();
+}
+
 UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step)
 {
     UndoReport report;
@@ -94,8 +195,11 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
     report.offer = check(record, folder, true);
     if (report.offer.status != UndoOffer::Status::Ready)
         return report;
+    if (direction_ == Direction::Forward)
+        return runForward(*record, folder, step, std::move(report));
 
     EntryMover mover(fs_, folder);
+    ExactNames exact(fs_, folder);
     // What stands under a name, when it is the recorded file.
     const auto holds = [&](QByteArrayView name, std::uint64_t inode) -> std::optional<EntryStat> {
         if (name.isEmpty() || !inodeKnown(inode))
@@ -129,100 +233,288 @@ UndoReport RenameUndo::run(const std::function<void(qsizetype, qsizetype)> &step
             journal_.notePlaceholder(current, made.inode);
         };
     }
+    const auto leave = [&](QByteArrayView name, FsError why) {
+        if (report.leftEntries.size() < UndoReport::entriesKept)
+            report.leftEntries.push_back({current, name.toByteArray(), std::move(why)});
+    };
     for (qsizetype done = 0; done < count; ++done) {
         current = count - 1 - done;
         const RenameJournal::Entry &e = record->entries[size_t(current)];
         const bool caseOnly = foldsEqual(e.oldName, e.newName);
+        // Where case alone changed, only the spelling the folder lists counts.
+        const auto holdsExactly = [&](QByteArrayView name) -> std::optional<EntryStat> {
+            if (caseOnly && !exact.has(name))
+                return std::nullopt;
+            return holds(name, e.inode);
+        };
         if (!placeholders.empty())
             removePlaceholders(folder, e, placeholders[size_t(current)]);
         // Where the file may stand: under its new name; under a temporary
-        // name of a change of case cut short by the job; or under one an undo
-        // cut short on its way back.
+        // name of a change of case cut short by the job; under one an undo
+        // cut short on its way back; or under the name a later job gave it
+        // that an undo of that job could not take back.
         QByteArrayList candidates{e.newName};
-        if (!e.caseTemp.isEmpty())
+        if (!e.caseTemp.isEmpty() || caseOnly)
             candidates << caseTempNames(e.newName);
         if (caseOnly)
             candidates << caseTempNames(e.oldName);
+        if (laterNames)
+            candidates << laterNames(e.inode);
         QByteArrayView at;
         std::optional<EntryStat> there;
         for (const QByteArray &candidate : candidates) {
-            if ((there = holds(candidate, e.inode))) {
+            if (candidate != e.oldName && (there = holdsExactly(candidate))) {
                 at = candidate;
                 break;
             }
         }
+        bool backHome = false;
         if (at.isEmpty()) {
-            if (holds(e.oldName, e.inode))
+            if (holdsExactly(e.oldName)) {
                 ++report.notRenamed;
-            else
-                ++report.changed;
-        } else if (there->links >= 2 && holds(e.oldName, e.inode)) {
-            // A rename by a second name cut short: the file is under both
-            // names. The surplus one goes; the file stays under its old name.
-            if (Status dropped = fs_.removeEntry(folder, at); !dropped) {
-                ++report.left;
-                if (report.leftEntries.size() < UndoReport::entriesKept)
-                    report.leftEntries.push_back(
-                        {count - 1 - done, at.toByteArray(), dropped.error()});
+                backHome = true;
             } else {
-                ++report.restored;
+                ++report.changed;
+                auto st = fs_.statEntry(folder, e.newName);
+                leave(e.newName,
+                      FsError{st && !(caseOnly && !exact.has(e.newName)) ? kept::replacedAfterJob
+                                                                         : kept::movedAway,
+                              folder.pathOf(e.newName)});
             }
         } else {
             const QByteArray temp = at == QByteArrayView(e.newName) && caseOnly
                                         ? caseTempName(e.oldName)
                                         : QByteArray();
-            if (Status moved = mover.move(at, e.oldName, temp); !moved) {
-                // Still to do: the old name is taken, the folder read-only,
-                // the file in use. A later undo tries again.
-                ++report.left;
-                if (report.leftEntries.size() < UndoReport::entriesKept)
-                    report.leftEntries.push_back(
-                        {count - 1 - done, at.toByteArray(), moved.error()});
-            } else {
-                ++report.restored;
+            // Failing, it is still to do (the old name is taken, the folder
+            // read-only, the file in use): a retry tries again.
+            backHome =
+                settle(fs_, folder, mover, exact, at, there->links >= 2 && holdsExactly(e.oldName),
+                       e.oldName, temp, report, leave);
+        }
+        if (backHome && caseOnly) {
+            // A temporary name still on the file (a step cut short left it
+            // two names) goes; the file keeps its own.
+            QByteArrayList temps = caseTempNames(e.newName);
+            temps << caseTempNames(e.oldName);
+            for (const QByteArray &temp : temps) {
+                if (exact.has(temp) && holds(temp, e.inode) && fs_.removeEntry(folder, temp))
+                    exact.removed(temp);
             }
         }
         if (step)
             step(done, count);
     }
-    // Undone only when nothing is left to do; failing, a second undo finds
-    // every file where this one left it and moves nothing.
-    if (report.left == 0)
-        (void)journal_.mark(RenameJournal::State::Undone);
+    // A step of the walk back either way; what could not go back is offered
+    // again as a retry.
+    markAfterFlush(folder,
+                   report.left == 0 ? RenameJournal::State::Undone
+                                    : RenameJournal::State::UndoneInPart,
+                   report);
     return report;
 }
 
-namespace {
-
-// The files an undo left where they were, and why: as many as it kept.
-QString leftLines(const UndoReport &r)
+UndoReport RenameUndo::runForward(RenameJournal::Record &record, FolderHandle &folder,
+                                  const std::function<void(qsizetype, qsizetype)> &step,
+                                  UndoReport report)
 {
-    QString lines;
-    for (const KeptEntry &k : r.leftEntries)
-        lines += QStringLiteral("\n") + QString::fromUtf8(k.entry) + QStringLiteral(" — ") +
-                 keptReason(k);
-    if (r.left > qsizetype(r.leftEntries.size()))
-        lines += QStringLiteral("\nи ещё %1").arg(r.left - qsizetype(r.leftEntries.size()));
-    return lines;
+    EntryMover mover(fs_, folder);
+    ExactNames exact(fs_, folder);
+    const qsizetype count = qsizetype(record.entries.size());
+    qsizetype current = 0;
+    if (journal_.held() || journal_.hold()) {
+        mover.placeholderMade = [&](const EntryStat &made) {
+            journal_.notePlaceholder(current, made.inode);
+        };
+    }
+    std::vector<char> failedByJob(size_t(count), 0);
+    for (const qsizetype f : record.failedSteps)
+        failedByJob[size_t(f)] = 1;
+    for (current = 0; current < count; ++current) {
+        const RenameJournal::Entry &e = record.entries[size_t(current)];
+        if (failedByJob[size_t(current)]) {
+            // The job left it under its old name; so does its redo.
+            ++report.notRenamed;
+            if (step)
+                step(current, count);
+            continue;
+        }
+        const bool caseOnly = foldsEqual(e.oldName, e.newName);
+        const auto holdsExactly = [&](QByteArrayView name) -> std::optional<EntryStat> {
+            if (name.isEmpty() || !inodeKnown(e.inode) || (caseOnly && !exact.has(name)))
+                return std::nullopt;
+            auto st = fs_.statEntry(folder, name);
+            if (!st || st->inode != e.inode)
+                return std::nullopt;
+            if (record.startedNs > 0 && st->device == folder.device() &&
+                st->bornNs > record.startedNs)
+                return std::nullopt;
+            return *st;
+        };
+        QByteArrayList from{e.oldName};
+        if (caseOnly)
+            from << caseTempNames(e.oldName) << caseTempNames(e.newName);
+        QByteArrayView at;
+        std::optional<EntryStat> there;
+        for (const QByteArray &candidate : from) {
+            if ((there = holdsExactly(candidate))) {
+                at = candidate;
+                break;
+            }
+        }
+        const auto leave = [&](QByteArrayView name, FsError why) {
+            if (report.leftEntries.size() < UndoReport::entriesKept)
+                report.leftEntries.push_back({current, name.toByteArray(), std::move(why)});
+        };
+        if (at.isEmpty()) {
+            if (holdsExactly(e.newName)) {
+                ++report.notRenamed; // there already
+            } else {
+                ++report.changed;
+                auto st = fs_.statEntry(folder, e.oldName);
+                leave(e.oldName, FsError{st ? kept::replacedAfterJob : kept::movedAway,
+                                         folder.pathOf(e.oldName)});
+            }
+        } else {
+            (void)settle(fs_, folder, mover, exact, at,
+                         there->links >= 2 && holdsExactly(e.newName), e.newName,
+                         caseOnly ? caseTempName(e.newName) : QByteArray(), report, leave);
+        }
+        if (step)
+            step(current, count);
+    }
+    // Redone: the job stands again, whatever it could not redo (those files
+    // are under their old names, which its undo takes as not renamed).
+    const qsizetype left = report.left;
+    report.left = 0;
+    markAfterFlush(folder, RenameJournal::State::Finished, report);
+    report.left = left;
+    return report;
 }
 
-} // namespace
+QStringList leftAloneLines(const UndoReport &r)
+{
+    QStringList lines;
+    for (const KeptEntry &k : r.leftEntries)
+        lines << QString::fromUtf8(k.entry) + QStringLiteral(" — ") + keptReason(k);
+    if (r.alone() > qsizetype(r.leftEntries.size()))
+        lines << QStringLiteral("и ещё %1").arg(r.alone() - qsizetype(r.leftEntries.size()));
+    return lines;
+}
 
 QString undoToolTip(const UndoOffer &offer, const UndoReport *last)
 {
     QString tip = undoToolTip(offer);
-    if (!last || last->left == 0 || offer.status != UndoOffer::Status::Ready)
+    if (!last || last->alone() == 0 || offer.status != UndoOffer::Status::Ready)
         return tip;
-    return tip +
-           QStringLiteral("\nНе удалось вернуть в прошлый раз: %1 файл(-ов)").arg(last->left) +
-           leftLines(*last);
+    return tip + QStringLiteral("\nНе вернулось в прошлый раз: %1 файл(-ов)\n").arg(last->alone()) +
+           leftAloneLines(*last).join(QLatin1Char('\n'));
 }
 
 QString undoResultText(const UndoReport &report)
 {
-    if (report.left == 0)
+    if (report.alone() == 0 && !report.markError)
         return {};
-    return QStringLiteral("Не удалось вернуть: %1 файл(-ов)").arg(report.left) + leftLines(report);
+    QString text;
+    if (report.alone() > 0)
+        text = QStringLiteral("Не вернулось: %1 файл(-ов)\n").arg(report.alone()) +
+               leftAloneLines(report).join(QLatin1Char('\n'));
+    if (report.markError)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
+                QStringLiteral("Отметка об отмене не записана: ") + report.markError->message();
+    return text;
+}
+
+QString refusalText(UndoOffer::Status status)
+{
+    switch (status) {
+    case UndoOffer::Status::Damaged:
+        return QStringLiteral("запись повреждена");
+    case UndoOffer::Status::OtherMachine:
+        return QStringLiteral("запись с другого компьютера");
+    case UndoOffer::Status::FolderGone:
+        return QStringLiteral("папки нет на прежнем месте");
+    case UndoOffer::Status::FolderReplaced:
+        return QStringLiteral("по этому пути другая папка");
+    case UndoOffer::Status::AlreadyUndone:
+        return QStringLiteral("уже отменено");
+    case UndoOffer::Status::Nothing:
+        return QStringLiteral("записи нет");
+    case UndoOffer::Status::Ready:
+        break;
+    }
+    return {};
+}
+
+namespace {
+
+// A folder's own '&' doubled, for a menu item (which takes '&' for its key).
+QString menuFolder(const QByteArray &folder)
+{
+    QString text = QString::fromUtf8(folder);
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return text;
+}
+
+qsizetype renamedOf(const UndoOffer &offer)
+{
+    return offer.renamed >= 0 ? offer.renamed : offer.files;
+}
+
+} // namespace
+
+QString undoItemText(const UndoOffer &offer, bool folderShown)
+{
+    if (offer.status == UndoOffer::Status::Nothing)
+        return QStringLiteral("Нечего отменять");
+    if (offer.status != UndoOffer::Status::Ready)
+        return QStringLiteral("Отменить нельзя: ") + refusalText(offer.status);
+    QString text =
+        offer.interrupted
+            ? QStringLiteral("Отменить: прерванное переименование, до %1 файл(-ов)")
+                  .arg(offer.files)
+            : QStringLiteral("Отменить: переименование %1 файл(-ов)").arg(renamedOf(offer));
+    if (!folderShown)
+        text += QStringLiteral(" в «%1»").arg(menuFolder(offer.folder));
+    return text;
+}
+
+QString redoItemText(const UndoOffer &offer)
+{
+    if (offer.status == UndoOffer::Status::Nothing)
+        return QStringLiteral("Нечего повторять");
+    if (offer.status != UndoOffer::Status::Ready)
+        return QStringLiteral("Повторить нельзя: ") + refusalText(offer.status);
+    return QStringLiteral("Повторить: переименование %1 файл(-ов)").arg(renamedOf(offer));
+}
+
+QString retryItemText(const UndoOffer &offer)
+{
+    return QStringLiteral("Вернуть оставшиеся (%1)").arg(offer.left);
+}
+
+QString unjournalledItemText(const FsError &error)
+{
+    QString why;
+    switch (error.code) {
+    case ENOSPC:
+    case EDQUOT:
+        why = QStringLiteral("нет места");
+        break;
+    case EROFS:
+        why = QStringLiteral("только для чтения");
+        break;
+    case ENOTDIR:
+    case ENOENT:
+        why = QStringLiteral("нет папки");
+        break;
+    case EACCES:
+    case EPERM:
+        why = QStringLiteral("нет доступа");
+        break;
+    default:
+        why = QString::fromLocal8Bit(std::strerror(error.code));
+    }
+    return QStringLiteral("Отменить нельзя: журнал не записан — ") + why;
 }
 
 QString undoToolTip(const UndoOffer &offer)
@@ -253,17 +545,6 @@ QString undoToolTip(const UndoOffer &offer)
         return QStringLiteral("По пути %1 теперь другая папка: отменить нельзя").arg(folder);
     }
     return {};
-}
-
-QString undoItemText(const UndoOffer &offer, bool folderShown)
-{
-    if (offer.status != UndoOffer::Status::Ready || folderShown)
-        return QStringLiteral("Отменить последнее переименование");
-    // A menu item takes '&' for the key that chooses it: a folder's own '&'
-    // is doubled to show as it is.
-    QString folder = QString::fromUtf8(offer.folder);
-    folder.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return QStringLiteral("Отменить последнее переименование в «%1»").arg(folder);
 }
 
 } // namespace tarsiko
