@@ -521,17 +521,18 @@ void TestRenameJob::enterRunsWholeJobOtherKeysNothing()
 
 void TestRenameJob::windowPaintsDuringJobInputWaits_data()
 {
-    QTest::addColumn<bool>("close");
-    QTest::newRow("a click on the size switch") << false;
-    QTest::newRow("a close from the window manager") << true;
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a click on the size switch") << QStringLiteral("click");
+    QTest::newRow("a close from the window manager") << QStringLiteral("close");
+    QTest::newRow("an undo asked for") << QStringLiteral("undo");
 }
 
 // While a job of many files runs, the window paints when it is asked to; a
-// click or a close that comes meanwhile is acted on only once the job has
-// ended and its summary is shown.
+// click, a close or an undo that comes meanwhile is acted on only once the
+// job has ended and its summary is shown.
 void TestRenameJob::windowPaintsDuringJobInputWaits()
 {
-    QFETCH(bool, close);
+    QFETCH(QString, what);
     constexpr int count = 2000;
     TempFolder dir;
     QByteArrayList files;
@@ -563,15 +564,21 @@ void TestRenameJob::windowPaintsDuringJobInputWaits()
     std::atomic<int> renames{0};
     bool paintedMidJob = false;
     QWindow *window = win.w.windowHandle();
-    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+    QByteArrayList renamed; // what each rename took, in order
+    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
+        if (call == FaultyFileSystem::Call::Rename)
+            renamed << path.mid(path.lastIndexOf('/') + 1);
         if (call != FaultyFileSystem::Call::Rename || ++renames != count / 4)
             return 0;
         std::unique_lock<std::mutex> hold(lock);
         const int before = paints;
         QMetaObject::invokeMethod(
             patch, [patch] { patch->update(); }, Qt::QueuedConnection);
-        if (close) {
+        if (what == QLatin1String("close")) {
             QCoreApplication::postEvent(window, new QCloseEvent);
+        } else if (what == QLatin1String("undo")) {
+            QMetaObject::invokeMethod(
+                &win.w, [&] { win.w.UndoShownJob(); }, Qt::QueuedConnection);
         } else {
             const QPointF centre = QRectF(win.w.Check4->rect()).center();
             const QPointF global = win.w.Check4->mapToGlobal(centre);
@@ -600,7 +607,16 @@ void TestRenameJob::windowPaintsDuringJobInputWaits()
     win.fs.clear();
 
     QVERIFY(paintedMidJob);
-    if (close)
+    if (what == QLatin1String("undo")) {
+        // The undo ran after the job, never beside it: every old name went,
+        // then every new one came back.
+        QTRY_COMPARE(renamed.size(), 2 * count);
+        QTRY_COMPARE(dir.names(), sorted(files));
+        for (int i = 0; i < 2 * count; ++i)
+            QVERIFY2(renamed[i].startsWith(i < count ? "f" : "Photo"), renamed[i].constData());
+        return;
+    }
+    if (what == QLatin1String("close"))
         QTRY_VERIFY(!win.w.isVisible());
     else
         QTRY_VERIFY(win.w.Check4->isChecked());

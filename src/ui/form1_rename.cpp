@@ -120,6 +120,9 @@ void Form1::Command2_Click()
         InputHold::runOrLater(this, [this] { Command2_Click(); });
         return;
     }
+    // Nothing the user does is acted on until the summary is shown, and the
+    // folder's lock is let go (what was held may ask for it).
+    InputHold hold;
     // One job or undo at a time in a folder, whichever window or terminal
     // runs it.
     const Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
@@ -129,8 +132,6 @@ void Form1::Command2_Click()
         announce(resultAnnouncement(*this));
         return;
     }
-    // Nothing the user does is acted on until the summary is shown.
-    InputHold hold;
     // The job takes the boxes' texts and the list as they stand now.
     const QString extensionText = Text1->text();
     const qsizetype count = folder_->count();
