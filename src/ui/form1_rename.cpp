@@ -154,10 +154,12 @@ void Form1::Command2_Click()
                 report = job.renameAll({[&](qsizetype i) { step(i, count - 1); }});
             },
             // In the pause the journal is marked finished, and the sort keys of
-            // the new names are made, which the reading after it would make.
+            // the first new names are made, which the reading after it would
+            // make: all of them for a job of a few thousand files, where the
+            // reading is a good part of the job.
             [&](Clock::time_point until) {
                 job.finish(report);
-                (void)newKeys.make(report.newNames, until - std::chrono::milliseconds(1));
+                (void)newKeys.make(report.newNames, until - std::chrono::milliseconds(1), 16384);
             },
             [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
         progress_->flush();

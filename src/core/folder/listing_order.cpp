@@ -110,12 +110,13 @@ void dropFolderLinks(const FolderListing &listing, const std::function<bool(qsiz
 
 } // namespace
 
-qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until)
+qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until,
+                              qsizetype atMost)
 {
     constexpr qsizetype namesBetweenLooks = 32;
     QString text;
     qsizetype made = 0;
-    for (; made < names.size(); ++made) {
+    for (; made < std::min(names.size(), atMost); ++made) {
         if (made % namesBetweenLooks == 0 && std::chrono::steady_clock::now() >= until)
             break;
         const QByteArrayView name = names.at(made);
