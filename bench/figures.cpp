@@ -5,6 +5,7 @@
 #include "plain.h"
 
 #include "core/folder/current_folder.h"
+#include "core/fs/faulty_file_system.h"
 #include "core/process/memory.h"
 #include "ui/form1.h"
 #include "ui/lists/dir_list.h"
@@ -22,9 +23,15 @@
 #include <QSet>
 #include <QWindow>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -118,7 +125,9 @@ namespace {
 
 // The job of timeRenameJob on window f, whose list already shows `folder`
 // or is brought to it here. Returns seconds, negative when it failed.
-double renameJobOn(Form1 &f, const QByteArray &folder, long n)
+// `atClick` is called just before the click.
+double renameJobOn(Form1 &f, const QByteArray &folder, long n,
+                   const std::function<void()> &atClick = {})
 {
     if (f.Check4->isChecked())
         f.Check4->setChecked(false);
@@ -137,6 +146,8 @@ double renameJobOn(Form1 &f, const QByteArray &folder, long n)
     // setting them up left to paint is painted before the clock starts.
     QCoreApplication::processEvents();
 
+    if (atClick)
+        atClick();
     const std::int64_t start = nowNs();
     f.Command2_Click();
     const double t = secondsSince(start);
@@ -220,6 +231,63 @@ double ruMaxrss()
 double timeRenameJob(const QByteArray &folder, long n)
 {
     return renameJobOn(mainWindow(), folder, n);
+}
+
+double longestUnanswered(const QByteArray &folder, long n)
+{
+    // A window of its own, whose file system notes the time of each rename.
+    tarsiko::FaultyFileSystem fs;
+    std::atomic<std::int64_t> lastRename{0};
+    fs.setRule([&](tarsiko::FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == tarsiko::FaultyFileSystem::Call::Rename)
+            lastRename.store(nowNs(), std::memory_order_relaxed);
+        return 0;
+    });
+    Form1 f(fs);
+    f.Form_Load();
+    f.show();
+    QElapsedTimer wait;
+    wait.start();
+    while ((!f.windowHandle() || !f.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+
+    struct Question {
+        std::int64_t asked;
+        std::shared_ptr<std::atomic<std::int64_t>> answered;
+    };
+    std::vector<Question> questions;
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> begin{0};
+    std::thread asker([&] {
+        while (begin.load() == 0 && !stop.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        while (!stop.load()) {
+            Question q{nowNs(), std::make_shared<std::atomic<std::int64_t>>(0)};
+            QMetaObject::invokeMethod(
+                qApp, [a = q.answered] { a->store(nowNs()); }, Qt::QueuedConnection);
+            questions.push_back(q);
+            while (q.answered->load() == 0 && !stop.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    // From the click on: the folder's reading before it is the list's.
+    const double t = renameJobOn(f, folder, n, [&] { begin.store(nowNs()); });
+    stop.store(true);
+    asker.join();
+    QCoreApplication::processEvents();
+    if (t < 0)
+        return -1;
+    // Up to the last rename: what the window does after it is the list's.
+    const std::int64_t end = lastRename.load();
+    std::int64_t longest = 0;
+    for (const Question &q : questions) {
+        if (q.asked < begin.load() || q.asked > end)
+            continue;
+        const std::int64_t a = q.answered->load();
+        longest = std::max(longest, (a == 0 ? end : std::min(a, end)) - q.asked);
+    }
+    return double(longest) / 1e9;
 }
 
 double jobPeakMb(const std::string &configHome, long expected, double *ruMaxrssMb)

@@ -36,6 +36,13 @@ double timeMeasure(const QByteArray &folder, long expected);
 // summary.
 double timeRenameJob(const QByteArray &folder, long n);
 
+// The longest time, in seconds, that the window's thread left a question
+// unanswered between the click of a job on `folder` (fresh, as for
+// timeRenameJob) and its last rename: a thread asks it one question after
+// another, each as soon as the last one is answered, as the window manager
+// pings a window. Negative when the job failed.
+double longestUnanswered(const QByteArray &folder, long n);
+
 // Start-up as a user meets it, in a process of its own: this program run
 // again with --startup-child, which loads the main window from the settings
 // in configHome (whose remembered folder holds `expected` files), shows it

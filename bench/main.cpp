@@ -426,7 +426,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr,
                          "note: %s is not installed (Debian package %s); its row is skipped\n",
                          p.name.c_str(), p.package.c_str());
-    std::vector<double> limitRename, limitRenameFd, roundLimitList, roundList, job;
+    std::vector<double> limitRename, limitRenameFd, limitRenameJournal, roundLimitList, roundList,
+        job;
     std::vector<std::vector<double>> peerTimes(peers.size());
     const auto freshFolder = [&] { return ::freshFolder(base, n); };
     for (int k = 0; k < reps; ++k) {
@@ -436,6 +437,11 @@ int main(int argc, char **argv)
 
         folder = freshFolder();
         limitRenameFd.push_back(bench::limitRenameFd(folder, n, "f", "Photo", ".dat"));
+        bench::removeFolder(folder);
+
+        folder = freshFolder();
+        limitRenameJournal.push_back(
+            bench::limitRenameJournal(folder, state, n, "f", "Photo", ".dat"));
         bench::removeFolder(folder);
 
         // One reading of the list in this round, plain and the program's.
@@ -468,6 +474,19 @@ int main(int argc, char **argv)
         }
     }
 
+    // How long the window left the window manager's questions unanswered
+    // while a job ran, in a few rounds of their own (the file system that
+    // tells the time of the last rename costs a little a call).
+    std::vector<double> gaps;
+    for (int k = 0; k < std::min(reps, 5); ++k) {
+        const std::string folder = freshFolder();
+        const double g = bench::longestUnanswered(QByteArray::fromStdString(folder), n);
+        bench::removeFolder(folder);
+        if (g < 0)
+            failed("job_window_gap_ms");
+        gaps.push_back(g);
+    }
+
     // Each figure against its limit: the rename figures and the start-up
     // against the limits of their own rounds, the list and the measurement
     // against the plain reading taking turns with them.
@@ -477,8 +496,11 @@ int main(int argc, char **argv)
     const double limMeasure = bench::median(limitMeasure);
     row("limit_rename", n, limRename, limRename);
     row("limit_rename_fd", n, limRenameFd, limRenameFd);
+    const double limRenameJournal = bench::median(limitRenameJournal);
+    row("limit_rename_journal", n, limRenameJournal, limRenameJournal);
     pairedRow("rename_job", n, job, limitRename);
     pairedRow("rename_job_fd", n, job, limitRenameFd);
+
     // What a job must do, with the calls it makes: its renames inside the
     // open folder, the 20 ms pause and one reading of the list; and the same
     // with the renames by full path, which cost more a call.
@@ -489,6 +511,13 @@ int main(int argc, char **argv)
     }
     pairedRow("rename_job_floor", n, job, floor);
     pairedRow("rename_job_floor_path", n, job, floorPath);
+    // The same with the journal's calls: its names written and flushed before
+    // the first rename, its end written and flushed after the last.
+    std::vector<double> journalFloor;
+    for (size_t k = 0; k < job.size(); ++k)
+        journalFloor.push_back(limitRenameJournal[k] + 0.020 + roundLimitList[k]);
+    pairedRow("rename_job_journal", n, job, journalFloor);
+    std::printf("#   targets: rename_job_journal <= 1.05, rename_job_floor <= 1.10\n");
     row("limit_list", n, limList, limList);
     pairedRow("list", n, list, limitList);
     row("limit_measure", n, limMeasure, limMeasure);
@@ -521,6 +550,14 @@ int main(int argc, char **argv)
     std::printf("job_peak_rss_mb=%.1f\n", jobPeak);
     std::printf("#   job_peak_rss_mb ru_maxrss=%.1f\n", jobRuMaxrss);
     std::printf("bench_peak_rss_mb=%.1f\n", bench::peakRssMb());
+    // The longest the window's thread left a question unanswered between the
+    // click and the last rename: the median of the rounds, then each round.
+    std::printf("job_window_gap_ms files=%ld ms=%.1f\n", n, bench::median(gaps) * 1e3);
+    std::printf("#   job_window_gap_ms rounds:");
+    for (const double g : gaps)
+        std::printf(" %.1f", g * 1e3);
+    std::printf("\n#   targets: job_window_gap_ms <= 100 at 1,000,000 files; job_peak_rss_mb <= "
+                "120 and peak_rss_mb <= 90 at 1,000,000 files\n");
     for (size_t p = 0; p < peers.size(); ++p)
         if (peerTimes[p].size() == size_t(reps)) {
             pairedRow(peers[p].name.c_str(), n, peerTimes[p], limitRename);

@@ -124,17 +124,25 @@ double limitRename(const std::string &folder, long n, const char *from, const ch
     return secondsSince(start);
 }
 
+namespace {
+
+// <stem>0<ext>, <stem>1<ext>, ...
+std::vector<std::string> numberedNames(long n, const char *stem, const char *ext)
+{
+    std::vector<std::string> names;
+    names.reserve(size_t(n));
+    for (long i = 0; i < n; ++i)
+        names.push_back(stem + std::to_string(i) + ext);
+    return names;
+}
+
+} // namespace
+
 double limitRenameFd(const std::string &folder, long n, const char *from, const char *to,
                      const char *ext)
 {
-    std::vector<std::string> oldNames, newNames;
-    oldNames.reserve(size_t(n));
-    newNames.reserve(size_t(n));
-    for (long i = 0; i < n; ++i) {
-        const std::string number = std::to_string(i);
-        oldNames.push_back(from + number + ext);
-        newNames.push_back(to + number + ext);
-    }
+    const std::vector<std::string> oldNames = numberedNames(n, from, ext);
+    const std::vector<std::string> newNames = numberedNames(n, to, ext);
     const std::int64_t start = nowNs();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -144,6 +152,50 @@ double limitRenameFd(const std::string &folder, long n, const char *from, const 
             fail("limit rename of " + oldNames[i]);
     ::close(dir);
     return secondsSince(start);
+}
+
+double limitRenameJournal(const std::string &folder, const std::string &stateFolder, long n,
+                          const char *from, const char *to, const char *ext)
+{
+    const std::vector<std::string> oldNames = numberedNames(n, from, ext);
+    const std::vector<std::string> newNames = numberedNames(n, to, ext);
+    const std::string journal = stateFolder + "/limit-journal";
+    const std::int64_t start = nowNs();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int state = ::open(stateFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int out = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (dir < 0 || state < 0 || out < 0)
+        fail("cannot open " + folder + " and its journal");
+    // The names in blocks of a megabyte, as a journal streams them.
+    std::string block;
+    block.reserve(1 << 20);
+    const auto writeAll = [&] {
+        if (::write(out, block.data(), block.size()) != ssize_t(block.size()))
+            fail("cannot write " + journal);
+        block.clear();
+    };
+    for (size_t i = 0; i < size_t(n); ++i) {
+        block.append(oldNames[i]).push_back('\0');
+        block.append(newNames[i]).push_back('\0');
+        if (block.size() >= (1 << 20) - 512)
+            writeAll();
+    }
+    block.push_back('\0'); // the end mark's place
+    writeAll();
+    if (::fdatasync(out) != 0 || ::fsync(state) != 0)
+        fail("cannot flush " + journal);
+    for (size_t i = 0; i < size_t(n); ++i)
+        if (::renameat2(dir, oldNames[i].c_str(), dir, newNames[i].c_str(), RENAME_NOREPLACE) != 0)
+            fail("limit rename of " + oldNames[i]);
+    const off_t end = ::lseek(out, 0, SEEK_END) - 1;
+    if (::pwrite(out, "E", 1, end) != 1 || ::fdatasync(out) != 0)
+        fail("cannot mark " + journal);
+    ::close(out);
+    ::close(state);
+    ::close(dir);
+    const double t = secondsSince(start);
+    ::unlink(journal.c_str());
+    return t;
 }
 
 double limitList(const std::string &folder, long &count)

@@ -37,6 +37,12 @@ double limitRename(const std::string &folder, long n, const char *from, const ch
 // job renames after opening its folder once.
 double limitRenameFd(const std::string &folder, long n, const char *from, const char *to,
                      const char *ext);
+// The same loop with what a journal of the job costs around it: before the
+// first rename every old and new name written to a new file in `stateFolder`
+// and flushed, with the state folder; after the last one byte written in
+// place and flushed, the job's end.
+double limitRenameJournal(const std::string &folder, const std::string &stateFolder, long n,
+                          const char *from, const char *to, const char *ext);
 // Reading the folder and sorting the names in plain byte order. `count`
 // receives the number of names.
 double limitList(const std::string &folder, long &count);

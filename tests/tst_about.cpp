@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Tarsiko developers
 #include "core/about/slide_rules.h"
+#include "scripted_about.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/frm_about.h"
 #include "ui/about/title_strip.h"
@@ -58,7 +59,7 @@ class SlideLog {
 public:
     SlideLog()
     {
-        frmAbout::setSlideObserver([this](const frmAbout::SlideStep &s) {
+        ScriptedAbout::setSlideObserver([this](const frmAbout::SlideStep &s) {
             if (s.t == 0.0 || slides.isEmpty() || slides.last().way != s.way ||
                 slides.last().lastT == 1.0)
                 slides.append({s.flags, s.way, s.t, s.t, 0});
@@ -67,7 +68,7 @@ public:
             ++r.frames;
         });
     }
-    ~SlideLog() { frmAbout::setSlideObserver({}); }
+    ~SlideLog() { ScriptedAbout::setSlideObserver({}); }
     QList<SlideRecord> slides;
 };
 
@@ -134,18 +135,18 @@ private:
 
 void TestAbout::init()
 {
-    frmAbout::setSlideDuration(40);
+    ScriptedAbout::setSlideDuration(40);
     source_ = std::make_shared<ScriptedSource>(std::deque<double>{});
-    frmAbout::setRandomSource(source_);
+    ScriptedAbout::setRandomSource(source_);
 }
 
 void TestAbout::cleanup()
 {
     if (frmAbout::instance())
         closeAndWait();
-    frmAbout::setRandomSource(nullptr);
-    frmAbout::setSlideDuration(-1);
-    frmAbout::setMailOpener({});
+    ScriptedAbout::setRandomSource(nullptr);
+    ScriptedAbout::setSlideDuration(-1);
+    ScriptedAbout::setMailOpener({});
 }
 
 void TestAbout::closeAndWait()
@@ -292,7 +293,7 @@ void TestAbout::centring()
 
 void TestAbout::designLook()
 {
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("About MyApp"));
@@ -352,7 +353,7 @@ void TestAbout::designLook()
 
 void TestAbout::texts()
 {
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QCOMPARE(box->Label1->text(),
              QStringLiteral("Программа переименовывает файлы в последовательность FileName0, "
@@ -375,7 +376,7 @@ void TestAbout::texts()
 
 void TestAbout::textPictureFitsFreeSpace()
 {
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     const QRect d = box->Description->geometry();
     QVERIFY(d.left() >= box->picIcon->geometry().right() + 1);
@@ -388,9 +389,9 @@ void TestAbout::openRunsLoadSequence()
 {
     SlideLog log;
     source_ = std::make_shared<ScriptedSource>(std::deque<double>{1.0, 0.35});
-    frmAbout::setRandomSource(source_);
+    ScriptedAbout::setRandomSource(source_);
 
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QVERIFY(box->isVisible());
@@ -434,7 +435,7 @@ void TestAbout::secondOpenKeepsInstance()
 {
     QFETCH(bool, minimise);
     SlideLog log;
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     QPointer<frmAbout> first = frmAbout::instance();
     first->Label1->setText(QStringLiteral("changed"));
     if (minimise) {
@@ -444,7 +445,7 @@ void TestAbout::secondOpenKeepsInstance()
         first->hide();
     }
 
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     QCOMPARE(frmAbout::instance(), first.data());
     QVERIFY(first->isVisible());
     QVERIFY(!first->isMinimized());
@@ -475,11 +476,11 @@ void TestAbout::closePaths()
     QFETCH(bool, onAddress);
     SlideLog log;
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
     // Opens with index 1 (right to left), closes with index 6 (up-right).
     source_ = std::make_shared<ScriptedSource>(std::deque<double>{0.15, 0.61});
-    frmAbout::setRandomSource(source_);
-    frmAbout::showInstance();
+    ScriptedAbout::setRandomSource(source_);
+    ScriptedAbout::showInstance();
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowActive(box));
@@ -645,12 +646,12 @@ void TestAbout::titleStripMovesTheBox()
 void TestAbout::reopenCreatesNewInstance()
 {
     SlideLog log;
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     QPointer<frmAbout> first = frmAbout::instance();
     first->Label1->setText(QStringLiteral("changed"));
     closeAndWait();
 
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *second = frmAbout::instance();
     QVERIFY(second);
     QVERIFY(first.isNull());
@@ -664,18 +665,18 @@ void TestAbout::closeWhileSlidingIn()
 {
     // A close request (the close box; clicks and keys wait anyway) that comes
     // while the box is still sliding in closes it once, after the slide-in.
-    frmAbout::setSlideDuration(200);
+    ScriptedAbout::setSlideDuration(200);
     SlideLog log;
     int opensDuringSlide = 0;
-    frmAbout::setSlideObserver([&](const frmAbout::SlideStep &s) {
+    ScriptedAbout::setSlideObserver([&](const frmAbout::SlideStep &s) {
         if (s.way == SlideWay::In && s.t > 0.0 && s.t < 1.0 && frmAbout::instance()) {
             frmAbout::instance()->close();
             frmAbout::instance()->close();
-            frmAbout::showInstance();
+            ScriptedAbout::showInstance();
             ++opensDuringSlide;
         }
     });
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(box);
     QVERIFY(opensDuringSlide > 0);
@@ -689,8 +690,8 @@ void TestAbout::closeWhileSlidingIn()
 void TestAbout::mailLink()
 {
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
-    frmAbout::showInstance();
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
 
     QTest::mouseClick(box->Label2, Qt::LeftButton);
@@ -750,7 +751,7 @@ void TestAbout::textsReadInEveryScheme()
     QFETCH(QPalette, palette);
     const QPalette before = QApplication::palette();
     QApplication::setPalette(palette);
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -792,8 +793,8 @@ void TestAbout::textsReadInEveryScheme()
 void TestAbout::mailLinkBySpace()
 {
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
-    frmAbout::showInstance();
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::showInstance();
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(QTest::qWaitForWindowActive(box));
     QTRY_VERIFY(box->cmdOK->hasFocus());
@@ -821,7 +822,7 @@ void TestAbout::mailLinkBySpace()
 
 void TestAbout::addressShowsFocusMark()
 {
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(QTest::qWaitForWindowActive(box));
     ClickableLabel *address = box->Label2;
@@ -856,8 +857,8 @@ void TestAbout::addressShowsFocusMark()
 void TestAbout::mailAddressCanBeCopied()
 {
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
-    frmAbout::showInstance();
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(QTest::qWaitForWindowActive(box));
     const QString address = box->Label2->text();
@@ -895,15 +896,15 @@ void TestAbout::mailAddressCanBeCopied()
 
 void TestAbout::realDurationBlocksUntilShown()
 {
-    frmAbout::setSlideDuration(-1);
-    QCOMPARE(frmAbout::slideDuration(), 1000);
+    ScriptedAbout::setSlideDuration(-1);
+    QCOMPARE(ScriptedAbout::slideDuration(), 1000);
     SlideLog log;
-    frmAbout::showInstance();
+    ScriptedAbout::showInstance();
     // The opening returned only once the slide had reached its end.
     QCOMPARE(log.slides.size(), 1);
     QCOMPARE(log.slides[0].lastT, 1.0);
     QVERIFY(log.slides[0].frames > 2);
-    frmAbout::setSlideDuration(0);
+    ScriptedAbout::setSlideDuration(0);
 }
 
 void TestAbout::keepsProgramRunningAfterMainWindow()
@@ -918,7 +919,7 @@ void TestAbout::keepsProgramRunningAfterMainWindow()
         connect(qApp, &QGuiApplication::lastWindowClosed, this,
                 [&] { events << QStringLiteral("last window closed"); });
     QTimer::singleShot(0, this, [&] {
-        frmAbout::showInstance();
+        ScriptedAbout::showInstance();
         main->close();
         events << QStringLiteral("main window closed");
         QTimer::singleShot(100, this, [&] {

@@ -5,6 +5,7 @@
 
 #include "core/app/design.h"
 #include "core/rename/rename_journal.h"
+#include "scripted_about.h"
 #include "temp_folder.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/frm_about.h"
@@ -673,8 +674,8 @@ void TestAccessibility::previewByKeyboard()
 
 void TestAccessibility::aboutPicturesHaveOneName()
 {
-    frmAbout::setSlideDuration(0);
-    frmAbout::showInstance();
+    ScriptedAbout::setSlideDuration(0);
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QAccessibleInterface *picture = accessible(box->Description);
@@ -686,17 +687,17 @@ void TestAccessibility::aboutPicturesHaveOneName()
     QVERIFY(!accessible(box->picIcon)->text(QAccessible::Name).isEmpty());
     box->cmdOK_Click();
     QTRY_VERIFY(!frmAbout::instance());
-    frmAbout::setSlideDuration(-1);
+    ScriptedAbout::setSlideDuration(-1);
 }
 
 // The e-mail address is heard as a link, and pressing it opens the mail
 // program as a click does.
 void TestAccessibility::aboutAddressIsALink()
 {
-    frmAbout::setSlideDuration(0);
+    ScriptedAbout::setSlideDuration(0);
     QStringList opened;
-    frmAbout::setMailOpener([&](const QString &url) { opened.append(url); });
-    frmAbout::showInstance();
+    ScriptedAbout::setMailOpener([&](const QString &url) { opened.append(url); });
+    ScriptedAbout::showInstance();
     frmAbout *box = frmAbout::instance();
     QVERIFY(box);
     QAccessibleInterface *link = accessible(box->Label2);
@@ -716,8 +717,8 @@ void TestAccessibility::aboutAddressIsALink()
     QVERIFY(box->isVisible());
     box->cmdOK_Click();
     QTRY_VERIFY(!frmAbout::instance());
-    frmAbout::setMailOpener({});
-    frmAbout::setSlideDuration(-1);
+    ScriptedAbout::setMailOpener({});
+    ScriptedAbout::setSlideDuration(-1);
 }
 
 QTEST_MAIN(TestAccessibility)

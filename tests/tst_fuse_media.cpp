@@ -85,10 +85,8 @@ RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal &jou
                     const QString &templ, const QString &extension = QStringLiteral("*"))
 {
     const Listing names(folder);
-    RenameJob job(
-        fs,
-        {folder, extension, [templ] { return templ; }, &names, names.device(), names.folderInode()},
-        &journal);
+    RenameJob job(fs, {folder, extension, templ, &names, names.device(), names.folderInode()},
+                  &journal);
     return job.run();
 }
 

@@ -43,8 +43,7 @@ RenameReport jobIn(FolderHistory &history, FileSystem &fs, const QByteArray &fol
     const Listing names(folder);
     auto journal = history.fresh();
     RenameJob job(fs,
-                  {folder, QStringLiteral("*"), [templ] { return templ; }, &names, names.device(),
-                   names.folderInode()},
+                  {folder, QStringLiteral("*"), templ, &names, names.device(), names.folderInode()},
                   journal.get());
     RenameReport report = job.run();
     if (report.journalled > 0 && !report.journalError)

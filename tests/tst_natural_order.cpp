@@ -354,8 +354,12 @@ void TestNaturalOrder::knownKeysLeaveTheOrderAsItIs()
     KnownSortKeys known;
     const auto until = late ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
                             : std::chrono::steady_clock::now() + std::chrono::hours(1);
-    QCOMPARE(known.make(names, until), late ? 0 : names.size());
+    QCOMPARE(known.make(names, until, names.size()), late ? 0 : names.size());
     QCOMPARE(known.size(), late ? 0 : different);
+    // A limit stops it with the first names.
+    KnownSortKeys few;
+    QCOMPARE(few.make(names, until, 3), late ? 0 : 3);
+    QCOMPARE(few.find(names.at(names.size() - 1)).has_value(), false);
     for (qsizetype i = 0; i < names.size() && !late; ++i) {
         std::string key;
         appendSortKey(QString::fromUtf8(names.at(i)), key);

@@ -64,8 +64,8 @@ RenameReport runJob(FileSystem &fs, RenameJournal *journal, const QString &templ
     if (!names.setPath(folderPath) || !names.listFiles())
         return {};
     RenameJob job(fs,
-                  {folderPath, QStringLiteral("txt"), [templ] { return templ; }, &names,
-                   names.folderDevice(), names.folderInode()},
+                  {folderPath, QStringLiteral("txt"), templ, &names, names.folderDevice(),
+                   names.folderInode()},
                   journal);
     return job.run();
 }

@@ -30,7 +30,6 @@ class TestRenameCore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void reportsWhatBecameOfEachEntry();
-    void templateReadForEveryEntry();
     void hooksInOrder_data();
     void hooksInOrder();
     void measurementTotalAndFailure();
@@ -46,8 +45,7 @@ void TestRenameCore::reportsWhatBecameOfEachEntry()
     // b.txt is listed but gone before its turn.
     const Names names({"a.txt", "P1.txt", "b.txt", "c.txt"});
     FaultyFileSystem fs;
-    RenameJob job(fs,
-                  {dir.path(), QStringLiteral("txt"), [] { return QStringLiteral("P"); }, &names});
+    RenameJob job(fs, {dir.path(), QStringLiteral("txt"), QStringLiteral("P"), &names});
     const RenameReport report = job.run();
 
     QCOMPARE(QList<qsizetype>(report.renamed.begin(), report.renamed.end()), QList<qsizetype>{0});
@@ -65,39 +63,13 @@ void TestRenameCore::reportsWhatBecameOfEachEntry()
     QVERIFY(fs.callCount(FaultyFileSystem::Call::Rename) <= 3); // no entry tried twice
 }
 
-// The template box is read again for every entry, so a template that
-// changes (or turns into one that cannot be a name) takes effect at once.
-void TestRenameCore::templateReadForEveryEntry()
-{
-    TempFolder dir;
-    QVERIFY(dir.create("a.txt") && dir.create("b.txt") && dir.create("c.txt"));
-    const Names names({"a.txt", "b.txt", "c.txt"});
-    // What the box holds at each reading: once to prepare, then per entry.
-    const QStringList templates{QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("a/b"),
-                                QStringLiteral("Y")};
-    int reads = 0;
-    RenameJob job(FileSystem::real(),
-                  {dir.path(), QStringLiteral("txt"),
-                   [&] { return templates[qMin(qsizetype(reads++), templates.size() - 1)]; },
-                   &names});
-    const RenameReport report = job.run();
-    // One read to prepare the rule, then one for each entry.
-    QCOMPARE(reads, 4);
-    QCOMPARE(indexesOf(report.refused), QList<qsizetype>{1});
-    QCOMPARE(dir.names(), (QByteArrayList{"X0.txt", "Y2.txt", "b.txt"}));
-    QCOMPARE(report.newNames.size(), qsizetype(2));
-    QCOMPARE(report.newNames.at(1), QByteArrayView("Y2.txt"));
-}
-
 void TestRenameCore::hooksInOrder_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QStringList>("expected");
-    // Every new name is planned (and journalled) before the first rename.
-    QTest::newRow("any extension: every entry planned, then the steps")
-        << QStringLiteral("*") << QStringList{"start 0", "start 1", "done 0", "done 1"};
-    QTest::newRow("given extension: steps only")
-        << QStringLiteral("txt") << QStringList{"done 0", "done 1"};
+    // One step for every listed entry, in list order, whatever became of it.
+    QTest::newRow("any extension") << QStringLiteral("*") << QStringList{"done 0", "done 1"};
+    QTest::newRow("given extension") << QStringLiteral("txt") << QStringList{"done 0", "done 1"};
 }
 
 void TestRenameCore::hooksInOrder()
@@ -108,10 +80,8 @@ void TestRenameCore::hooksInOrder()
     QVERIFY(dir.create("a.txt") && dir.create("b.txt"));
     const Names names({"a.txt", "b.txt"});
     QStringList heard;
-    RenameJob job(FileSystem::real(),
-                  {dir.path(), extension, [] { return QStringLiteral("N"); }, &names});
-    job.run({[&](qsizetype i) { heard << QStringLiteral("start %1").arg(i); },
-             [&](qsizetype i) { heard << QStringLiteral("done %1").arg(i); }});
+    RenameJob job(FileSystem::real(), {dir.path(), extension, QStringLiteral("N"), &names});
+    job.run({[&](qsizetype i) { heard << QStringLiteral("done %1").arg(i); }});
     QCOMPARE(heard, expected);
 }
 

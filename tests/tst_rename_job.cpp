@@ -11,15 +11,23 @@
 #include "ui/lists/file_list.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 using namespace tarsiko;
@@ -117,6 +125,26 @@ private:
     PosixFileSystem real_;
 };
 
+// Calls `seen` at every event of one type that reaches an object.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QObject *o, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen))
+    {
+        o->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
+
 } // namespace
 
 class TestRenameJob : public QObject {
@@ -136,6 +164,8 @@ private Q_SLOTS:
     void summaryAfterJobIsNotMeasuredAgain();
     void listReadAgainAfterThePause();
     void enterRunsWholeJobOtherKeysNothing();
+    void windowPaintsDuringJobInputWaits_data();
+    void windowPaintsDuringJobInputWaits();
 };
 
 void TestRenameJob::renamesListedFiles_data()
@@ -351,42 +381,54 @@ void TestRenameJob::nameLeavingFolderIsRefused()
 void TestRenameJob::progressAfterEveryFile_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("seen");
-    QTest::newRow("empty list") << 0 << QStringList{};
-    QTest::newRow("one file") << 1 << QStringList{QStringLiteral("0% готово")};
-    QTest::newRow("three files") << 3
-                                 << QStringList{QStringLiteral("0% готово"),
-                                                QStringLiteral("50% готово"),
-                                                QStringLiteral("100% готово")};
+    QTest::addColumn<QString>("last");
+    QTest::newRow("empty list") << 0 << QString(); // no progress step at all
+    QTest::newRow("one file") << 1 << QStringLiteral("0% готово");
+    QTest::newRow("three files") << 3 << QStringLiteral("100% готово");
+    QTest::newRow("many files") << 3000 << QStringLiteral("100% готово");
 }
 
+// The progress shown while the job runs, in order, and the last file's as the
+// line stands when the folder is read again after the pause.
 void TestRenameJob::progressAfterEveryFile()
 {
     QFETCH(int, count);
-    QFETCH(QStringList, seen);
+    QFETCH(QString, last);
     TempFolder dir;
     QByteArrayList files;
     for (int i = 0; i < count; ++i)
-        files << QByteArray(1, char('a' + i)) + ".txt";
+        files << "f" + QByteArray::number(i) + ".txt";
     QVERIFY(createNamed(dir, files));
     const auto before = dir.inventory();
     LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
-    const QString summaryBefore = win.w.Label3->text();
-    if (count == 0)
-        seen << summaryBefore; // no progress step at all
+    if (last.isNull())
+        last = win.w.Label3->text();
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
 
-    QStringList observed;
-    int renameCalls = 0;
+    QList<long long> painted; // the percentages, as each was painted
+    EventWatch watch(win.w.Label3, QEvent::Paint, [&] {
+        const QString text = win.w.Label3->text();
+        if (text.endsWith(QStringLiteral("% готово")))
+            painted << text.section(QLatin1Char('%'), 0, 0).toLongLong();
+    });
+    QString atReading;
     win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
-        if ((call == FaultyFileSystem::Call::Rename && renameCalls++ > 0) ||
-            (call == FaultyFileSystem::Call::ListFolder && path == dir.path()))
-            observed << win.w.Label3->text();
+        if (call == FaultyFileSystem::Call::ListFolder && path == dir.path())
+            atReading = win.w.Label3->text();
         return 0;
     });
     win.w.Command2->click();
     win.fs.clear();
 
-    QCOMPARE(observed, seen);
+    QCOMPARE(atReading, last);
+    QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+    if (count > 0) {
+        QVERIFY(!painted.isEmpty());
+        QCOMPARE(QString::number(painted.last()) + QStringLiteral("% готово"), last);
+    } else {
+        QVERIFY(painted.isEmpty());
+    }
     QCOMPARE(dir.names().size(), count);
     QCOMPARE(dir.inventory(), before);
     QCOMPARE(win.w.Label4->text(), QStringLiteral("Готово"));
@@ -475,6 +517,114 @@ void TestRenameJob::enterRunsWholeJobOtherKeysNothing()
     QTest::keyClick(win.w.Text2, Qt::Key_Enter, Qt::KeypadModifier);
     verifyOutcome(dir, files, {"Img0.txt", "Img1.txt"});
     QCOMPARE(dir.inventory(), before);
+}
+
+void TestRenameJob::windowPaintsDuringJobInputWaits_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a click on the size switch") << QStringLiteral("click");
+    QTest::newRow("a close from the window manager") << QStringLiteral("close");
+    QTest::newRow("an undo asked for") << QStringLiteral("undo");
+}
+
+// While a job of many files runs, the window paints when it is asked to; a
+// click, a close or an undo that comes meanwhile is acted on only once the
+// job has ended and its summary is shown.
+void TestRenameJob::windowPaintsDuringJobInputWaits()
+{
+    QFETCH(QString, what);
+    constexpr int count = 2000;
+    TempFolder dir;
+    QByteArrayList files;
+    for (int i = 0; i < count; ++i)
+        files << "f" + QByteArray::number(i) + ".txt";
+    QVERIFY(createNamed(dir, files));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("Photo"));
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+    QVERIFY(!win.w.Check4->isChecked());
+
+    // A patch of the window that tells of its paints.
+    std::mutex lock;
+    std::condition_variable paintedNow;
+    int paints = 0;
+    auto *patch = new QWidget(&win.w);
+    patch->setGeometry(QRect(win.w.Label4->geometry().center(), QSize(4, 4)));
+    EventWatch watch(patch, QEvent::Paint, [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++paints;
+        paintedNow.notify_all();
+    });
+    patch->show();
+    patch->raise();
+    QTRY_VERIFY(paints > 0);
+
+    // A quarter of the way through, a paint is asked for and the click or
+    // the close is made; that rename waits until the window has painted.
+    std::atomic<int> renames{0};
+    bool paintedMidJob = false;
+    QWindow *window = win.w.windowHandle();
+    QByteArrayList renamed; // what each rename took, in order
+    win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &path) {
+        if (call == FaultyFileSystem::Call::Rename)
+            renamed << path.mid(path.lastIndexOf('/') + 1);
+        if (call != FaultyFileSystem::Call::Rename || ++renames != count / 4)
+            return 0;
+        std::unique_lock<std::mutex> hold(lock);
+        const int before = paints;
+        QMetaObject::invokeMethod(
+            patch, [patch] { patch->update(); }, Qt::QueuedConnection);
+        if (what == QLatin1String("close")) {
+            QCoreApplication::postEvent(window, new QCloseEvent);
+        } else if (what == QLatin1String("undo")) {
+            QMetaObject::invokeMethod(
+                &win.w, [&] { win.w.UndoShownJob(); }, Qt::QueuedConnection);
+        } else {
+            const QPointF centre = QRectF(win.w.Check4->rect()).center();
+            const QPointF global = win.w.Check4->mapToGlobal(centre);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    win.w.Check4, new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                   : Qt::NoButton,
+                                                  Qt::NoModifier));
+        }
+        paintedMidJob =
+            paintedNow.wait_for(hold, std::chrono::seconds(20), [&] { return paints > before; });
+        return 0;
+    });
+    int renamedWhenActed = -1;
+    QString captionWhenActed, lineWhenActed;
+    const auto acted = [&] {
+        renamedWhenActed = renames.load();
+        captionWhenActed = win.w.Label4->text();
+        lineWhenActed = win.w.Label3->text();
+    };
+    EventWatch closing(&win.w, QEvent::Close, acted);
+    connect(win.w.Check4, &QCheckBox::clicked, this, acted);
+
+    win.w.Command2->click();
+    win.fs.clear();
+
+    QVERIFY(paintedMidJob);
+    if (what == QLatin1String("undo")) {
+        // The undo ran after the job, never beside it: every old name went,
+        // then every new one came back.
+        QTRY_COMPARE(renamed.size(), 2 * count);
+        QTRY_COMPARE(dir.names(), sorted(files));
+        for (int i = 0; i < 2 * count; ++i)
+            QVERIFY2(renamed[i].startsWith(i < count ? "f" : "Photo"), renamed[i].constData());
+        return;
+    }
+    if (what == QLatin1String("close"))
+        QTRY_VERIFY(!win.w.isVisible());
+    else
+        QTRY_VERIFY(win.w.Check4->isChecked());
+    QCOMPARE(renamedWhenActed, count);
+    QCOMPARE(captionWhenActed, QStringLiteral("Готово"));
+    QVERIFY2(lineWhenActed.contains(QStringLiteral("файл")), qPrintable(lineWhenActed));
+    QCOMPARE(dir.names().size(), count);
+    QVERIFY(dir.names().contains("Photo1999.txt"));
 }
 
 QTEST_MAIN(TestRenameJob)

@@ -99,10 +99,8 @@ RenameReport runJob(FileSystem &fs, const QByteArray &folder, RenameJournal *jou
                     const QString &extension = QStringLiteral("txt"))
 {
     const Listing names(folder);
-    RenameJob job(
-        fs,
-        {folder, extension, [templ] { return templ; }, &names, names.device(), names.folderInode()},
-        journal);
+    RenameJob job(fs, {folder, extension, templ, &names, names.device(), names.folderInode()},
+                  journal);
     return job.run();
 }
 
@@ -1053,10 +1051,9 @@ void TestUndo::inodesAtTheJob()
 
     FaultyFileSystem fs; // counts the looks at the names
     RenameJournal journal(state.path());
-    RenameJob job(fs,
-                  {dir.path(), QStringLiteral("txt"), [] { return QStringLiteral("P"); },
-                   names.get(), device, inode},
-                  &journal);
+    RenameJob job(
+        fs, {dir.path(), QStringLiteral("txt"), QStringLiteral("P"), names.get(), device, inode},
+        &journal);
     const RenameReport report = job.run();
     QCOMPARE(dir.names(), afterJob);
     // One look at the folder itself (its birth time, for the journal); one

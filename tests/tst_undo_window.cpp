@@ -182,11 +182,15 @@ void TestUndoWindow::ctrlZ()
         return;
     }
 
-    // The caption while the undo runs, seen at each of its renames.
-    QStringList captions;
+    // The caption the undo's progress shows, as it stands when the folder is
+    // read again after the undo's renames (those run aside, and only count).
+    int renames = 0;
+    QString caption;
     win.fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
         if (call == FaultyFileSystem::Call::Rename)
-            captions << w.Label4->text();
+            ++renames;
+        else if (call == FaultyFileSystem::Call::ListFolder && renames > 0 && caption.isNull())
+            caption = w.Label4->text();
         return 0;
     });
     QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
@@ -194,8 +198,8 @@ void TestUndoWindow::ctrlZ()
     QCOMPARE(dir.names(), original);
     QCOMPARE(dir.content("a.txt"), QByteArray("a"));
     QCOMPARE(w.Text2->text(), QStringLiteral("Photo"));
-    QCOMPARE(captions.size(), 3);
-    QCOMPARE(captions.mid(1), (QStringList{"Отмена переименования", "Отмена переименования"}));
+    QCOMPARE(renames, 3);
+    QCOMPARE(caption, QStringLiteral("Отмена переименования"));
     QCOMPARE(shown(*w.File1), (QStringList{"a.txt", "b.txt", "c.txt"}));
     QCOMPARE(w.Label3->text(), QStringLiteral("3 файл(-ов) *.txt"));
     QCOMPARE(w.Label4->text(), QStringLiteral("Отменено: 3 файл(-ов)"));

@@ -328,17 +328,17 @@ int renameFiles(FileSystem &fs, Streams &io, const TerminalCall &call)
     std::unique_ptr<RenameJournal> journal = history.fresh();
     const QString templateText = call.templateText;
     RenameJob job(fs,
-                  {folder.path(), call.extension, [&templateText] { return templateText; }, &folder,
-                   folder.folderDevice(), folder.folderInode()},
+                  {folder.path(), call.extension, templateText, &folder, folder.folderDevice(),
+                   folder.folderInode()},
                   journal.get());
     ProgressLine progress(!call.quiet && ::isatty(STDERR_FILENO) == 1,
                           QStringLiteral("Переименование"), folder.count());
     const qsizetype count = folder.count();
-    RenameReport report = job.run({{}, [&](qsizetype i) {
-                                       progress.step(i + 1);
-                                       if (stopAsked && i + 1 < count)
-                                           stopNow(io, progress, i + 1, count);
-                                   }});
+    RenameReport report = job.run({[&](qsizetype i) {
+        progress.step(i + 1);
+        if (stopAsked && i + 1 < count)
+            stopNow(io, progress, i + 1, count);
+    }});
     progress.end();
     if (report.folderError) {
         io.say(folderErrorText(call.folder, *report.folderError));

@@ -17,6 +17,7 @@
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
 #include "ui/accessibility.h"
+#include "ui/hold/input_hold.h"
 #include "ui/lists/dir_list.h"
 #include "ui/lists/file_list.h"
 #include "ui/progress/progress_display.h"
@@ -28,7 +29,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextDocument>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include <cerrno>
@@ -37,30 +41,67 @@ using namespace tarsiko;
 
 namespace {
 
-// The pause after the last rename and before the folder is read again:
-// 20 ms. Its first part is given to `work`, which must stop by the time it is
-// handed; the rest is slept.
+using Clock = std::chrono::steady_clock;
+
+// The pause after the last rename and before the folder is read again.
+constexpr std::chrono::milliseconds pauseLength(20);
+// How often the window shows how far the work has come: about 30 times a
+// second, as often as the display paints.
+constexpr std::chrono::milliseconds progressInterval(30);
+
+// Runs the renames of a job or an undo on a thread of their own, while the
+// window's thread waits in `hold`: it paints, and every progressInterval shows
+// the step the work last reported, through `show`, the window's one progress
+// procedure. The last step is shown once more when the renames end, if it
+// was not shown yet. Then the work's `inPause` runs on that thread, given the
+// time at which the pause ends; the return is that time, once it has ended.
 //
-// The one trick of the job's speed is here: the last millisecond is waited
-// out awake, since the system may wake a sleeper a good part of a
-// millisecond late, and it starts with a read ahead of the folder's first
-// entries, which spares the reading after the pause the slow first look at a
-// folder left alone. Measured with tarsiko-bench on tmpfs at 1,000 files, a
-// plain sleep to the end put rename_job_floor at 1.082 (median of 16 runs of
-// 30 rounds, the middle half 1.071 to 1.096) against 1.061 with these two (11
-// runs, 1.058 to 1.076), which is where the job stood before the lists were
-// reworked (1.062, 20 runs, 1.054 to 1.066).
-template <typename Work>
-void pauseAfterRenames(FileSystem &fs, const QByteArray &folder, Work &&work)
+// `renames(step)` reports each step as step(position, maximum); nothing it
+// or `inPause` touches is a widget.
+template <typename Renames, typename InPause>
+Clock::time_point runAside(InputHold &hold, Renames &&renames, InPause &&inPause,
+                           const std::function<void(qsizetype, qsizetype)> &show)
 {
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + milliseconds(20);
-    work(end - milliseconds(2));
-    std::this_thread::sleep_until(end - milliseconds(1));
-    if (!folder.isEmpty())
-        fs.readAhead(folder);
-    while (steady_clock::now() < end) {
+    std::atomic<qsizetype> position{-1}, maximum{0};
+    std::atomic<bool> renamed{false}, ended{false};
+    Clock::time_point pauseEnd;
+    const auto work = [&] {
+        renames([&](qsizetype at, qsizetype of) {
+            maximum.store(of, std::memory_order_relaxed);
+            position.store(at, std::memory_order_release);
+        });
+        pauseEnd = Clock::now() + pauseLength;
+        renamed.store(true, std::memory_order_release);
+        hold.wake();
+        inPause(pauseEnd);
+        ended.store(true, std::memory_order_release);
+        hold.wake();
+    };
+    qsizetype shown = -1;
+    const auto showStep = [&] {
+        const qsizetype at = position.load(std::memory_order_acquire);
+        if (at >= 0 && at != shown) {
+            shown = at;
+            show(at, maximum.load(std::memory_order_relaxed));
+        }
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(work);
+    } catch (const std::system_error &) {
+        work(); // no thread to be had: the work as it always was, on this one
     }
+    hold.waitUntil(progressInterval, [&] {
+        if (renamed.load(std::memory_order_acquire))
+            return true;
+        showStep();
+        return false;
+    });
+    showStep();
+    hold.waitUntil(progressInterval, [&] { return ended.load(std::memory_order_acquire); });
+    if (worker.joinable())
+        worker.join();
+    return pauseEnd;
 }
 
 } // namespace
@@ -73,6 +114,15 @@ void Form1::ExtractExtension(const QString &name)
 void Form1::Command2_Click()
 {
     static const QString caption = QStringLiteral("Переименование");
+    // One job at a time: one asked for while another job, an undo or a slide
+    // runs starts when that has ended.
+    if (InputHold::active()) {
+        InputHold::runOrLater(this, [this] { Command2_Click(); });
+        return;
+    }
+    // Nothing the user does is acted on until the summary is shown, and the
+    // folder's lock is let go (what was held may ask for it).
+    InputHold hold;
     // One job or undo at a time in a folder, whichever window or terminal
     // runs it.
     const Result<FolderKey> key = folderKeyOf(fs_, folder_->path());
@@ -83,29 +133,42 @@ void Form1::Command2_Click()
         return;
     }
     previewAction_->setChecked(false); // the names it told are about to change
+    // The job takes the boxes' texts and the list as they stand now.
+    const QString extensionText = Text1->text();
+    const qsizetype count = folder_->count();
+    // Every entry's extension is taken in list order: the last one's stays.
+    if (extensionText == QLatin1String("*") && count > 0)
+        ExtractExtension(folder_->text(count - 1));
     KnownSortKeys newKeys;
+    Clock::time_point pauseEnd;
     {
         std::unique_ptr<RenameJournal> journal = history_->fresh();
         RenameJob job(fs_,
-                      {folder_->path(), Text1->text(), [this] { return Text2->text(); },
-                       folder_.get(), folder_->folderDevice(), folder_->folderInode()},
+                      {folder_->path(), extensionText, Text2->text(), folder_.get(),
+                       folder_->folderDevice(), folder_->folderInode()},
                       journal.get());
+        RenameReport report;
         progress_->begin();
-        RenameReport report =
-            job.renameAll({[this](qsizetype i) { ExtractExtension(folder_->text(i)); },
-                           [this](qsizetype i) {
-                               ShowProgress(double(i), double(folder_->count() - 1), caption);
-                           }});
-        // The pause starts at the last rename. In it the journal is marked
-        // finished, the history takes it, and the sort keys of the new names
-        // are made, which the reading after the pause would otherwise make.
-        pauseAfterRenames(fs_, folder_->path(), [&](auto until) {
-            job.finish(report);
-            KeepJobJournal(std::move(journal), report);
-            (void)newKeys.make(report.newNames, until);
-        });
+        pauseEnd = runAside(
+            hold,
+            [&](const auto &step) {
+                report = job.renameAll({[&](qsizetype i) { step(i, count - 1); }});
+            },
+            // In the pause the journal is marked finished, and the sort keys of
+            // the first new names are made, which the reading after it would
+            // make: all of them for a job of a few thousand files, where the
+            // reading is a good part of the job.
+            [&](Clock::time_point until) {
+                job.finish(report);
+                (void)newKeys.make(report.newNames, until - std::chrono::milliseconds(1), 16384);
+            },
+            [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
+        progress_->flush();
+        // The history takes the journal.
+        KeepJobJournal(std::move(journal), report);
         ShowJobResult(report);
-    }
+    } // the plan and the report go before the list is read again
+    std::this_thread::sleep_until(pauseEnd);
     // A folder that cannot be read again leaves the list empty, and the
     // summary says so.
     (void)folder_->refresh(&newKeys);
@@ -190,11 +253,18 @@ void Form1::RunHistory(const FolderKey &key, FolderHistory::Action action, bool 
         return;
     }
     previewAction_->setChecked(false); // the names it told may change
+    InputHold hold;
     progress_->begin();
-    const FolderHistory::Outcome outcome =
-        history_->run(key, action, [this, &caption](qsizetype done, qsizetype count) {
-            ShowProgress(double(done), double(count - 1), caption);
-        });
+    FolderHistory::Outcome outcome;
+    const Clock::time_point pauseEnd = runAside(
+        hold,
+        [&](const auto &step) {
+            outcome = history_->run(
+                key, action, [&](qsizetype done, qsizetype count) { step(done, count - 1); });
+        },
+        [](Clock::time_point) {},
+        [&](qsizetype at, qsizetype of) { ShowProgress(double(at), double(of), caption); });
+    progress_->flush();
     const bool ran = outcome.kind == FolderHistory::Outcome::Kind::Done;
     if (ran) {
         lastUndo_ = std::make_unique<UndoReport>(outcome.report);
@@ -203,14 +273,12 @@ void Form1::RunHistory(const FolderKey &key, FolderHistory::Action action, bool 
         // What the job did no longer describes the folder; what this did
         // not do does.
         tellBesideSummary(Label3, outcomeDetailText(action, outcome));
-        pauseAfterRenames(fs_, folder_->path(), [](auto) {});
+        std::this_thread::sleep_until(pauseEnd);
         if (shown)
             (void)folder_->refresh(); // as after the job
         else
             (void)folder_->setPath(key.path); // the folder undone is shown
         ShowFileSummary();
-    } else {
-        progress_->flush();
     }
     Label4->setText(outcomeStatusText(action, outcome));
     ShowUndoOffer();
@@ -225,6 +293,10 @@ bool Form1::UnjournalledHere(const FolderKey &key) const
 
 void Form1::UndoLastJob()
 {
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { UndoLastJob(); });
+        return;
+    }
     // The menu's item for the newest job of another folder.
     const std::optional<FolderKey> shown = ShownFolderKey();
     if (const auto elsewhere = history_->newestElsewhere(shown ? *shown : FolderKey{}))
@@ -233,18 +305,30 @@ void Form1::UndoLastJob()
 
 void Form1::UndoShownJob()
 {
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { UndoShownJob(); });
+        return;
+    }
     if (const std::optional<FolderKey> key = ShownFolderKey())
         RunHistory(*key, FolderHistory::Action::Undo, true);
 }
 
 void Form1::RedoShownJob()
 {
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { RedoShownJob(); });
+        return;
+    }
     if (const std::optional<FolderKey> key = ShownFolderKey())
         RunHistory(*key, FolderHistory::Action::Redo, true);
 }
 
 void Form1::RetryShownUndo()
 {
+    if (InputHold::active()) { // after the job or undo that runs now
+        InputHold::runOrLater(this, [this] { RetryShownUndo(); });
+        return;
+    }
     if (const std::optional<FolderKey> key = ShownFolderKey())
         RunHistory(*key, FolderHistory::Action::Retry, true);
 }

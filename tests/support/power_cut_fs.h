@@ -107,7 +107,6 @@ public:
                      QByteArrayView newName) override;
     Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &) override { return "/"; }
-    void readAhead(const QByteArray &) override {}
     bool looksFromManyThreads() const override { return false; }
 
     struct Node;

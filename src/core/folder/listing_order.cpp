@@ -7,18 +7,28 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace tarsiko {
 
 namespace {
 
 // What one part of the listing keeps: the places of the entries that stay,
-// and their sort keys one after another, each ending where `ends` says.
+// and their sort keys one after another, each ending where `ends` says. The
+// parts are sorted where they stand: their keys are never copied together.
 struct KeptPart {
     std::vector<std::uint32_t> at;
     std::string keys;
-    std::vector<size_t> ends;
+    std::vector<std::uint32_t> ends;
+
+    std::string_view key(size_t j) const
+    {
+        const size_t begin = j == 0 ? 0 : ends[j - 1];
+        return std::string_view(keys.data() + begin, ends[j] - begin);
+    }
 };
 
 // The name as text, into the same string every time: most names are ASCII,
@@ -35,6 +45,11 @@ void decodeInto(QByteArrayView name, QString &text)
         }
         out[i] = c;
     }
+}
+
+bool needsLook(DirEntry::Kind kind)
+{
+    return kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown;
 }
 
 void keepPart(const FolderListing &listing, const WildcardPattern &pattern, bool includeHidden,
@@ -61,23 +76,47 @@ void keepPart(const FolderListing &listing, const WildcardPattern &pattern, bool
             part.keys.append(*key);
         else
             appendSortKey(text, part.keys);
-        part.ends.push_back(part.keys.size());
+        part.ends.push_back(std::uint32_t(part.keys.size()));
     }
+    part.keys.shrink_to_fit(); // the guess above is a generous one
 }
 
-bool needsLook(DirEntry::Kind kind)
+// Drops the links to folders from a part, keys and all.
+void dropFolderLinks(const FolderListing &listing, const std::function<bool(qsizetype)> &isFolder,
+                     KeptPart &part)
 {
-    return kind == DirEntry::Kind::Link || kind == DirEntry::Kind::Unknown;
+    bool looked = false;
+    for (const std::uint32_t i : part.at)
+        looked = looked || needsLook(listing.kind(qsizetype(i)));
+    if (!looked)
+        return;
+    size_t to = 0, keyTo = 0, keyFrom = 0;
+    for (size_t j = 0; j < part.at.size(); ++j) {
+        const size_t keyEnd = part.ends[j];
+        const std::uint32_t i = part.at[j];
+        if (!needsLook(listing.kind(qsizetype(i))) || !isFolder(qsizetype(i))) {
+            std::memmove(part.keys.data() + keyTo, part.keys.data() + keyFrom, keyEnd - keyFrom);
+            keyTo += keyEnd - keyFrom;
+            part.at[to] = i;
+            part.ends[to] = std::uint32_t(keyTo);
+            ++to;
+        }
+        keyFrom = keyEnd;
+    }
+    part.at.resize(to);
+    part.ends.resize(to);
+    part.keys.resize(keyTo);
 }
 
 } // namespace
 
-qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until)
+qsizetype KnownSortKeys::make(const NameList &names, std::chrono::steady_clock::time_point until,
+                              qsizetype atMost)
 {
     constexpr qsizetype namesBetweenLooks = 32;
     QString text;
     qsizetype made = 0;
-    for (; made < names.size(); ++made) {
+    for (; made < std::min(names.size(), atMost); ++made) {
         if (made % namesBetweenLooks == 0 && std::chrono::steady_clock::now() >= until)
             break;
         const QByteArrayView name = names.at(made);
@@ -110,65 +149,39 @@ std::vector<std::uint32_t> listedOrder(const FolderListing &listing, const Wildc
         keepPart(listing, pattern, includeHidden, known, begin, end, kept[p]);
     });
 
-    // The parts one after another, in the listing's order, less the links to
-    // folders; a part without a link is taken whole.
-    std::vector<std::uint32_t> at;
-    std::string keys;
-    std::vector<size_t> ends;
-    if (parts == 1) {
-        at = std::move(kept[0].at);
-        keys = std::move(kept[0].keys);
-        ends = std::move(kept[0].ends);
-        kept.clear();
-    }
-    size_t total = at.size(), keyBytes = keys.size();
-    for (const KeptPart &part : kept) {
-        total += part.at.size();
-        keyBytes += part.keys.size();
-    }
-    at.reserve(total);
-    ends.reserve(total);
-    keys.reserve(keyBytes); // grown by appending, it would take up to twice that
-    for (KeptPart &part : kept) {
-        const size_t base = keys.size();
-        keys.append(part.keys);
-        for (size_t j = 0; j < part.at.size(); ++j) {
-            at.push_back(part.at[j]);
-            ends.push_back(base + part.ends[j]);
-        }
-        part = {}; // its memory back at once
-    }
-    bool looked = false;
-    for (const std::uint32_t i : at)
-        looked = looked || needsLook(listing.kind(qsizetype(i)));
-    if (looked) {
-        // Drop the links to folders, keys and all.
-        size_t to = 0, keyTo = 0, keyFrom = 0;
-        for (size_t j = 0; j < at.size(); ++j) {
-            const size_t keyEnd = ends[j];
-            const std::uint32_t i = at[j];
-            if (!needsLook(listing.kind(qsizetype(i))) || !isFolder(qsizetype(i))) {
-                std::memmove(keys.data() + keyTo, keys.data() + keyFrom, keyEnd - keyFrom);
-                keyTo += keyEnd - keyFrom;
-                at[to] = i;
-                ends[to] = keyTo;
-                ++to;
-            }
-            keyFrom = keyEnd;
-        }
-        at.resize(to);
-        ends.resize(to);
-        keys.resize(keyTo);
-    }
+    // The links to folders go, always on this thread.
+    for (KeptPart &part : kept)
+        dropFolderLinks(listing, isFolder, part);
 
-    const std::vector<size_t> order = orderBySortKeys(
-        keys, ends, [&](size_t a, size_t b) { return listing.name(at[a]) < listing.name(at[b]); },
+    // Item k of the whole is item k - first[p] of the part p it falls in.
+    std::vector<size_t> first(kept.size() + 1, 0);
+    for (size_t p = 0; p < kept.size(); ++p)
+        first[p + 1] = first[p] + kept[p].at.size();
+    const auto place = [&](size_t k) {
+        const size_t p =
+            size_t(std::upper_bound(first.begin(), first.end(), k) - first.begin()) - 1;
+        return std::pair<const KeptPart &, size_t>(kept[p], k - first[p]);
+    };
+    const auto keyOf = [&](size_t k) {
+        const auto [part, j] = place(k);
+        return part.key(j);
+    };
+    const auto entryOf = [&](size_t k) {
+        const auto [part, j] = place(k);
+        return part.at[j];
+    };
+    std::vector<std::uint32_t> order = orderBySortKeys(
+        first.back(), keyOf,
+        [&](size_t a, size_t b) { return listing.name(entryOf(a)) < listing.name(entryOf(b)); },
         threads);
-    std::vector<std::uint32_t> result;
-    result.reserve(order.size());
-    for (const size_t j : order)
-        result.push_back(at[j]);
-    return result;
+    // The keys are done with; the order becomes the entries' places in place.
+    for (KeptPart &part : kept) {
+        part.keys = {};
+        part.ends = {};
+    }
+    for (std::uint32_t &k : order)
+        k = entryOf(k);
+    return order;
 }
 
 } // namespace tarsiko

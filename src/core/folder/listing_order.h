@@ -25,8 +25,11 @@ namespace tarsiko {
 class KnownSortKeys {
 public:
     // Makes the keys of `names`, first to last, until `until` has come (it
-    // looks at the clock every few names); returns how many it has made.
-    qsizetype make(const NameList &names, std::chrono::steady_clock::time_point until);
+    // looks at the clock every few names) or `atMost` are made; returns how
+    // many it has made. Each costs about a hundred bytes while it is kept:
+    // they pay where the list read again is short.
+    qsizetype make(const NameList &names, std::chrono::steady_clock::time_point until,
+                   qsizetype atMost);
     // The key listedOrder would make for the name, if it is known.
     std::optional<std::string_view> find(QByteArrayView name) const;
     qsizetype size() const { return keys_.size(); }

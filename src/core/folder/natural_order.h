@@ -56,41 +56,41 @@ inline NaturalKey naturalKey(QStringView text)
 // large). An ASCII name's key takes a byte a character instead of four.
 void appendNaturalKeyBytes(QStringView text, std::string &key);
 
-// The order of n items whose sort keys stand one after another in `keys`
-// (key i is keys[ends[i - 1], ends[i])): place i of the result holds the index
+// The order of n items (fewer than 2^32) by their sort keys, keyOf(i) giving
+// item i's key as a std::string_view: place i of the result holds the index
 // of the item that goes there. Items with equal keys are ordered by
 // tieLess(a, b), which must be a strict order, so the order is total. Many
-// items are sorted on up to `threads` threads (see sortInParts); tieLess must
-// then be safe to call from several threads at once.
-template <typename TieLess>
-std::vector<size_t> orderBySortKeys(const std::string &keys, const std::vector<size_t> &ends,
-                                    TieLess tieLess, unsigned threads = 1)
+// items are sorted on up to `threads` threads (see sortInParts); keyOf and
+// tieLess must then be safe to call from several threads at once. Besides the
+// keys it holds twelve bytes an item while it sorts.
+template <typename KeyOf, typename TieLess>
+std::vector<std::uint32_t> orderBySortKeys(size_t n, KeyOf keyOf, TieLess tieLess,
+                                           unsigned threads = 1)
 {
-    const size_t n = ends.size();
-    std::vector<size_t> result(n);
+    std::vector<std::uint32_t> result;
     if (n == 0)
         return result;
-    const auto keyOf = [&](size_t i) {
-        const size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::string_view(keys.data() + begin, ends[i] - begin);
-    };
     // The names of one folder often share a beginning ("IMG_", "Photo"). Past
     // the part every key shares, the next eight bytes of each key, read as
     // one big-endian number, decide most comparisons without looking at the
     // keys themselves.
-    size_t common = keyOf(0).size();
+    const std::string_view first = keyOf(size_t(0));
+    size_t common = first.size();
     for (size_t i = 1; i < n && common > 0; ++i) {
-        const std::string_view a = keyOf(0), b = keyOf(i);
+        const std::string_view b = keyOf(i);
         const size_t limit = std::min(common, b.size());
         size_t k = 0;
-        while (k < limit && a[k] == b[k])
+        while (k < limit && first[k] == b[k])
             ++k;
         common = k;
     }
+#pragma pack(push, 4)
     struct Slot {
         std::uint64_t head; // bytes [common, common + 8) of the key, 0 past its end
-        size_t index;
+        std::uint32_t index;
     };
+#pragma pack(pop)
+    static_assert(sizeof(Slot) == 12);
     std::vector<Slot> order(n);
     for (size_t i = 0; i < n; ++i) {
         const std::string_view key = keyOf(i);
@@ -99,7 +99,7 @@ std::vector<size_t> orderBySortKeys(const std::string &keys, const std::vector<s
             const size_t at = common + k;
             head = head << 8 | (at < key.size() ? std::uint8_t(key[at]) : 0u);
         }
-        order[i] = Slot{head, i};
+        order[i] = Slot{head, std::uint32_t(i)};
     }
     // A key that ends inside the eight bytes has its head padded with zero
     // bytes, which a longer key may hold too (a name with U+0000 cannot be
@@ -113,9 +113,10 @@ std::vector<size_t> orderBySortKeys(const std::string &keys, const std::vector<s
             const size_t skip = std::min({ka.size(), kb.size(), common + 8});
             if (const int c = ka.substr(skip).compare(kb.substr(skip)); c != 0)
                 return c < 0;
-            return tieLess(a.index, b.index);
+            return tieLess(size_t(a.index), size_t(b.index));
         },
         threads);
+    result.resize(n);
     for (size_t i = 0; i < n; ++i)
         result[i] = order[i].index;
     return result;
@@ -138,24 +139,28 @@ void sortNaturally(std::vector<T> &items, TextOf textOf, BytesOf bytesOf)
         appendSortKey(textOf(item), keys);
         ends.push_back(keys.size());
     }
-    std::vector<size_t> order = orderBySortKeys(
-        keys, ends, [&](size_t a, size_t b) { return bytesOf(items[a]) < bytesOf(items[b]); });
+    const auto keyOf = [&](size_t i) {
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys.data() + begin, ends[i] - begin);
+    };
+    std::vector<std::uint32_t> order = orderBySortKeys(
+        n, keyOf, [&](size_t a, size_t b) { return bytesOf(items[a]) < bytesOf(items[b]); });
     // Put the items in that order where they stand, cycle by cycle: place i
     // takes the item order[i] names, whose place takes the next, and so on.
     // A placed slot is marked with n.
     for (size_t i = 0; i < n; ++i) {
-        if (order[i] == n || order[i] == i)
+        if (order[i] == std::uint32_t(n) || order[i] == i)
             continue;
         T held = std::move(items[i]);
         size_t to = i;
         while (order[to] != i) {
             const size_t from = order[to];
             items[to] = std::move(items[from]);
-            order[to] = n;
+            order[to] = std::uint32_t(n);
             to = from;
         }
         items[to] = std::move(held);
-        order[to] = n;
+        order[to] = std::uint32_t(n);
     }
 }
 

@@ -89,7 +89,6 @@ public:
                      QByteArrayView newName) override;
     Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
-    void readAhead(const QByteArray &folder) override { inner_.readAhead(folder); }
     // The counts and the rule are kept on one thread.
     bool looksFromManyThreads() const override { return false; }
 

@@ -15,7 +15,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -281,19 +280,6 @@ Result<QByteArray> FileSystem::linkEnd(const QByteArray &path)
 QByteArray FileSystem::volumeRoot(const QByteArray &path)
 {
     return volumeRootOf(path);
-}
-
-void FileSystem::readAhead(const QByteArray &folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return;
-    if (DIR *dir = ::fdopendir(fd)) {
-        (void)::readdir(dir); // fills the stream's buffer in one read
-        ::closedir(dir);
-    } else {
-        ::close(fd);
-    }
 }
 
 Result<FileContent> FileSystem::readSmallFile(const FolderHandle &folder, QByteArrayView name,

@@ -314,11 +314,6 @@ public:
     Result<QByteArray> linkEnd(const QByteArray &path);
     // The mount folder of the volume that holds a path (the drive it is on).
     virtual QByteArray volumeRoot(const QByteArray &path);
-    // Reads the first entries of a folder and forgets them, so that a
-    // listing soon after finds them at hand: a folder left alone for a few
-    // milliseconds takes several times as long to read the first time. One
-    // read of the kernel's, however large the folder; nothing is reported.
-    virtual void readAhead(const QByteArray &folder);
 
     // Whether the calls that only look (statEntry and the like) may come
     // from several threads at once.

@@ -12,33 +12,6 @@
 
 namespace tarsiko {
 
-namespace {
-
-// The plan of the job, the template read again for every entry: the rule is
-// prepared again only when the text is not the one it was made from. In
-// any-extension mode the caller hears of each entry before its template is
-// read.
-RenamePlan planJob(const RenameJob::Inputs &in, const RenameJob::Hooks &hooks)
-{
-    const qsizetype count = in.entries->count();
-    const bool anyExtension = in.extensionText == QLatin1String("*");
-    QString templateText = in.templateText();
-    NameRule rule(templateText, in.extensionText);
-    RenamePlanner planner(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (anyExtension && hooks.entryStarting)
-            hooks.entryStarting(i);
-        if (QString now = in.templateText(); now != templateText) {
-            templateText = std::move(now);
-            rule = NameRule(templateText, in.extensionText);
-        }
-        planner.add(i, in.entries->bytes(i), rule);
-    }
-    return planner.take();
-}
-
-} // namespace
-
 Result<FolderHandle> RenameJob::openListedFolder()
 {
     auto opened = fs_.openFolder(in_.folder);
@@ -62,7 +35,7 @@ RenameReport RenameJob::renameAll(const Hooks &hooks)
 
     // The list is not read again until the job has ended: the entries are the
     // names listed when it started, the numbers their places in it.
-    RenamePlan plan = planJob(in_, hooks);
+    RenamePlan plan = planRenames(entries, NameRule(in_.templateText, in_.extensionText));
     for (qsizetype i : plan.refused)
         report.refused.push_back({i, entries.bytes(i).toByteArray(), std::nullopt});
     report.unchanged = plan.unchanged;

@@ -28,22 +28,19 @@ namespace tarsiko {
 // the listed names (planRenames); before the first rename the whole plan goes
 // into the journal, in one pass, and is flushed to disk; then the plan is run
 // in that folder (executePlan), and the journal is marked finished at the end.
+// It reads nothing of the window and may run on any thread, provided the
+// entries stay as they are until it has ended.
 class RenameJob {
 public:
     struct Inputs {
         QByteArray folder;     // the folder as the kernel takes it
-        QString extensionText; // read once: "*" is any extension
-        // The template, read again for every entry.
-        std::function<QString()> templateText;
+        QString extensionText; // "*" is any extension
+        QString templateText;
         const ListedNames *entries = nullptr;
         // The listed folder's device and inode (0: not checked).
         std::uint64_t folderDevice = 0, folderInode = 0;
     };
     struct Hooks {
-        // In any-extension mode only, before the template is read for an
-        // entry (the window takes the entry's extension then). Every entry's
-        // name is planned before the first rename, so these all come first.
-        std::function<void(qsizetype index)> entryStarting;
         // After each entry, whatever became of it.
         std::function<void(qsizetype index)> entryDone;
     };

@@ -6,20 +6,21 @@
 #include "core/app/twips.h"
 #include "ui/about/about_widgets.h"
 #include "ui/about/title_strip.h"
+#include "ui/hold/input_hold.h"
 #include "ui/platform/window_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
-#include <QVariantAnimation>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <cmath>
@@ -29,33 +30,7 @@ namespace design = tarsiko::design;
 
 namespace {
 
-constexpr int kDefaultSlideMs = 1000;
-
 frmAbout *current = nullptr;
-int slideMs = kDefaultSlideMs;
-
-std::shared_ptr<tarsiko::about::UniformSource> &randomSource()
-{
-    static std::shared_ptr<tarsiko::about::UniformSource> source =
-        tarsiko::about::makeClockSeededSource();
-    return source;
-}
-
-std::function<void(const QString &)> &mailOpener()
-{
-    static std::function<void(const QString &)> opener = [](const QString &url) {
-        // The desktop hands the address to the user's mail program; when
-        // there is none nothing happens, and nothing is shown.
-        QDesktopServices::openUrl(QUrl(url));
-    };
-    return opener;
-}
-
-std::function<void(const frmAbout::SlideStep &)> &slideObserver()
-{
-    static std::function<void(const frmAbout::SlideStep &)> observer;
-    return observer;
-}
 
 const char *const kDescription =
     "Программа переименовывает файлы в последовательность FileName0, FileName1, ...";
@@ -128,7 +103,7 @@ void setTextColour(QWidget *w, const QColor &colour)
 
 } // namespace
 
-frmAbout::frmAbout() : QDialog(nullptr)
+frmAbout::frmAbout() : QDialog(nullptr), random_(tarsiko::about::makeClockSeededSource())
 {
     setObjectName(QStringLiteral("frmAbout"));
     // No frame from the window manager: the box's own title strip takes its
@@ -266,12 +241,12 @@ frmAbout *frmAbout::instance()
     return current;
 }
 
-void frmAbout::showInstance()
+bool frmAbout::showOpenInstance()
 {
     if (current) {
         // Still sliding in or already sliding out: that slide decides.
         if (current->loading_ || current->unloading_)
-            return;
+            return true;
         // The window manager may have minimised it (some offer that even
         // without the button); showing it again means bringing it back.
         if (current->isMinimized())
@@ -279,10 +254,15 @@ void frmAbout::showInstance()
         current->show();
         current->raise();
         current->activateWindow();
-        return;
+        return true;
     }
-    current = new frmAbout;
-    current->Form_Load();
+    return false;
+}
+
+void frmAbout::load(frmAbout *made)
+{
+    current = made;
+    made->Form_Load();
 }
 
 void frmAbout::Form_Load()
@@ -298,7 +278,7 @@ void frmAbout::Form_Load()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(tarsiko::about::centredTopLeft(screen->geometry(), size()));
 
-    randomSource()->seedFromClock();
+    randomSource().seedFromClock();
     table_ = tarsiko::about::animationTable();
     drawSlideIndex();
     slide(SlideWay::In);
@@ -331,7 +311,7 @@ void frmAbout::placeDescription()
 
 void frmAbout::drawSlideIndex()
 {
-    index_ = tarsiko::about::drawIndex([] { return randomSource()->next(); });
+    index_ = tarsiko::about::drawIndex([this] { return randomSource().next(); });
 }
 
 void frmAbout::slide(SlideWay way)
@@ -345,8 +325,7 @@ void frmAbout::slide(SlideWay way)
     overlay_->raise();
     const auto step = [this, flags, way](double t) {
         overlay_->setFrame(tarsiko::about::slideFrame(flags, way, t, size()));
-        if (const auto &observer = slideObserver())
-            observer(SlideStep{flags, way, t});
+        slideStepShown(SlideStep{flags, way, t});
     };
     step(0.0);
     overlay_->show();
@@ -357,17 +336,16 @@ void frmAbout::slide(SlideWay way)
 
     // The opening and the closing wait for their slide; meanwhile the window
     // keeps painting, but clicks and keys wait until the slide has ended.
-    QVariantAnimation animation;
-    animation.setStartValue(0.0);
-    animation.setEndValue(1.0);
-    animation.setDuration(slideMs);
-    QEventLoop loop;
-    connect(&animation, &QVariantAnimation::valueChanged, this,
-            [&](const QVariant &value) { step(value.toDouble()); });
-    connect(&animation, &QAbstractAnimation::finished, &loop, &QEventLoop::quit);
-    animation.start();
-    if (animation.state() == QAbstractAnimation::Running)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    tarsiko::InputHold hold;
+    const int ms = slideMilliseconds();
+    QElapsedTimer clock;
+    clock.start();
+    hold.waitUntil(std::chrono::milliseconds(16), [&] {
+        const double t = ms > 0 ? std::min(1.0, double(clock.elapsed()) / ms) : 1.0;
+        if (t > 0.0) // the first frame is on show already
+            step(t);
+        return t >= 1.0;
+    });
     if (overlay_->frame() != tarsiko::about::slideFrame(flags, way, 1.0, size()))
         step(1.0);
 
@@ -378,6 +356,8 @@ void frmAbout::slide(SlideWay way)
 
 void frmAbout::Form_Unload()
 {
+    // What comes while the box slides out follows its release.
+    tarsiko::InputHold hold;
     unloading_ = true;
     drawSlideIndex();
     slide(SlideWay::Out);
@@ -418,33 +398,12 @@ void frmAbout::cmdOK_Click()
 void frmAbout::Label2_Click()
 {
     const QString address = Label2->text();
-    mailOpener()(QStringLiteral("mailto:") + address);
+    openMail(QStringLiteral("mailto:") + address);
 }
 
-void frmAbout::setSlideDuration(int milliseconds)
+void frmAbout::openMail(const QString &url)
 {
-    slideMs = milliseconds < 0 ? kDefaultSlideMs : milliseconds;
-}
-
-int frmAbout::slideDuration()
-{
-    return slideMs;
-}
-
-void frmAbout::setRandomSource(std::shared_ptr<tarsiko::about::UniformSource> source)
-{
-    randomSource() = source ? std::move(source) : tarsiko::about::makeClockSeededSource();
-}
-
-void frmAbout::setMailOpener(std::function<void(const QString &)> opener)
-{
-    if (opener)
-        mailOpener() = std::move(opener);
-    else
-        mailOpener() = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-}
-
-void frmAbout::setSlideObserver(std::function<void(const SlideStep &)> observer)
-{
-    slideObserver() = std::move(observer);
+    // The desktop hands the address to the user's mail program; when there
+    // is none nothing happens, and nothing is shown.
+    QDesktopServices::openUrl(QUrl(url));
 }

@@ -32,23 +32,20 @@ public:
 
     // Opens the About box: a new instance with its load sequence when none
     // exists, otherwise the open one shown again as it is.
-    static void showInstance();
+    template <class Box = frmAbout> static void showInstance()
+    {
+        if (!showOpenInstance())
+            load(new Box);
+    }
     // The open instance, if any.
     static frmAbout *instance();
 
-    // --- Replaceable parts (tests shorten the slide and script the draws)
+    // One frame of a slide.
     struct SlideStep {
         int flags;
         tarsiko::about::SlideWay way;
         double t;
     };
-    static void setSlideDuration(int milliseconds); // below 0 restores one second
-    static int slideDuration();
-    static void setRandomSource(std::shared_ptr<tarsiko::about::UniformSource> source);
-    // Receives "mailto:" and the address; the default hands it to the desktop.
-    static void setMailOpener(std::function<void(const QString &)> opener);
-    // Sees every frame of every slide (nothing by default).
-    static void setSlideObserver(std::function<void(const SlideStep &)> observer);
 
     void cmdOK_Click();
     void Label2_Click();
@@ -79,10 +76,24 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
+    frmAbout();
     void closeEvent(QCloseEvent *event) override;
 
+    // --- The parts a box made otherwise may replace
+    // How long one slide takes.
+    virtual int slideMilliseconds() const { return 1000; }
+    // The draws of the slides' directions.
+    virtual tarsiko::about::UniformSource &randomSource() { return *random_; }
+    // Receives "mailto:" and the address: the desktop hands it to the user's
+    // mail program.
+    virtual void openMail(const QString &url);
+    // Every frame of every slide, as it is shown.
+    virtual void slideStepShown(const SlideStep &) {}
+
 private:
-    frmAbout();
+    // Shows the open instance again; false when there is none.
+    static bool showOpenInstance();
+    static void load(frmAbout *made);
     void createControls();
     void Form_Load();
     void Form_Unload();
@@ -99,4 +110,5 @@ private:
     bool closeRequested_ = false; // a close that came in while loading
     tarsiko::about::SlideOverlay *overlay_ = nullptr;
     QWidget *client_ = nullptr;
+    std::shared_ptr<tarsiko::about::UniformSource> random_;
 };

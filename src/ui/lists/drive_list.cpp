@@ -3,6 +3,7 @@
 #include "ui/lists/drive_list.h"
 
 #include "core/folder/natural_order.h"
+#include "ui/hold/input_hold.h"
 
 #include <QFile>
 #include <QSet>
@@ -176,7 +177,12 @@ std::vector<Volume> userVolumes()
 
 DriveListBox::DriveListBox(QWidget *parent) : QComboBox(parent), watch_(new MountWatch(this))
 {
-    connect(watch_, &MountWatch::answered, this, &DriveListBox::takeAnswer);
+    // A late answer about a mount is a notice like any other: while the window
+    // holds its input, it waits with the rest.
+    connect(watch_, &MountWatch::answered, this,
+            [this](const QByteArray &point, const MountDetails &details) {
+                InputHold::runOrLater(this, [this, point, details] { takeAnswer(point, details); });
+            });
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (filling_ || index < 0)
