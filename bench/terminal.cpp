@@ -66,7 +66,7 @@ double limitTerminalJob(const std::string &folder, long n)
     const double renames = limitRenameFd(folder, n, "f", "Photo", ".dat");
     const std::int64_t start = nowNs();
     auto handle = fs.openFolder(QByteArray::fromStdString(folder));
-    if (!handle || !journal->write(*handle, plan, names, inodes) || journal->finish(n)) {
+    if (!handle || !journal->write(*handle, plan, names, inodes) || !journal->finish(n)) {
         std::fprintf(stderr, "tarsiko-bench: the limit's journal could not be written\n");
         std::exit(1);
     }
