@@ -113,6 +113,7 @@ private Q_SLOTS:
     void twoWindows();
     void folderBusy();
     void listedAgainOnlyWhenChanged();
+    void watchedAgainAfterWork();
     void jobOfAnotherFolder();
     void tooltipsPlainAndTrue_data();
     void tooltipsPlainAndTrue();
@@ -562,6 +563,25 @@ void TestUndoWindow::listedAgainOnlyWhenChanged()
     // A file made there: the folder's watch brings it into the list.
     QVERIFY(dir.create("d.txt", "d"));
     QTRY_COMPARE(shown(*win.w.File1), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+}
+
+// The folder's watch rests while a job or an undo renames there, and is back
+// once it has ended: a file made afterwards comes into the list.
+void TestUndoWindow::watchedAgainAfterWork()
+{
+    TempFolder dir, state;
+    StateHome home(state.path());
+    QVERIFY(threeFiles(dir));
+    LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
+    win.w.Command2->click();
+    QVERIFY(dir.create("d.txt", "d"));
+    QTRY_COMPARE(shown(*win.w.File1), (QStringList{"d.txt", "P0.txt", "P1.txt", "P2.txt"}));
+
+    win.w.show();
+    ctrlZInFileList(win.w);
+    QCOMPARE(shown(*win.w.File1), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    QVERIFY(dir.create("e.txt", "e"));
+    QTRY_COMPARE(shown(*win.w.File1), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
 }
 
 // The newest job of another folder is offered beside the folder on show,

@@ -49,6 +49,26 @@ constexpr std::chrono::milliseconds pauseLength(20);
 // second, as often as the display paints.
 constexpr std::chrono::milliseconds progressInterval(30);
 
+// The window's own watch on a folder would hear every rename a job or an
+// undo makes there, two events a file, only to be told afterwards what the
+// reading after the pause tells anyway: it rests while the work runs, and
+// `watchAgain` sets the watches as they should be once it has ended.
+class WatchRest {
+public:
+    WatchRest(QFileSystemWatcher *watcher, const QByteArray &folder,
+              std::function<void()> watchAgain)
+        : watchAgain_(std::move(watchAgain))
+    {
+        watcher->removePath(QString::fromUtf8(folder));
+    }
+    ~WatchRest() { watchAgain_(); }
+    WatchRest(const WatchRest &) = delete;
+    WatchRest &operator=(const WatchRest &) = delete;
+
+private:
+    std::function<void()> watchAgain_;
+};
+
 // Runs the renames of a job or an undo on a thread of their own, while the
 // window's thread waits in `hold`: it paints, and every progressInterval shows
 // the step the work last reported, through `show`, the window's one progress
@@ -133,6 +153,7 @@ void Form1::Command2_Click()
         return;
     }
     previewAction_->setChecked(false); // the names it told are about to change
+    const WatchRest rest(watcher_, folder_->path(), [this] { watchShownFolder(); });
     // The job takes the boxes' texts and the list as they stand now.
     const QString extensionText = Text1->text();
     const qsizetype count = folder_->count();
@@ -253,6 +274,7 @@ void Form1::RunHistory(const FolderKey &key, FolderHistory::Action action, bool 
         return;
     }
     previewAction_->setChecked(false); // the names it told may change
+    const WatchRest rest(watcher_, key.path, [this] { watchShownFolder(); });
     InputHold hold;
     progress_->begin();
     FolderHistory::Outcome outcome;
