@@ -14,20 +14,40 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
 
-// The window's program: beside this one in the build, else in its private
-// folder of the installed tree.
-QByteArray windowProgram()
+// Where this program was started from: what the kernel says, else (where
+// there is no /proc, as in a build chroot) what argv[0] names, found on PATH
+// as the shell found it when it has no slash.
+QByteArray selfPath(const char *argv0)
 {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    if (n > 0)
+        return QByteArray(self, n);
+    const QByteArray given(argv0 ? argv0 : "");
+    if (given.isEmpty() || given.contains('/'))
+        return given;
+    const char *path = std::getenv("PATH");
+    for (const QByteArray &dir : QByteArray(path ? path : "").split(':')) {
+        const QByteArray candidate = (dir.isEmpty() ? QByteArray(".") : dir) + '/' + given;
+        if (::access(candidate.constData(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// The window's program: beside this one in the build, else in its private
+// folder of the installed tree.
+QByteArray windowProgram(const char *argv0)
+{
+    const QByteArray exe = selfPath(argv0);
+    if (!exe.contains('/'))
         return TARSIKO_WINDOW_INSTALLED;
-    const QByteArray exe(self, n);
     const QByteArray dir = exe.left(exe.lastIndexOf('/'));
     const QByteArray beside = dir + "/tarsiko-window";
     if (::access(beside.constData(), X_OK) == 0)
@@ -45,7 +65,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && tarsiko::isTerminalCommand(argv[1]))
         return tarsiko::runTerminal(argc, argv);
 
-    const QByteArray window = windowProgram();
+    const QByteArray window = windowProgram(argv[0]);
     ::execv(window.constData(), argv);
     std::fprintf(stderr, "tarsiko: %s: %s\n", window.constData(), std::strerror(errno));
     return 127;
