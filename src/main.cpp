@@ -29,16 +29,24 @@ QByteArray selfPath(const char *argv0)
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0)
         return QByteArray(self, n);
-    const QByteArray given(argv0 ? argv0 : "");
-    if (given.isEmpty() || given.contains('/'))
-        return given;
-    const char *path = std::getenv("PATH");
-    for (const QByteArray &dir : QByteArray(path ? path : "").split(':')) {
-        const QByteArray candidate = (dir.isEmpty() ? QByteArray(".") : dir) + '/' + given;
-        if (::access(candidate.constData(), X_OK) == 0)
-            return candidate;
+    QByteArray found(argv0 ? argv0 : "");
+    if (!found.isEmpty() && !found.contains('/')) {
+        const char *path = std::getenv("PATH");
+        const QByteArray name = found;
+        found.clear();
+        for (const QByteArray &dir : QByteArray(path ? path : "").split(':')) {
+            const QByteArray candidate = (dir.isEmpty() ? QByteArray(".") : dir) + '/' + name;
+            if (::access(candidate.constData(), X_OK) == 0) {
+                found = candidate;
+                break;
+            }
+        }
     }
-    return {};
+    // A link to the program (in ~/bin, say) leads to where it really is.
+    char real[PATH_MAX];
+    if (!found.isEmpty() && ::realpath(found.constData(), real))
+        return QByteArray(real);
+    return found;
 }
 
 // The window's program: beside this one in the build, else in its private
