@@ -160,11 +160,16 @@ CONF
 names() { (cd "$folder" && LC_ALL=C ls | tr '\n' ' '); }
 
 # Two drives of this run's own for the drive list, small tmpfs mounts, where
-# mounting is allowed.
+# mounting is allowed and the program can read the mount table (a chroot
+# without /proc lists no mounts).
 for d in drive1 drive2; do
     mkdir -p "$work/$d"
     if mount -t tmpfs -o size=1m,mode=755 tarsiko-test "$work/$d" 2>/dev/null; then
-        mounted+=" $work/$d"
+        if grep -qF " $work/$d " /proc/self/mountinfo 2>/dev/null; then
+            mounted+=" $work/$d"
+        else
+            umount "$work/$d"
+        fi
     fi
 done
 
@@ -282,7 +287,7 @@ fi
 # again; each is heard as the drive it is, and nothing of the folder list
 # that follows it.
 if [ -z "$mounted" ]; then
-    echo "note: no tmpfs could be mounted here for a second drive; the drive change is not heard"
+    echo "note: no tmpfs could be mounted and listed here for a second drive; the drive change is not heard"
 elif move_to 'Диски' Tab; then
     for key in End Up Down; do
         before=$(heard_bytes)
