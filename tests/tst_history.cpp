@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <thread>
@@ -182,6 +183,7 @@ private Q_SLOTS:
     void undoInPartIsAStep();
     void olderJobFindsFilesUnderANewerName();
     void fileSavedOverDuringTheJob();
+    void fileSavedOverAheadOfTheLooks();
     void markOnlyAfterTheFolderIsFlushed();
     void markFailsHalfWayThroughAChain_data();
     void markFailsHalfWayThroughAChain();
@@ -445,6 +447,57 @@ void TestHistory::fileSavedOverDuringTheJob()
     const FolderHistory::Outcome undone = history.undo(keyOf(dir.path()));
     QCOMPARE(undone.report.restored, qsizetype(2));
     QCOMPARE(dir.content("c.txt"), QByteArray("c saved"));
+}
+
+// In a job of many files the names are looked at on a thread beside the
+// renames, a few steps ahead of them and never further: a file saved over
+// mid-job, 80 steps ahead of the renames, is seen all the same, and keeps its
+// name.
+void TestHistory::fileSavedOverAheadOfTheLooks()
+{
+    TempFolder dir, state;
+    const int count = 600;
+    const auto nameOf = [](int k) { return QByteArray::number(10000 + k) + ".txt"; };
+    for (int k = 0; k < count; ++k)
+        QVERIFY(dir.create(nameOf(k), "x"));
+    const int savedAt = 200;
+    const QByteArrayList savedOver{nameOf(savedAt + 80), nameOf(count - 1)};
+    FaultyFileSystem fs;
+    fs.letManyThreadsLook();
+    std::thread::id renaming;
+    int renames = 0, looksBeside = 0, furthestAhead = 0;
+    fs.setRule([&](FaultyFileSystem::Call call, const QByteArray &) {
+        if (call == FaultyFileSystem::Call::Rename) {
+            renaming = std::this_thread::get_id();
+            furthestAhead = std::max(furthestAhead, looksBeside - renames);
+            if (renames++ == savedAt) {
+                for (const QByteArray &name : savedOver)
+                    if (!dir.create(name + ".new", "saved") ||
+                        ::rename(dir.pathOf(name + ".new").constData(),
+                                 dir.pathOf(name).constData()))
+                        return EIO;
+            }
+        } else if (call == FaultyFileSystem::Call::Stat && renaming != std::thread::id() &&
+                   std::this_thread::get_id() != renaming) {
+            ++looksBeside;
+        }
+        return 0;
+    });
+    FolderHistory history(fs, state.path());
+    const RenameReport report = jobIn(history, fs, dir.path(), QStringLiteral("P"));
+    fs.clear();
+    QCOMPARE(report.renamed.size(), size_t(count - 2));
+    QCOMPARE(report.failed.size(), size_t(2));
+    for (const KeptEntry &f : report.failed) {
+        QVERIFY2(savedOver.contains(f.entry), f.entry.constData());
+        QCOMPARE(keptReason(f), QStringLiteral("файл заменён во время переименования"));
+        QCOMPARE(dir.content(f.entry), QByteArray("saved"));
+    }
+    // The thread beside looks at each name once, in order, at most 64 steps
+    // ahead of the rename under way.
+    QVERIFY2(furthestAhead <= 65, QByteArray::number(furthestAhead).constData());
+    if (std::thread::hardware_concurrency() >= 2)
+        QVERIFY2(looksBeside > 0, "the names were looked at on the renaming thread only");
 }
 
 // The folder renamed back is flushed before the mark is written; where the

@@ -15,6 +15,7 @@ void FaultyFileSystem::failWhenPathContains(Call call, const QByteArray &needle,
 
 Status FaultyFileSystem::check(Call call, const QByteArray &path, QByteArray target)
 {
+    const std::lock_guard lock(mutex_);
     ++counts_[static_cast<int>(call)];
     if (rule_) {
         target_ = std::move(target);

@@ -5,6 +5,7 @@
 #include "core/fs/file_system.h"
 
 #include <functional>
+#include <mutex>
 
 namespace tarsiko {
 
@@ -89,8 +90,10 @@ public:
                      QByteArrayView newName) override;
     Result<QByteArray> readLink(const FolderHandle &folder, QByteArrayView name) override;
     QByteArray volumeRoot(const QByteArray &path) override;
-    // The counts and the rule are kept on one thread.
-    bool looksFromManyThreads() const override { return false; }
+    // Looks from many threads at once are let through where asked for: the
+    // rule then hears one call at a time.
+    void letManyThreadsLook() { manyThreads_ = true; }
+    bool looksFromManyThreads() const override { return manyThreads_; }
 
 private:
     // The failure a rule decided for this call, if any.
@@ -101,6 +104,8 @@ private:
     std::optional<std::vector<QByteArray>> mounts_;
     QByteArray target_;
     int counts_[callKinds] = {};
+    bool manyThreads_ = false;
+    std::recursive_mutex mutex_;
 };
 
 } // namespace tarsiko

@@ -23,8 +23,9 @@ namespace tarsiko {
 // any, as soon as it is made, so that an undo after a kill can remove it.
 // `inodes`, when given, holds what the journal recorded under each planned
 // entry: where the folder's watch cannot vouch that nothing changed, each
-// entry is looked at right before its rename, and one that is another file
-// now (saved over since the journal) keeps its name.
+// entry is looked at shortly before its rename (at most 64 renames before),
+// and one that is another file now (saved over since the journal) keeps its
+// name.
 // The plan is spent: its lists move into the report's (a million names are
 // not held twice).
 RenameReport executePlan(FileSystem &fs, const FolderHandle &folder, RenamePlan plan,
