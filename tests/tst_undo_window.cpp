@@ -556,6 +556,11 @@ void TestUndoWindow::listedAgainOnlyWhenChanged()
     activate();
     QCOMPARE(listings(), before + 1);
     QCOMPARE(shown(*win.w.File1), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    // What the window knew of the job's journal is not taken for what the
+    // other left in it.
+    win.w.ShowUndoOffer(); // as the file list's menu opens
+    QVERIFY(win.w.redoAction()->isVisible() && win.w.redoAction()->isEnabled());
+    QVERIFY(!win.w.undoAction()->isEnabled());
     before = listings();
     activate();
     QCOMPARE(listings(), before);

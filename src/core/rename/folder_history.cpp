@@ -206,6 +206,7 @@ UndoOffer FolderHistory::offerOf(const std::vector<HistoryStep> &steps, const Fo
     if (at < 0)
         return {};
     RenameJournal journal(jobs_, machineId_, steps[size_t(at)].journal, stateFs_);
+    journal.shareSummaries(summaries_);
     return undoFor(journal, folder, action).offer();
 }
 
@@ -229,7 +230,9 @@ Result<OpenFile> FolderHistory::lock(const FolderKey &folder)
 
 std::unique_ptr<RenameJournal> FolderHistory::fresh() const
 {
-    return JobJournals(state_, machineId_, stateFs_).fresh();
+    std::unique_ptr<RenameJournal> journal = JobJournals(state_, machineId_, stateFs_).fresh();
+    journal->shareSummaries(summaries_);
+    return journal;
 }
 
 bool FolderHistory::remove(const QByteArray &name) const
@@ -256,6 +259,7 @@ FolderHistory::Outcome FolderHistory::run(const FolderKey &folder, Action action
         return out;
     out.step = steps[size_t(at)];
     RenameJournal journal(jobs_, machineId_, out.step.journal, stateFs_);
+    journal.shareSummaries(summaries_);
     RenameUndo undo = undoFor(journal, folder, action);
     // A file of this job that a later job renamed, and whose undo could not
     // bring it back, stands under that job's name: found by its inode.

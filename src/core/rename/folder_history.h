@@ -170,6 +170,9 @@ private:
     QByteArray state_, jobs_;
     std::optional<QByteArray> machineId_;
     Bounds bounds_;
+    // What journals this history wrote, marked or read hold, known without
+    // reading them again: the offers after a job of a million files.
+    std::shared_ptr<JournalSummaries> summaries_ = std::make_shared<JournalSummaries>();
 };
 
 // What the action came to, for the status line and a screen reader, short

@@ -402,14 +402,20 @@ void RenameJournal::remember(Record summary) const
         k.inode = now->inode;
         k.size = now->size;
         k.changedNs = now->changedNs;
+        if (summaries_)
+            summaries_->put(file(), k);
         known_ = std::move(k);
     } else {
         known_.reset();
+        if (summaries_)
+            summaries_->forget(file());
     }
 }
 
 std::optional<RenameJournal::Record> RenameJournal::stillKnown() const
 {
+    if (!known_ && summaries_)
+        known_ = summaries_->get(file());
     if (!known_)
         return std::nullopt;
     const Result<EntryStat> now = identify();
@@ -417,6 +423,29 @@ std::optional<RenameJournal::Record> RenameJournal::stillKnown() const
         now->size == known_->size && now->changedNs == known_->changedNs)
         return known_->summary;
     return std::nullopt;
+}
+
+void JournalSummaries::put(const QByteArray &file, const RenameJournal::Known &known)
+{
+    const std::lock_guard lock(mutex_);
+    if (known_.size() >= most && !known_.contains(file))
+        known_.clear();
+    known_[file] = known;
+}
+
+void JournalSummaries::forget(const QByteArray &file)
+{
+    const std::lock_guard lock(mutex_);
+    known_.erase(file);
+}
+
+std::optional<RenameJournal::Known> JournalSummaries::get(const QByteArray &file) const
+{
+    const std::lock_guard lock(mutex_);
+    const auto k = known_.find(file);
+    if (k == known_.end())
+        return std::nullopt;
+    return k->second;
 }
 
 Result<EntryStat> RenameJournal::identify() const

@@ -11,12 +11,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tarsiko {
 
 struct RenamePlan;
+class JournalSummaries;
 
 // The record of one rename job, written once before its first rename so that
 // the job can be undone afterwards, even after the program was killed half
@@ -114,6 +118,14 @@ public:
     // disk before this returns.
     Status mark(State state, qsizetype left = 0);
 
+    // Summaries shared with every journal object given the same: a journal
+    // one of them wrote, marked or read is known to the others without
+    // reading it again, as long as the file is the one it left.
+    void shareSummaries(std::shared_ptr<JournalSummaries> summaries)
+    {
+        summaries_ = std::move(summaries);
+    }
+
     // --- Reading.
     struct Loaded {
         std::optional<Record> record;
@@ -141,6 +153,7 @@ private:
     OpenFile file_;               // held, under the lock
     mutable qsizetype endAt_ = 0; // where the next record after the digest goes
 
+    friend class JournalSummaries;
     // What the file looked like when this object last wrote, marked or read
     // it, and the summary it held then.
     struct Known {
@@ -159,6 +172,22 @@ private:
     // The summary remembered, while the file is still as it was left.
     std::optional<Record> stillKnown() const;
     mutable std::optional<Known> known_;
+    std::shared_ptr<JournalSummaries> summaries_;
+};
+
+// The summaries of a few journals, by file, as RenameJournal objects last
+// left them; from any thread.
+class JournalSummaries {
+public:
+    void put(const QByteArray &file, const RenameJournal::Known &known);
+    void forget(const QByteArray &file);
+    std::optional<RenameJournal::Known> get(const QByteArray &file) const;
+
+private:
+    // More than the history keeps: beyond this many, all are forgotten.
+    static constexpr size_t most = 256;
+    mutable std::mutex mutex_;
+    std::unordered_map<QByteArray, RenameJournal::Known> known_;
 };
 
 } // namespace tarsiko
