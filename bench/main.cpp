@@ -225,8 +225,9 @@ void terminalFigures(const Options &opt, const std::string &base,
     }
     const double lim = bench::median(limit);
     row("limit_terminal_job", n, lim, lim);
-    // At most 1.05: the job beyond its own calls is its reading of the
-    // folder, the plan and the look at each file.
+    // At most 1.05: the job beyond its own calls (the folder read, the
+    // renames, the journal) is its order of the names, the plan and the look
+    // at each file.
     pairedRow("terminal_job", n, job, limit);
     pairedRow("terminal_process", n, process, limit);
     for (size_t p = 0; p < peers.size(); ++p) {

@@ -63,6 +63,13 @@ double limitTerminalJob(const std::string &folder, long n)
     std::unique_ptr<tarsiko::RenameJournal> journal = journals.fresh();
     tarsiko::FileSystem &fs = tarsiko::FileSystem::real();
 
+    // Its calls: the folder read once, the renames, the journal.
+    long listed = 0;
+    const double reading = limitList(folder, listed);
+    if (listed != n) {
+        std::fprintf(stderr, "tarsiko-bench: the limit read %ld of %ld names\n", listed, n);
+        std::exit(1);
+    }
     const double renames = limitRenameFd(folder, n, "f", "Photo", ".dat");
     const std::int64_t start = nowNs();
     auto handle = fs.openFolder(QByteArray::fromStdString(folder));
@@ -72,7 +79,7 @@ double limitTerminalJob(const std::string &folder, long n)
     }
     const double writing = secondsSince(start);
     ::unlink(journal->file().constData());
-    return renames + writing;
+    return reading + renames + writing;
 }
 
 double timeTerminalProcess(const std::string &program, const std::string &folder, long n)

@@ -15,7 +15,8 @@ namespace bench {
 // Returns seconds, negative when it did not rename every file.
 double timeTerminalJob(const QByteArray &folder, long n);
 
-// The job's own calls over such a folder, as the job makes them: the
+// The job's own calls over such a folder, as the job makes them: the folder
+// read once (its names and inode numbers, in the order it gives them), the
 // renames of f<i>.dat to Photo<i>.dat inside the open folder, and the
 // journal of the same plan written, flushed and marked finished by the
 // program's own journal. Returns seconds.
