@@ -197,6 +197,18 @@ void TestPreview::wholePlan_data()
                                    << "upper%0" << QStringList{"фото.jpg → ФОТО.JPG"};
     QTest::newRow("refused template") << QByteArrayList{"a.txt"} << "txt"
                                       << "x/y" << QStringList{"a.txt — недопустимое имя"};
+    // Numbered again after a file was deleted: each name is freed by the
+    // rename before the one that takes it.
+    QTest::newRow("names freed on the way")
+        << QByteArrayList{"P0.txt", "P2.txt", "P3.txt", "z.txt"} << "txt"
+        << "P"
+        << QStringList{"P0.txt — имя не изменится", "P2.txt → P1.txt", "P3.txt → P2.txt",
+                       "z.txt → P3.txt"};
+    // Two files whose names differ in case only become one name: the second
+    // keeps its own.
+    QTest::newRow("one name twice")
+        << QByteArrayList{"a.txt", "A.txt"} << "*"
+        << "upper%0" << QStringList{"A.txt → A.TXT", "a.txt — имя занято"};
 }
 
 void TestPreview::wholePlan()
@@ -269,7 +281,9 @@ void TestPreview::wholePlanFollowsTheBoxesAndGoesOff()
     QVERIFY(!list.previewing());
 }
 
-// Turning it on over a large folder looks up only the rows on screen.
+// Turned on over a large folder, the plan is worked out from one reading of
+// the folder, with no look for each row, and not again until the boxes or the
+// list change.
 void TestPreview::wholePlanOnlyForRowsOnShow()
 {
     TempFolder dir;
@@ -278,13 +292,21 @@ void TestPreview::wholePlanOnlyForRowsOnShow()
     LoadedWindow win(dir.pathText(), QStringLiteral("txt"), QStringLiteral("P"));
     win.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&win.w));
-    const int before = win.fs.callCount(FaultyFileSystem::Call::Stat);
+    const auto calls = [&] {
+        return std::pair(win.fs.callCount(FaultyFileSystem::Call::Stat),
+                         win.fs.callCount(FaultyFileSystem::Call::ListFolder));
+    };
+    const auto before = calls();
     win.w.previewAction()->trigger();
     win.w.File1->viewport()->repaint();
     QCOMPARE(win.w.File1->model()->index(19999, 0).data().toString(),
              QStringLiteral("f19999.txt → P19999.txt"));
-    const int looks = win.fs.callCount(FaultyFileSystem::Call::Stat) - before;
-    QVERIFY2(looks > 0 && looks < 1000, QByteArray::number(looks));
+    QCOMPARE(calls(), std::pair(before.first, before.second + 1));
+    win.w.Text2->setText(QStringLiteral("Q"));
+    win.w.File1->viewport()->repaint();
+    QCOMPARE(win.w.File1->model()->index(0, 0).data().toString(),
+             QStringLiteral("f0.txt → Q0.txt"));
+    QCOMPARE(calls(), std::pair(before.first, before.second + 2));
 }
 
 QTEST_MAIN(TestPreview)

@@ -8,6 +8,7 @@
 #include "core/fs/mount_watch.h"
 #include "core/measure/size_text.h"
 #include "core/rename/job_journals.h"
+#include "core/rename/plan_forecast.h"
 #include "core/rename/rename_journal.h"
 #include "core/rename/rename_undo.h"
 #include "core/settings/settings_store.h"

@@ -27,6 +27,7 @@ class QMenu;
 class QPushButton;
 
 namespace tarsiko {
+class ForeseenPlan;
 class CurrentFolder;
 class DirListBox;
 class DriveListBox;
@@ -265,6 +266,9 @@ private:
     // undone, and no earlier job stands for it.
     std::unique_ptr<std::pair<tarsiko::FolderKey, tarsiko::FsError>> unjournalled_;
     QByteArray listedChain_;
+    // The whole plan on show, worked out once for the boxes and the list as
+    // they stand; dropped when either changes.
+    mutable std::unique_ptr<tarsiko::ForeseenPlan> foreseen_;
     QFileSystemWatcher *watcher_ = nullptr;
     QAction *undoAction_ = nullptr;
     QAction *previewAction_ = nullptr;

@@ -12,6 +12,7 @@
 #include "core/rename/folder_history.h"
 #include "core/rename/job_result.h"
 #include "core/rename/naming.h"
+#include "core/rename/plan_forecast.h"
 #include "core/rename/preview.h"
 #include "core/rename/rename_job.h"
 #include "core/rename/rename_journal.h"
@@ -505,6 +506,13 @@ void Form1::createUndo()
     previewAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(previewAction_);
     connect(previewAction_, &QAction::toggled, this, [this](bool on) { ShowPlanPreview(on); });
+    // What the plan was worked out for changes: it is worked out again for
+    // the rows next on show.
+    const auto planChanged = [this] { foreseen_.reset(); };
+    connect(Text1, &QLineEdit::textChanged, this, planChanged);
+    connect(Text2, &QLineEdit::textChanged, this, planChanged);
+    connect(folder_.get(), &CurrentFolder::filesAboutToChange, this, planChanged);
+    connect(folder_.get(), &CurrentFolder::filesChanged, this, planChanged);
     connect(Text2, &QLineEdit::textChanged, File1, &FileListBox::refreshPreview);
     connect(folder_.get(), &CurrentFolder::pathChanged, previewAction_,
             [this] { previewAction_->setChecked(false); });
@@ -564,6 +572,7 @@ QString Form1::DescribeNewName(qsizetype row) const
 
 void Form1::ShowPlanPreview(bool on)
 {
+    foreseen_.reset();
     if (on)
         File1->setPreview([this](qsizetype row) { return DescribePlanRow(row); });
     else
@@ -574,6 +583,20 @@ QString Form1::DescribePlanRow(qsizetype row) const
 {
     if (row < 0 || row >= folder_->count())
         return {};
+    if (!foreseen_) {
+        // The whole plan as the job would run it over the folder as it is:
+        // one reading of the folder for every row.
+        auto folder = fs_.openFolder(folder_->path());
+        if (folder && folder->device() == folder_->folderDevice() &&
+            folder->inode() == folder_->folderInode()) {
+            if (auto present = fs_.listFolder(*folder))
+                foreseen_ = std::make_unique<ForeseenPlan>(NameRule(Text2->text(), Text1->text()),
+                                                           *folder_, *present);
+        }
+    }
+    if (foreseen_)
+        return previewRowText(folder_->text(row), foreseen_->row(row));
+    // The folder cannot be read now: each row as its tooltip tells it.
     const NameRule rule(Text2->text(), Text1->text());
     return previewRowText(folder_->text(row),
                           previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {

@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tarsiko {
@@ -58,6 +59,32 @@ RenameReport foreseeReport(RenamePlan plan, const ListedNames &entries,
         }
     }
     return report;
+}
+
+ForeseenPlan::ForeseenPlan(const NameRule &rule, const ListedNames &entries,
+                           const FolderListing &present)
+    : plan_(planRenames(entries, rule))
+{
+    const std::vector<std::optional<FsError>> errors = foreseeRenames(plan_, entries, present);
+    errors_.reserve(errors.size());
+    for (const std::optional<FsError> &e : errors)
+        errors_.push_back(e ? e->code : 0);
+}
+
+RenamePreview ForeseenPlan::row(qsizetype index) const
+{
+    RenamePreview out;
+    const auto step = std::lower_bound(plan_.indexes.begin(), plan_.indexes.end(), index);
+    if (step != plan_.indexes.end() && *step == index) {
+        const size_t k = size_t(step - plan_.indexes.begin());
+        out.newName = plan_.newNames.at(qsizetype(k)).toByteArray();
+        out.error = errors_[k];
+        out.kind = out.error ? RenamePreview::Kind::Taken : RenamePreview::Kind::Renamed;
+        return out;
+    }
+    if (std::binary_search(plan_.refused.begin(), plan_.refused.end(), index))
+        out.kind = RenamePreview::Kind::Refused;
+    return out;
 }
 
 } // namespace tarsiko

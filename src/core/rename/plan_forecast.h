@@ -4,6 +4,8 @@
 
 #include "core/folder/listed_names.h"
 #include "core/fs/file_system.h"
+#include "core/rename/naming.h"
+#include "core/rename/preview.h"
 #include "core/rename/rename_plan.h"
 #include "core/rename/rename_report.h"
 
@@ -29,5 +31,19 @@ foreseeRenames(const RenamePlan &plan, const ListedNames &entries, const FolderL
 // that would go through.
 RenameReport foreseeReport(RenamePlan plan, const ListedNames &entries,
                            const FolderListing &present);
+
+// The same, kept for the rows of a list: what the job would make of each
+// listed entry, with the renames before it counted in (a name an earlier file
+// frees is free for a later one). Made once, in one pass over the plan; each
+// row is then told without looking at the disk.
+class ForeseenPlan {
+public:
+    ForeseenPlan(const NameRule &rule, const ListedNames &entries, const FolderListing &present);
+    RenamePreview row(qsizetype index) const;
+
+private:
+    RenamePlan plan_;
+    std::vector<int> errors_; // by step: the errno a rename would meet, or 0
+};
 
 } // namespace tarsiko

@@ -50,7 +50,8 @@ QString previewKeptText(const RenamePreview &preview)
     case RenamePreview::Kind::Refused:
         return keptReason({0, {}, std::nullopt});
     case RenamePreview::Kind::Taken:
-        return keptReason({0, {}, FsError{EEXIST, preview.newName}});
+        return keptReason(
+            {0, {}, FsError{preview.error ? preview.error : EEXIST, preview.newName}});
     }
     return {};
 }

@@ -19,6 +19,7 @@ struct RenamePreview {
     enum class Kind { Renamed, Unchanged, Refused, Taken };
     Kind kind = Kind::Unchanged;
     QByteArray newName; // for Renamed and Taken
+    int error = 0;      // for Taken, why the rename would fail: EEXIST unless told
 };
 
 // `takenByOther(name)` answers whether the folder holds an entry of exactly
