@@ -560,14 +560,22 @@ void Form1::watchShownFolder()
     }
 }
 
+namespace {
+
+// What the job would make of one row, judged against the folder as it is now.
+RenamePreview previewNow(const CurrentFolder &folder, const NameRule &rule, qsizetype row)
+{
+    return previewOf(rule, folder.bytes(row), row,
+                     [&](QByteArrayView name) { return folder.takenByOther(row, name); });
+}
+
+} // namespace
+
 QString Form1::DescribeNewName(qsizetype row) const
 {
     if (row < 0 || row >= folder_->count())
         return {};
-    const NameRule rule(Text2->text(), Text1->text());
-    return previewText(previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {
-        return folder_->takenByOther(row, name);
-    }));
+    return previewText(previewNow(*folder_, NameRule(Text2->text(), Text1->text()), row));
 }
 
 void Form1::ShowPlanPreview(bool on)
@@ -597,11 +605,8 @@ QString Form1::DescribePlanRow(qsizetype row) const
     if (foreseen_)
         return previewRowText(folder_->text(row), foreseen_->row(row));
     // The folder cannot be read now: each row as its tooltip tells it.
-    const NameRule rule(Text2->text(), Text1->text());
     return previewRowText(folder_->text(row),
-                          previewOf(rule, folder_->bytes(row), row, [&](QByteArrayView name) {
-                              return folder_->takenByOther(row, name);
-                          }));
+                          previewNow(*folder_, NameRule(Text2->text(), Text1->text()), row));
 }
 
 void Form1::Text2_KeyPress(int &keyAscii)
